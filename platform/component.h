@@ -7,15 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/object.h"
+
 namespace quellix {
 
-class TComponent {
+class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* AOwner = nullptr);
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
   // Destroys the owned components (newest first), then leaves the owner.
-  virtual ~TComponent();
+  ~TComponent() override;
 
   TComponent* Owner() const { return FOwner; }
   const std::string& Name() const { return FName; }
