@@ -9,6 +9,8 @@
 
 namespace quellix {
 
+class TFiler;
+
 class TComponent {
  public:
   explicit TComponent(TComponent* AOwner = nullptr);
@@ -31,6 +33,9 @@ class TComponent {
 
   // Called once reading a streamed form into the component has finished.
   virtual void Loaded() { FLoading = false; }
+  // Form streaming hook: a component defines the properties it streams beyond
+  // its published ones (platform/formstream.h).
+  virtual void DefineProperties(TFiler& /*Filer*/) {}
 
   // Component state.
   bool Designing() const { return FDesigning; }
