@@ -36,7 +36,8 @@ std::int32_t TStream::CopyFrom(TStream& Source, std::int32_t Count) {
     Count = Source.Size();
   }
   const std::int32_t result = Count;
-  std::vector<unsigned char> buffer(static_cast<std::size_t>(std::clamp<std::int32_t>(Count, 1, MaxBufSize)));
+  std::vector<unsigned char> buffer(
+      static_cast<std::size_t>(std::clamp<std::int32_t>(Count, 1, MaxBufSize)));
   while (Count > 0) {
     const std::int32_t n = std::min(Count, MaxBufSize);
     Source.ReadBuffer(buffer.data(), n);
@@ -101,12 +102,9 @@ std::int32_t TFileStream::Write(const void* Buffer, std::int32_t Count) {
 
 std::int32_t TFileStream::Seek(std::int32_t Offset, std::uint16_t Origin) {
   int whence = SEEK_SET;
-  if (Origin == 1)
-    whence = SEEK_CUR;
-  else if (Origin == 2)
-    whence = SEEK_END;
-  else if (Origin != 0)
-    return static_cast<std::int32_t>(::lseek(FHandle, 0, SEEK_CUR));
+  if (Origin == 1) whence = SEEK_CUR;
+  else if (Origin == 2) whence = SEEK_END;
+  else if (Origin != 0) return static_cast<std::int32_t>(::lseek(FHandle, 0, SEEK_CUR));
   const off_t r = ::lseek(FHandle, Offset, whence);
   return r < 0 ? -1 : static_cast<std::int32_t>(r);
 }

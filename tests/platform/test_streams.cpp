@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/exception.h"
@@ -38,12 +38,9 @@ class TChunkyStream : public TStream {
     return n;
   }
   std::int32_t Seek(std::int32_t offset, std::uint16_t origin) override {
-    if (origin == 0)
-      pos = offset;
-    else if (origin == 1)
-      pos += offset;
-    else if (origin == 2)
-      pos = static_cast<std::int32_t>(data.size()) + offset;
+    if (origin == 0) pos = offset;
+    else if (origin == 1) pos += offset;
+    else if (origin == 2) pos = static_cast<std::int32_t>(data.size()) + offset;
     return pos;
   }
 };
