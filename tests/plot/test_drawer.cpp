@@ -90,7 +90,7 @@ TEST(ClipLine, Table) {
   struct Case {
     std::int32_t x1, y1, x2, y2;
     bool visible;
-    std::int32_t ex1, ey1, ex2, ey2;  // checked only when visible
+    std::int32_t ex1 = 0, ey1 = 0, ex2 = 0, ey2 = 0;  // checked only when visible
   };
   const Case cases[] = {
       {-10, 50, 50, -10, true, 0, 40, 40, 0},
@@ -107,8 +107,9 @@ TEST(ClipLine, Table) {
     std::int32_t x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
     const bool got = ClipLine(x1, y1, x2, y2, 0, 0, 100, 100);
     EXPECT_EQ(got, c.visible) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
-    if (got && c.visible)
+    if (got && c.visible) {
       EXPECT_THAT((std::vector<std::int32_t>{x1, y1, x2, y2}), ElementsAre(c.ex1, c.ey1, c.ex2, c.ey2));
+    }
   }
   // Any 32-bit input at all finishes without trapping.
   const std::int32_t big = std::numeric_limits<std::int32_t>::max(), small = std::numeric_limits<std::int32_t>::min();

@@ -1,3 +1,5 @@
+// Canvas outputs need Qt; the Qt-free build leaves them out.
+#ifndef QUELLIX_CORE_ONLY
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -104,7 +106,7 @@ TEST(TBitmapOutput, SetSizeResizesTheBitmapOnlyAndKeepsTheLow16Bits) {
   EXPECT_EQ(out.Bitmap()->Height(), 200);
   EXPECT_EQ(out.OutputRect, Rect(0, 0, 100, 100));
   EXPECT_EQ(out.RectWidth(), 100);
-  const std::int32_t wide = 65536 + 40;
+  volatile std::int32_t wide = 65536 + 40;  // a panel wider than 16 bits
   out.SetSize(wide, 3);
   EXPECT_EQ(out.Width(), 40);
   EXPECT_EQ(out.Bitmap()->Width(), 40);
@@ -221,7 +223,9 @@ TEST(TCanvas, NotXorDrawnTwiceRestoresThePicture) {
   for (int i = 0; i < 2; ++i) {
     const TPoint box[5] = {{10, 10}, {40, 10}, {40, 40}, {10, 40}, {10, 10}};
     c.Polyline(box, 5);
-    if (i == 0) EXPECT_NE(bmp.Image(), before);
+    if (i == 0) {
+      EXPECT_NE(bmp.Image(), before);
+    }
   }
   EXPECT_EQ(bmp.Image(), before);
 }
@@ -262,3 +266,5 @@ TEST(TBitmapOutput, RendersALineWithMarkersAndAxes) {
   EXPECT_EQ(Pixel(out, 80, 148), clBlue);
   EXPECT_EQ(Pixel(out, 70, 100), clWhite);  // no grid
 }
+
+#endif  // QUELLIX_CORE_ONLY
