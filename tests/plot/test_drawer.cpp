@@ -75,9 +75,18 @@ TEST(MulDivRound, Table) {
     std::int32_t a, b, c, expected;
   };
   const Case cases[] = {
-      {5, 3, 2, 8},    {-5, 3, 2, -8},  {5, -3, -2, 8}, {7, 1, 2, 4},          {-7, 1, 2, -4},
-      {1, 1, 0, -1},   {1 << 30, 4, 1, -1},             {10, 10, 3, 33},       {0, 5, -3, 0},
-      {1, 1, 3, 0},    {2, 1, 3, 1},    {-2, 1, 3, -1},
+      {5, 3, 2, 8},
+      {-5, 3, 2, -8},
+      {5, -3, -2, 8},
+      {7, 1, 2, 4},
+      {-7, 1, 2, -4},
+      {1, 1, 0, -1},
+      {1 << 30, 4, 1, -1},
+      {10, 10, 3, 33},
+      {0, 5, -3, 0},
+      {1, 1, 3, 0},
+      {2, 1, 3, 1},
+      {-2, 1, 3, -1},
       {std::numeric_limits<std::int32_t>::min(), 1, -2, 1 << 30},
       {65536, 32768, 1, -1},  // quotient 2^31: does not fit
       {46341, 46340, 1, 2147441940},
@@ -112,7 +121,8 @@ TEST(ClipLine, Table) {
     }
   }
   // Any 32-bit input at all finishes without trapping.
-  const std::int32_t big = std::numeric_limits<std::int32_t>::max(), small = std::numeric_limits<std::int32_t>::min();
+  const std::int32_t big = std::numeric_limits<std::int32_t>::max(),
+                     small = std::numeric_limits<std::int32_t>::min();
   std::int32_t x1 = small, y1 = big, x2 = big, y2 = small;
   ClipLine(x1, y1, x2, y2, 0, 0, 100, 100);
 }
@@ -275,8 +285,8 @@ TEST(TDrawer, WorldAndPixelLines) {
   struct TLines : TDrawer {
     using TDrawer::TDrawer;
     void Draw() override {
-      DrawWorldLine(-1, 5, 11, 5);      // across: clipped to 0 .. Width - 1
-      DrawWorldLine(-1, 20, 11, 20);    // above: nothing
+      DrawWorldLine(-1, 5, 11, 5);    // across: clipped to 0 .. Width - 1
+      DrawWorldLine(-1, 20, 11, 20);  // above: nothing
       DrawWorldLine(-1e300, 0, 1e300, 0);
       DrawPixelLine(-7, -7, 500, 500);  // no clipping
     }

@@ -146,7 +146,7 @@ TEST(TBitmapOutput, BrushRules) {
   out->Ellipse(10, 10, 30, 30);
   EXPECT_EQ(out->GetBrushColor(), clWhite);
   EXPECT_EQ(out->Canvas()->BrushStyle(), bsClear);
-  EXPECT_EQ(out->BrushStyle(), bsSolid);  // the stored style is not updated
+  EXPECT_EQ(out->BrushStyle(), bsSolid);    // the stored style is not updated
   EXPECT_EQ(Pixel(*out, 20, 20), clWhite);  // the ellipse is an outline
 
   out->FillTriangle(50, 90, 70, 50, 90, 90);
@@ -256,7 +256,7 @@ TEST(TBitmapOutput, RendersALineWithMarkersAndAxes) {
   coll.SetTopLayer(true);
   coll.PaintAll();
 
-  EXPECT_EQ(Pixel(out, 50, 200), clRed);  // axis origin
+  EXPECT_EQ(Pixel(out, 50, 200), clRed);   // axis origin
   EXPECT_EQ(Pixel(out, 150, 200), clRed);  // on the horizontal axis
   EXPECT_EQ(Pixel(out, 50, 120), clRed);   // on the vertical axis
   // Point 1 at world (1, 5): pixel (20, 75) of the plot area, (70, 125) of the bitmap.
@@ -265,6 +265,34 @@ TEST(TBitmapOutput, RendersALineWithMarkersAndAxes) {
   // The line between point 1 and point 2 at world (2, 2) = bitmap (90, 170): midpoint in blue.
   EXPECT_EQ(Pixel(out, 80, 148), clBlue);
   EXPECT_EQ(Pixel(out, 70, 100), clWhite);  // no grid
+}
+
+TEST(TBitmapOutput, FarCoordinatesAndZeroScalesNeitherCrashNorHang) {
+  TBitmapOutput out(120, 100);
+  out.SetBrushColor(clWhite);
+  out.Clear();
+  TGColl coll;
+  coll.FOutput = &out;
+  TLine line(nullptr);
+  line.SetLineColor(clBlue);
+  line.SetMarkerStyle(1);
+  line.SetMarkerSize(2);
+  line.Points().Add(1, -1e300, 5);
+  line.Points().Add(1, 1e300, 5);
+  line.Points().Add(1, 5, 1e300);
+  TPanelAxes axes(nullptr);
+  axes.SetBorderWidth(10);
+  coll.Add(&line);
+  coll.Add(&axes);
+  coll.FMapping = TMapping{10, 10, 0, 0, 10, 10, 100, 100};
+  coll.PaintAll();
+  EXPECT_EQ(Pixel(out, 60, 50), clBlue);  // the far-left to far-right segment crosses the middle
+  coll.FMapping = TMapping{0, 0, 0, 0, 0, 0, 100, 100};
+  coll.PaintAll();
+  coll.SetTopLayer(true);
+  coll.PaintAll();
+  coll.FMapping = TMapping{1e-300, 1e300, -1e300, 0, 1e300, 1, 100, 100};
+  coll.PaintAll();
 }
 
 #endif  // QUELLIX_CORE_ONLY
