@@ -11,6 +11,7 @@ TStandInPanel::TStandInPanel(QWidget* Host, const std::array<std::unique_ptr<TSt
                              const std::string& Caption)
     : QWidget(Host), FLines(Lines), FCaption(Caption) {
   setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Window);
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);
   setPalette(p);

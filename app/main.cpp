@@ -113,13 +113,14 @@ void TFMain::BuildControls() {
   Panel1 = new TPanel(this);
   Panel1->setObjectName("Panel1");
   Panel1->setFixedHeight(55);
-  Panel1->setAttribute(Qt::WA_OpaquePaintEvent);  // painted in one piece
   SetHelpContext(Panel1, 1005);
   layout->addWidget(Panel1);
 
   StatusBar1 = new TStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setSizeGripEnabled(true);
+  StatusBar1->setAutoFillBackground(true);
+  StatusBar1->setBackgroundRole(QPalette::Button);
   layout->addWidget(StatusBar1);
 
   QWidget* b = Panel1;
@@ -305,9 +306,9 @@ void TFMain::Recalculate() {
 }
 
 // Test hook: with QUELLIX_DUMP_STATE=<path> in the environment, every
-// recalculation writes what the window shows to that file as name=value lines
+// recalculation (and resize) writes what the window shows to that file as name=value lines
 // (field texts, status line, caption, window start, visible cycles, place and
-// size), so scripts that drive the program can read it.
+// size, and where the main controls lie in the window), so scripts that drive the program can read it.
 void TFMain::DumpState() const {
   const QString path = qEnvironmentVariable("QUELLIX_DUMP_STATE");
   if (path.isEmpty()) return;
@@ -323,11 +324,21 @@ void TFMain::DumpState() const {
   s += "WindowStart=" + win.toString("dd.MM.yyyy") + "\n";
   s += "Visible=" + vis + "\n";
   s += QString("Geometry=%1,%2,%3,%4\n").arg(x()).arg(y()).arg(width()).arg(height());
+  for (const QWidget* c : std::initializer_list<const QWidget*>{Button1, DateBorn, DateStart, Current, SevMin, SevPlus,
+                                                                OneMinus, OnePlus, UpDownPeriod, CustBut}) {
+    const QPoint at = c->mapTo(this, QPoint(0, 0));
+    s += QString("Rect.%1=%2,%3,%4,%5\n").arg(c->objectName()).arg(at.x()).arg(at.y()).arg(c->width()).arg(c->height());
+  }
   QSaveFile f(path);
   if (f.open(QIODevice::WriteOnly)) {
     f.write(s.toUtf8());
     f.commit();
   }
+}
+
+void TFMain::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  if (Chart) DumpState();  // the controls have moved
 }
 
 void TFMain::closeEvent(QCloseEvent* Event) {

@@ -99,6 +99,7 @@ class TFMain : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
 
  private:
   void BuildControls();
