@@ -43,7 +43,7 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # The program's date texts must not follow the locale: run it under a German one.
 unset LC_ALL LC_TIME LC_NUMERIC
-run() { env LANG=de_DE.UTF-8 "$@"; }
+lang=(env LANG=de_DE.UTF-8)  # env runs the program in its own process, so $! is its pid
 reg=$XDG_CONFIG_HOME/Brelvo/Quellix.reg
 state=$tmp/state
 
@@ -60,7 +60,7 @@ day() { date -d "$1" +%d.%m.%Y; }
 qpid= win=
 start_program() {
   rm -f "$state"
-  QUELLIX_DUMP_STATE=$state run "$bin" >"$tmp/program.log" 2>&1 &
+  QUELLIX_DUMP_STATE=$state "${lang[@]}" "$bin" >"$tmp/program.log" 2>&1 &
   qpid=$!
   pids+=("$qpid")
   win=$(timeout 15 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
@@ -132,7 +132,7 @@ expect_state Geometry 100,80,700,500 "place and size restored"
 echo "# a second copy"
 before=$(md5sum <"$reg")
 xdotool windowminimize --sync "$win"
-QUELLIX_DUMP_STATE=$tmp/second run "$bin" >"$tmp/second.log" 2>&1 &
+QUELLIX_DUMP_STATE=$tmp/second "${lang[@]}" "$bin" >"$tmp/second.log" 2>&1 &
 second=$!
 pids+=("$second")
 box=$(timeout 15 xdotool search --sync --onlyvisible --pid "$second" 2>/dev/null | head -1)
