@@ -7,15 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/object.h"
+
 namespace quellix {
 
-class TComponent {
+class TFiler;
+
+class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* AOwner = nullptr);
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
   // Destroys the owned components (newest first), then leaves the owner.
-  virtual ~TComponent();
+  ~TComponent() override;
 
   TComponent* Owner() const { return FOwner; }
   const std::string& Name() const { return FName; }
@@ -31,6 +35,9 @@ class TComponent {
 
   // Called once reading a streamed form into the component has finished.
   virtual void Loaded() { FLoading = false; }
+  // Form streaming hook: a component defines the properties it streams beyond
+  // its published ones (platform/formstream.h).
+  virtual void DefineProperties(TFiler& /*Filer*/) {}
 
   // Component state.
   bool Designing() const { return FDesigning; }

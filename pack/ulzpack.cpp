@@ -1,0 +1,317 @@
+#include "pack/ulzpack.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "pack/ucrc16.h"
+
+namespace quellix {
+
+namespace {
+
+constexpr int kHashSlots = 4096;
+constexpr int kWindow = 4095;
+constexpr int kMaxMatch = 18;
+constexpr int kMinRun = 16;
+constexpr int kMaxRun = 4095;
+
+const char kWrongFormat[] = "LZRW1KH : Wrong format";
+
+[[noreturn]] void WrongFormat() { throw ELzrw1KHCompressor(kWrongFormat); }
+
+inline std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+inline void Store64(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+
+void WriteInt32(TStream& s, std::uint32_t v) {
+  const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+  s.WriteBuffer(b, 4);
+}
+
+std::uint32_t ReadUInt32(TStream& s) {
+  std::uint8_t b[4];
+  s.ReadBuffer(b, 4);
+  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+         std::uint32_t{b[3]} << 24;
+}
+
+// Percentage rounded to nearest, ties to even.
+std::int32_t Percent(std::int64_t done, std::int64_t total) {
+  return static_cast<std::int32_t>(
+      std::nearbyint(static_cast<double>(done) / static_cast<double>(total) * 100.0));
+}
+
+using Clock = std::chrono::steady_clock;
+double SecondsSince(Clock::time_point start) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  return static_cast<double>(ms) / 1000.0;
+}
+
+inline int HashSlot(std::uint32_t b0, std::uint32_t b1, std::uint32_t b2) {
+  const std::uint32_t key = (((b0 << 4) ^ b1) << 4) ^ b2;
+  return static_cast<int>(((key * 40543u) >> 4) & 0x0FFF);
+}
+
+// Length of the common prefix of a and b, at most limit (limit <= 18).
+inline int CommonLength(const std::uint8_t* a, const std::uint8_t* b, int limit) {
+  int n = 0;
+  while (n + 8 <= limit) {
+    const std::uint64_t x = Load64(a + n) ^ Load64(b + n);
+    if (x) return n + (__builtin_ctzll(x) >> 3);
+    n += 8;
+  }
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
+TLZRW1KH::TLZRW1KH() {
+  HashTable.reset(new (std::nothrow) std::int16_t[kHashSlots]);
+  if (!HashTable) throw ELzrw1KHCompressor("LZRW1KH : no memory for HASH table");
+}
+
+TLZRW1KH::~TLZRW1KH() = default;
+
+bool TLZRW1KH::FindMatch(const std::uint8_t* Src, std::uint16_t Pos, std::uint16_t Size,
+                         std::uint16_t& Candidate, std::uint16_t& Length) {
+  const int pos = Pos, size = Size;
+  const std::uint32_t b0 = pos < size ? Src[pos] : 0;
+  const std::uint32_t b1 = pos + 1 < size ? Src[pos + 1] : 0;
+  const std::uint32_t b2 = pos + 2 < size ? Src[pos + 2] : 0;
+  const int slot = HashSlot(b0, b1, b2);
+  const int cand = HashTable[slot];
+  HashTable[slot] = static_cast<std::int16_t>(pos);
+  Length = 0;
+  Candidate = static_cast<std::uint16_t>(cand < 0 ? 0 : cand);
+  if (cand < 0 || pos - cand > kWindow) return false;
+  const int limit = size - pos < kMaxMatch ? size - pos : kMaxMatch;
+  if (limit <= 0) return false;
+  Length = static_cast<std::uint16_t>(CommonLength(Src + pos, Src + cand, limit));
+  return Length >= 3;
+}
+
+std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst, std::uint16_t Size) {
+  std::int16_t* const hash = HashTable.get();
+  std::memset(hash, 0xFF, sizeof(std::int16_t) * kHashSlots);
+  const int size = Size;
+  Dst[0] = FlagCompressed;
+  int ctrlPos = 1, out = 3, items = 0, pos = 0;
+  std::uint32_t control = 0;
+
+  while (pos < size && out <= size) {
+    if (items == 16) {
+      Dst[ctrlPos] = static_cast<std::uint8_t>(control >> 8);
+      Dst[ctrlPos + 1] = static_cast<std::uint8_t>(control);
+      ctrlPos = out;
+      out += 2;
+      items = 0;
+    }
+    ++items;
+    const std::uint8_t c = Src[pos];
+    const int left = size - pos;
+
+    // A run of at least 16 equal bytes wins over any match.
+    if (left >= kMinRun) {
+      const std::uint64_t pattern = 0x0101010101010101ull * c;
+      if (Load64(Src + pos) == pattern && Load64(Src + pos + 8) == pattern) {
+        const int limit = left < kMaxRun ? left : kMaxRun;
+        int run = kMinRun;
+        while (run + 8 <= limit) {
+          const std::uint64_t x = Load64(Src + pos + run) ^ pattern;
+          if (x) {
+            run += __builtin_ctzll(x) >> 3;
+            goto run_done;
+          }
+          run += 8;
+        }
+        while (run < limit && Src[pos + run] == c) ++run;
+      run_done:
+        const int r = run - kMinRun;
+        Dst[out] = 0;
+        Dst[out + 1] = static_cast<std::uint8_t>(r >> 8);
+        Dst[out + 2] = static_cast<std::uint8_t>(r);
+        Dst[out + 3] = c;
+        out += 4;
+        pos += run;
+        control = (control << 1) | 1;
+        continue;
+      }
+    }
+
+    // Hash lookup of the three bytes at pos.
+    if (left >= 3) {
+      const int slot = HashSlot(c, Src[pos + 1], Src[pos + 2]);
+      const int cand = hash[slot];
+      hash[slot] = static_cast<std::int16_t>(pos);
+      if (cand >= 0 && pos - cand <= kWindow) {
+        const int len = CommonLength(Src + pos, Src + cand, left < kMaxMatch ? left : kMaxMatch);
+        if (len >= 3) {
+          const int code = ((pos - cand) << 4) | (len - 3);
+          Dst[out] = static_cast<std::uint8_t>(code >> 8);
+          Dst[out + 1] = static_cast<std::uint8_t>(code);
+          out += 2;
+          pos += len;
+          control = (control << 1) | 1;
+          continue;
+        }
+      }
+    }
+    // Near the end no match fits; the slot update there changes nothing.
+    Dst[out++] = c;
+    ++pos;
+    control <<= 1;
+  }
+  control <<= (16 - items);
+  Dst[ctrlPos] = static_cast<std::uint8_t>(control >> 8);
+  Dst[ctrlPos + 1] = static_cast<std::uint8_t>(control);
+
+  if (out > size) {
+    Dst[0] = FlagStored;
+    std::memcpy(Dst + 1, Src, static_cast<std::size_t>(size));
+    return static_cast<std::uint16_t>(size + 1);
+  }
+  return static_cast<std::uint16_t>(out);
+}
+
+std::uint16_t TLZRW1KH::DecompressBlock(const std::uint8_t* Src, std::uint8_t* Dst, std::uint16_t Size) {
+  if (Size == 0) return 0;
+  if (Src[0] == FlagStored) {
+    const int n = Size - 1;
+    if (n > BlockSize) WrongFormat();
+    std::memcpy(Dst, Src + 1, static_cast<std::size_t>(n));
+    return static_cast<std::uint16_t>(n);
+  }
+  const std::uint8_t* s = Src + 1;
+  const std::uint8_t* const end = Src + Size;
+  std::uint8_t* d = Dst;
+  std::uint8_t* const dEnd = Dst + BlockSize;
+
+  while (s < end) {
+    if (end - s < 2) WrongFormat();
+    std::uint32_t ctrl = (std::uint32_t{s[0]} << 8 | s[1]) << 16;  // next bit at bit 31
+    s += 2;
+    int left = 16;
+    while (left > 0 && s < end) {
+      // Leading zero bits: a row of literals, moved together.
+      int k = ctrl ? __builtin_clz(ctrl) : 16;
+      if (k > left) k = left;
+      if (k > 0) {
+        if (k > end - s) k = static_cast<int>(end - s);
+        if (k > dEnd - d) WrongFormat();
+        if (end - s >= 16 && dEnd - d >= 16)
+          std::memcpy(d, s, 16);
+        else
+          std::memcpy(d, s, static_cast<std::size_t>(k));
+        d += k;
+        s += k;
+        left -= k;
+        ctrl <<= k;
+        continue;
+      }
+      if (end - s < 2) WrongFormat();
+      const int offset = s[0] << 4 | s[1] >> 4;
+      if (offset != 0) {
+        const int len = (s[1] & 0x0F) + 3;
+        s += 2;
+        if (offset > d - Dst || len > dEnd - d) WrongFormat();
+        const std::uint8_t* from = d - offset;
+        if (offset >= 8 && dEnd - d >= 24) {
+          Store64(d, Load64(from));
+          Store64(d + 8, Load64(from + 8));
+          if (len > 16) Store64(d + 16, Load64(from + 16));
+        } else if (offset == 1) {
+          std::memset(d, *from, static_cast<std::size_t>(len));
+        } else {
+          for (int i = 0; i < len; ++i) d[i] = from[i];
+        }
+        d += len;
+      } else {
+        if (end - s < 4) WrongFormat();
+        const int len = (s[1] << 8 | s[2]) + kMinRun;
+        if (len > dEnd - d) WrongFormat();
+        std::memset(d, s[3], static_cast<std::size_t>(len));
+        d += len;
+        s += 4;
+      }
+      --left;
+      ctrl <<= 1;
+    }
+  }
+  return static_cast<std::uint16_t>(d - Dst);
+}
+
+void TLZRW1KH::CompressStream(TStream* Source, TStream* Dest) {
+  if (!Source || !Dest) throw ELzrw1KHCompressor("LZRW1KH : Src or Dest Stream is Nil!");
+  BytesIn = BytesOut = 0;
+  std::uint32_t crc = 0;
+  const bool report = static_cast<bool>(OnProgress);
+  const std::int64_t total = Source->Size();
+  const auto start = Clock::now();
+  auto in = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
+  auto out = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
+
+  Dest->WriteBuffer("LZRW", 4);
+  for (;;) {
+    const std::int32_t n = Source->Read(in.get(), BlockSize);
+    if (n <= 0) {
+      WriteInt32(*Dest, 0);
+      break;
+    }
+    if (!SkipCRC) UpdateCRC(crc, in.get(), n);
+    const std::uint16_t c = CompressBlock(in.get(), out.get(), static_cast<std::uint16_t>(n));
+    BytesIn += n;
+    BytesOut += c;
+    LastBlockSize = n;
+    if (report && total > 0) OnProgress(this, Percent(BytesIn, total));
+    WriteInt32(*Dest, c);
+    Dest->WriteBuffer(out.get(), c);
+  }
+  WriteInt32(*Dest, crc);
+  ElapsedSeconds = SecondsSince(start);
+}
+
+void TLZRW1KH::DecompressStream(TStream* Source, TStream* Dest) {
+  if (!Source || !Dest) throw ELzrw1KHCompressor("LZRW1KH : Src or Dest Stream is Nil!");
+  BytesIn = BytesOut = 0;
+  const bool report = static_cast<bool>(OnProgress);
+  const std::int64_t total = Source->Size();
+  const auto start = Clock::now();
+
+  char magic[4];
+  Source->ReadBuffer(magic, 4);
+  if (std::memcmp(magic, "LZRW", 4) != 0) WrongFormat();
+
+  auto in = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
+  auto out = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
+  std::uint32_t crc = 0;
+  for (;;) {
+    const auto n = static_cast<std::int32_t>(ReadUInt32(*Source));
+    if (n <= 0) break;
+    if (n > BufferSize) WrongFormat();
+    const std::int32_t m = Source->Read(in.get(), n);
+    if (m <= 0) break;
+    if (m != n)
+      throw ELzrw1KHCompressor("LZRW1KH : Problems with reading " + std::to_string(m) + " bytes red!");
+    const std::uint16_t d = DecompressBlock(in.get(), out.get(), static_cast<std::uint16_t>(m));
+    if (!SkipCRC) UpdateCRC(crc, out.get(), d);
+    BytesIn += m;
+    BytesOut += d;
+    LastBlockSize = d;
+    if (report && total > 0) OnProgress(this, Percent(BytesIn, total));
+    if (d > 0) Dest->WriteBuffer(out.get(), d);
+  }
+  // A stream cut off before its CRC field raises the read error here.
+  const std::uint32_t stored = ReadUInt32(*Source);
+  if (!SkipCRC && stored != 0 && stored != crc) throw ELzrw1KHCompressor("LZRW1KH : CRC Error!");
+  ElapsedSeconds = SecondsSince(start);
+}
+
+}  // namespace quellix

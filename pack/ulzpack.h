@@ -1,0 +1,62 @@
+#pragma once
+// LZRW1-KH: a byte-oriented LZ77 block coder (4096-slot hash, 4095-byte
+// window, copies of 3 to 18 bytes, runs of 16 to 4095 bytes, 16-bit control
+// words) and its "LZRW" stream format with an optional CRC.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/exception.h"
+#include "platform/object.h"
+#include "platform/streams.h"
+
+namespace quellix {
+
+// Percentage reports: (sender, percent).
+using TProgressEvent = std::function<void(TObject* Sender, std::int32_t Percent)>;
+
+class ELzrw1KHCompressor : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TLZRW1KH : public TObject {
+ public:
+  static constexpr std::int32_t BlockSize = 32768;   // input bytes per block
+  static constexpr std::int32_t BufferSize = 32784;  // work buffer of a run
+  static constexpr std::uint8_t FlagCompressed = 0x40;
+  static constexpr std::uint8_t FlagStored = 0x80;
+
+  TLZRW1KH();
+  ~TLZRW1KH() override;
+  TLZRW1KH(const TLZRW1KH&) = delete;
+  TLZRW1KH& operator=(const TLZRW1KH&) = delete;
+
+  // Appends one "LZRW" stream made of Source (from its position to its end)
+  // to Dest at its position.
+  void CompressStream(TStream* Source, TStream* Dest);
+  // Reads one "LZRW" stream from Source and writes its bytes to Dest. Source
+  // is left right after the stream's CRC field.
+  void DecompressStream(TStream* Source, TStream* Dest);
+
+  // Compresses Size (1 to 32768) bytes; Dst must hold BufferSize bytes.
+  // Returns the size of the block written.
+  std::uint16_t CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst, std::uint16_t Size);
+  // Decodes a block of Size bytes into Dst, which must hold BlockSize bytes.
+  // A block that does not decode within those bounds raises "Wrong format".
+  std::uint16_t DecompressBlock(const std::uint8_t* Src, std::uint8_t* Dst, std::uint16_t Size);
+  // Looks up the hash slot of the three bytes at Pos and records Pos there.
+  bool FindMatch(const std::uint8_t* Src, std::uint16_t Pos, std::uint16_t Size,
+                 std::uint16_t& Candidate, std::uint16_t& Length);
+
+  bool SkipCRC = true;
+  std::int32_t BytesIn = 0;
+  std::int32_t BytesOut = 0;
+  double ElapsedSeconds = 0;
+  TProgressEvent OnProgress;
+  std::unique_ptr<std::int16_t[]> HashTable;
+  std::int32_t LastBlockSize = 0;
+};
+
+}  // namespace quellix

@@ -1,0 +1,236 @@
+#include "pack/umultistream.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/streams.h"
+
+namespace quellix {
+
+namespace {
+
+void PutU32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+std::uint32_t GetU32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
+// "WMST" and the main header.
+void WriteMainHeader(TStream& Dest, bool Compressed, std::int32_t Count, std::int64_t Total) {
+  std::uint8_t h[4 + TMultiStream::MainHeaderSize] = {'W', 'M', 'S', 'T'};
+  PutU32(h + 4, TMultiStream::Signature);
+  PutU32(h + 8, Compressed ? 1 : 0);
+  PutU32(h + 12, static_cast<std::uint32_t>(Count));
+  PutU32(h + 16, static_cast<std::uint32_t>(Total));
+  Dest.WriteBuffer(h, sizeof h);
+}
+
+void MakeSubHeader(std::uint8_t* h, std::int64_t Stored, std::int64_t Unpacked, const std::string& Name) {
+  std::memset(h, 0, TMultiStream::SubHeaderSize);
+  PutU32(h, TMultiStream::SubMarker);
+  PutU32(h + 4, static_cast<std::uint32_t>(Stored));
+  PutU32(h + 8, static_cast<std::uint32_t>(Unpacked));
+  const std::size_t n = Name.size() < std::size_t{TMultiStream::MaxNameLength}
+                            ? Name.size()
+                            : std::size_t{TMultiStream::MaxNameLength};
+  h[12] = static_cast<std::uint8_t>(n);
+  std::memcpy(h + 13, Name.data(), n);
+}
+
+// Clears the compressor pointer however the run ends.
+struct CompressorScope {
+  TLZRW1KH*& Slot;
+  ~CompressorScope() { Slot = nullptr; }
+};
+
+}  // namespace
+
+TMultiStream::TMultiStream(TComponent* AOwner) : TComponent(AOwner) {}
+
+TMultiStream::~TMultiStream() {
+  Destroying();
+  Clear();
+}
+
+void TMultiStream::CheckIndex(std::int32_t Index) const {
+  if (Index < 0 || Index >= Count())
+    throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+void TMultiStream::AddStream(const std::string& Name) {
+  FList.push_back({Name, std::make_unique<TFastMemoryStream>()});
+  FOwned.push_back(true);
+}
+
+void TMultiStream::DeleteStream(std::int32_t Index) {
+  CheckIndex(Index);
+  const auto i = static_cast<std::size_t>(Index);
+  if (!FOwned[i]) (void)FList[i].Stream.release();  // not ours to free
+  FList.erase(FList.begin() + Index);
+  FOwned.erase(FOwned.begin() + Index);
+}
+
+void TMultiStream::Clear() {
+  while (Count() > 0) DeleteStream(0);
+}
+
+const std::string& TMultiStream::Names(std::int32_t Index) const {
+  CheckIndex(Index);
+  return FList[static_cast<std::size_t>(Index)].Name;
+}
+
+TFastMemoryStream* TMultiStream::Streams(std::int32_t Index) const {
+  CheckIndex(Index);
+  return FList[static_cast<std::size_t>(Index)].Stream.get();
+}
+
+void TMultiStream::StartProgress() {
+  FProgress = static_cast<bool>(FOnProgress);
+  if (FProgress) FOnProgress(this, 0);
+}
+
+void TMultiStream::StepProgress() {
+  if (!FProgress) return;
+  if (FCompressor) FDone += FCompressor->LastBlockSize;
+  if (FTotal > 0)
+    FPercent = static_cast<std::int32_t>(
+        std::nearbyint(static_cast<double>(FDone) / static_cast<double>(FTotal) * 100.0));
+  if (FPercent != FLastPercent && FOnProgress) FOnProgress(this, FPercent);
+  FLastPercent = FPercent;
+}
+
+void TMultiStream::SaveToStream(TStream& Dest) {
+  FTotal = FDone = 0;
+  FPercent = FLastPercent = 0;
+  for (const auto& e : FList) FTotal += e.Stream->Size();
+  if (!FCompressed) {
+    Dest.SetSize(static_cast<std::int32_t>(FTotal));
+    Dest.SetPosition(0);
+  }
+  StartProgress();
+  WriteMainHeader(Dest, FCompressed, Count(), 0);
+
+  std::uint8_t h[SubHeaderSize];
+  if (FCompressed) {
+    auto lz = std::make_unique<TLZRW1KH>();
+    lz->OnProgress = [this](TObject*, std::int32_t) { StepProgress(); };
+    lz->SkipCRC = !FCheckCRC;
+    FCompressor = lz.get();
+    CompressorScope scope{FCompressor};
+    for (const auto& e : FList) {
+      TFastMemoryStream* s = e.Stream.get();
+      s->SetPosition(0);
+      const std::int32_t at = Dest.Position();
+      std::memset(h, 0, sizeof h);
+      Dest.WriteBuffer(h, sizeof h);
+      lz->CompressStream(s, &Dest);
+      s->SetPosition(0);
+      const std::int32_t end = Dest.Position();
+      MakeSubHeader(h, lz->BytesOut, s->Size(), e.Name);
+      Dest.SetPosition(at);
+      Dest.WriteBuffer(h, sizeof h);
+      Dest.SetPosition(end);
+    }
+  } else {
+    for (const auto& e : FList) {
+      TFastMemoryStream* s = e.Stream.get();
+      const std::int32_t stored = s->Size() - s->Position();
+      MakeSubHeader(h, stored, 0, e.Name);
+      Dest.WriteBuffer(h, sizeof h);
+      if (stored > 0) Dest.CopyFrom(*s, stored);
+      FDone += stored;
+      StepProgress();
+      s->SetPosition(0);
+    }
+    // The size set up front may exceed what was written when a stream was
+    // saved from past its start; the container ends after its last entry.
+    const std::int32_t end = Dest.Position();
+    if (Dest.Size() > end) Dest.SetSize(end);
+  }
+  Dest.SetPosition(0);
+  WriteMainHeader(Dest, FCompressed, Count(), FTotal);
+  if (FOnDone) FOnDone(this);
+}
+
+void TMultiStream::SaveToFile(const std::string& FileName) {
+  TFileStream f(FileName, TFileMode::fmCreate);
+  SaveToStream(f);
+}
+
+void TMultiStream::LoadFromStream(TStream& Source) {
+  FLastPercent = 0;
+  Clear();
+  char magic[4];
+  Source.ReadBuffer(magic, 4);
+  if (std::memcmp(magic, "WMST", 4) != 0) throw EMultiStream("EMultiStream: This is not MultiStream File");
+  std::uint8_t m[MainHeaderSize];
+  Source.ReadBuffer(m, sizeof m);
+  FTotal = static_cast<std::int32_t>(GetU32(m + 12));
+  FPercent = 0;
+  FDone = 0;
+  StartProgress();
+
+  const std::uint32_t flag = GetU32(m + 4);
+  std::unique_ptr<TLZRW1KH> lz;
+  if (flag == 0) {
+    FCompressed = false;
+  } else if (flag == 1) {
+    FCompressed = true;
+    lz = std::make_unique<TLZRW1KH>();
+    lz->OnProgress = [this](TObject*, std::int32_t) { StepProgress(); };
+    lz->SkipCRC = !FCheckCRC;
+  } else {
+    // No way to read the data of an unknown kind.
+    throw EMultiStream("EMultiStream: Error in Main Header");
+  }
+  if (GetU32(m) != Signature) throw EMultiStream("EMultiStream: Error in Main Header");
+
+  // Every entry takes at least its header (and, compressed, an empty "LZRW"
+  // stream), so a count the remaining bytes cannot hold is refused before
+  // anything is allocated for it.
+  const auto count = static_cast<std::int32_t>(GetU32(m + 8));
+  const std::int64_t remaining = std::int64_t{Source.Size()} - Source.Position();
+  const std::int64_t least = SubHeaderSize + (FCompressed ? 12 : 0);
+  if (count < 0 || std::int64_t{count} * least > remaining)
+    throw EMultiStream("EMultiStream: Error in Main Header");
+
+  FCompressor = lz.get();
+  CompressorScope scope{FCompressor};
+  std::uint8_t h[SubHeaderSize];
+  for (std::int32_t i = 0; i < count; ++i) {
+    Source.ReadBuffer(h, sizeof h);
+    if (GetU32(h) != SubMarker) throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
+    const std::size_t len = h[12] < MaxNameLength ? h[12] : MaxNameLength;
+    AddStream(std::string(reinterpret_cast<const char*>(h + 13), len));
+    TFastMemoryStream* s = FList.back().Stream.get();
+    s->SetPosition(0);
+    if (FCompressed) {
+      lz->DecompressStream(&Source, s);
+    } else {
+      const auto stored = static_cast<std::int32_t>(GetU32(h + 4));
+      if (stored < 0) throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
+      if (std::int64_t{stored} > std::int64_t{Source.Size()} - Source.Position()) throw EReadError();
+      if (stored > 0) s->CopyFrom(Source, stored);
+      FDone += stored;
+      StepProgress();
+    }
+  }
+  if (FOnDone) FOnDone(this);
+}
+
+void TMultiStream::SaveStreamToFile(std::int32_t Index, const std::string& FileName) {
+  TFastMemoryStream* s = Streams(Index);
+  TFileStream f(FileName, TFileMode::fmCreate);
+  const std::int32_t pos = s->Position();
+  f.CopyFrom(*s, 0);
+  s->SetPosition(pos);
+}
+
+}  // namespace quellix

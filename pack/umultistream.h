@@ -1,0 +1,89 @@
+#pragma once
+// "WMST" container: an ordered list of named memory streams saved together,
+// raw or each compressed as one "LZRW" stream.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pack/ulzpack.h"
+#include "pack/umstream.h"
+#include "platform/component.h"
+#include "platform/exception.h"
+
+namespace quellix {
+
+class EMultiStream : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TMultiStream : public TComponent {
+ public:
+  static constexpr std::uint32_t Signature = 0x0ABCDEF0;
+  static constexpr std::uint32_t SubMarker = 0x0F0FF00F;
+  static constexpr std::int32_t MainHeaderSize = 80;
+  static constexpr std::int32_t SubHeaderSize = 144;
+  static constexpr std::int32_t MaxNameLength = 128;
+
+  explicit TMultiStream(TComponent* AOwner = nullptr);
+  ~TMultiStream() override;
+
+  // Appends an entry with a new, empty stream that the container owns.
+  void AddStream(const std::string& Name);
+  void DeleteStream(std::int32_t Index);
+  void Clear();
+
+  const std::string& Names(std::int32_t Index) const;
+  TFastMemoryStream* Streams(std::int32_t Index) const;
+
+  // Dest should be empty and at position 0: the final header goes there.
+  void SaveToStream(TStream& Dest);
+  void SaveToFile(const std::string& FileName);
+  // Replaces every entry by those of the container at Source's position.
+  void LoadFromStream(TStream& Source);
+  // Writes the whole sub-stream to a new file; its position is kept.
+  void SaveStreamToFile(std::int32_t Index, const std::string& FileName);
+
+  bool Compressed() const { return FCompressed; }
+  void SetCompressed(bool Value) { FCompressed = Value; }
+  std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
+  const std::string& SaveFileName() const { return FSaveFileName; }
+  void SetSaveFileName(std::string Value) { FSaveFileName = std::move(Value); }
+  const std::string& LoadFileName() const { return FLoadFileName; }
+  void SetLoadFileName(std::string Value) { FLoadFileName = std::move(Value); }
+  bool Check_CRC() const { return FCheckCRC; }
+  void SetCheck_CRC(bool Value) { FCheckCRC = Value; }
+  const TProgressEvent& OnProgress() const { return FOnProgress; }
+  void SetOnProgress(TProgressEvent Value) { FOnProgress = std::move(Value); }
+  const TNotifyEvent& OnDone() const { return FOnDone; }
+  void SetOnDone(TNotifyEvent Value) { FOnDone = std::move(Value); }
+
+ private:
+  struct TEntry {
+    std::string Name;
+    std::unique_ptr<TFastMemoryStream> Stream;
+  };
+
+  void StepProgress();
+  void CheckIndex(std::int32_t Index) const;
+  void StartProgress();
+
+  std::vector<bool> FOwned;  // one flag per entry: the container frees that stream
+  bool FProgress = false;
+  std::int64_t FDone = 0;
+  std::int64_t FTotal = 0;
+  std::int32_t FPercent = 0;
+  std::vector<TEntry> FList;
+  bool FCompressed = false;
+  std::string FSaveFileName;
+  std::string FLoadFileName;
+  TProgressEvent FOnProgress;
+  TLZRW1KH* FCompressor = nullptr;  // only during a compressed save or load
+  TNotifyEvent FOnDone;
+  std::int32_t FLastPercent = 0;
+  bool FCheckCRC = true;
+};
+
+}  // namespace quellix
