@@ -2,13 +2,16 @@
 // TStdPanel: the ready plotting window, a standard panel with its own
 // off-screen bitmap output.
 //
-// Typical use (the panel need not be shown to paint):
-//   auto panel = std::make_unique<TStdPanel>(nullptr, host);  // or no host
+// Typical use:
+//   auto panel = std::make_unique<TStdPanel>(nullptr, host);  // host: a QWidget, or none
+//   panel->SetAlign(alClient);                                // fill the host
 //   panel->SetX0(0); panel->SetY0(-14); panel->SetY1(12); panel->SetX1(30);
-//   panel->DrawerList().Add(line);  // drawers owned by the panel or another owner
+//   auto* line = new TLine(panel.get());  // drawers owned by the panel
+//   panel->DrawerList().Add(line);
 //   panel->Redraw();
-// After Redraw the picture is in panel->WindowImage() and in the bitmap of
-// panel->BitmapOutput().
+// A panel need not be shown to paint: without a host, resize() it and call
+// Redraw(); the picture is then in panel->WindowImage() (a QImage of the
+// panel's size) and in panel->BitmapOutput().Bitmap()->Image().
 
 #include <memory>
 

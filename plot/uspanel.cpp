@@ -52,9 +52,9 @@ void TStandartPanel::Paint() {
   }
   if (!FReady || !FOffscreen) return;
   const std::int32_t W = width(), H = height(), B = FBorderWidth;
-  if (W == 0 || H == 0) return;
   FAxes->SetBorderWidth(B);
   FAxes->SetVisible(FAxisVisible);
+  if (W == 0 || H == 0) return;
   TGColl& coll = DrawerList();
   {
     TBottomLayerAfter restore{coll};
