@@ -174,6 +174,28 @@ TEST(DPanelRender, PaintsNothingAtZeroSizeOrWithoutBuffer) {
   EXPECT_EQ(probe.Draws, 1);
 }
 
+TEST(DPanelRender, GesturesBeforeAnyPaintLeaveTheWindowAlone) {
+  // Never painted (no buffer): no scales to turn pixels into world units.
+  QWidget host;
+  TDPanel panel(nullptr, &host);
+  panel.resize(200, 100);
+  panel.SetScaleAllowed(true);
+  panel.SetImmediateDrag(true);
+  host.show();
+  QApplication::processEvents();
+  Press(&panel, {50, 25}, Qt::LeftButton);
+  Release(&panel, {50, 25}, Qt::LeftButton);
+  Press(&panel, {50, 25}, Qt::RightButton, Qt::ControlModifier);
+  Press(&panel, {50, 25}, Qt::LeftButton, Qt::AltModifier);
+  Move(&panel, {80, 60}, Qt::LeftButton, Qt::AltModifier);
+  Release(&panel, {80, 60}, Qt::LeftButton, Qt::AltModifier);
+  EXPECT_EQ(panel.GetX0(), 0);
+  EXPECT_EQ(panel.GetY0(), 0);
+  EXPECT_EQ(panel.GetX1(), 1);
+  EXPECT_EQ(panel.GetY1(), 1);
+  EXPECT_EQ(panel.History().Count(), 0);
+}
+
 TEST_F(DPanel, OutputAllowedDecidesWhetherTheWindowShowsThePicture) {
   probe->Fill = clRed;
   panel->SetOutputAllowed(false);
