@@ -295,6 +295,15 @@ TEST_F(DPanel, ClickZoomsToATenthAboutThePoint) {
   Release(panel, {50, 25}, Qt::LeftButton);
   ExpectWorld({2.45, 3.7, 2.55, 3.8});
   EXPECT_EQ(panel->History().Count(), 1);
+  // The second press of a double click carries the double-click flag, so it
+  // starts no zoom of its own.
+  Press(panel, {50, 25}, Qt::LeftButton);
+  Release(panel, {50, 25}, Qt::LeftButton);
+  Mouse(panel, QEvent::MouseButtonDblClick, {50, 25}, Qt::LeftButton, Qt::LeftButton);
+  Release(panel, {50, 25}, Qt::LeftButton);
+  EXPECT_EQ(panel->History().Count(), 2);
+  EXPECT_EQ(probe->Events.back(), "up 0 50,25");
+  EXPECT_EQ(probe->Events[probe->Events.size() - 2], "down 72 50,25");
 }
 
 TEST_F(DPanel, ReleaseWithAKeyHeldOrAfterAnotherPressDoesNotZoom) {
