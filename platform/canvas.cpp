@@ -168,7 +168,7 @@ void TCanvas::SetBrushStyle(TBrushStyle Style) {
 void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { FPenPos = {X, Y}; }
 
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
-  if (QPainter* p = Painter()) p->drawLine(QLineF(FPenPos.X, FPenPos.Y, X, Y));
+  if (QPainter* p = Painter()) p->drawLine(QLine(FPenPos.X, FPenPos.Y, X, Y));
   FPenPos = {X, Y};
 }
 
