@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
