@@ -7,10 +7,12 @@
 
 namespace quellix {
 
-TStandInPanel::TStandInPanel(QWidget* Host, const std::array<std::unique_ptr<TStandInLine>, CycleCount>& Lines,
+TStandInPanel::TStandInPanel(QWidget* Host,
+                             const std::array<std::unique_ptr<TStandInLine>, CycleCount>& Lines,
                              const std::string& Caption)
     : QWidget(Host), FLines(Lines), FCaption(Caption) {
   setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Window);
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);
   setPalette(p);
@@ -48,11 +50,12 @@ TChartStandIn::TChartStandIn(QWidget* Host) {
 
 TChartStandIn::~TChartStandIn() { delete Panel; }
 
-void TChartStandIn::Compute(std::int32_t BornYear, std::int32_t BornMonth, std::int32_t BornDay, std::int32_t WinYear,
-                            std::int32_t WinMonth, std::int32_t WinDay, std::int32_t Period, std::int32_t, std::int32_t,
-                            std::int32_t) {
+void TChartStandIn::Compute(std::int32_t BornYear, std::int32_t BornMonth, std::int32_t BornDay,
+                            std::int32_t WinYear, std::int32_t WinMonth, std::int32_t WinDay,
+                            std::int32_t Period, std::int32_t, std::int32_t, std::int32_t) {
   const std::int32_t b = DayCount(BornYear, BornMonth, BornDay), w = DayCount(WinYear, WinMonth, WinDay);
-  for (std::int32_t k = 0; k < CycleCount; ++k) ComputeSeries(Lines[k]->Points, b, w, Cycles[k].Length, Period);
+  for (std::int32_t k = 0; k < CycleCount; ++k)
+    ComputeSeries(Lines[k]->Points, b, w, Cycles[k].Length, Period);
   Panel->X1 = Period;
   Panel->Redraw();
 }

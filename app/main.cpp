@@ -113,31 +113,34 @@ void TFMain::BuildControls() {
   Panel1 = new TPanel(this);
   Panel1->setObjectName("Panel1");
   Panel1->setFixedHeight(55);
-  Panel1->setAttribute(Qt::WA_OpaquePaintEvent);  // painted in one piece
   SetHelpContext(Panel1, 1005);
   layout->addWidget(Panel1);
 
   StatusBar1 = new TStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setSizeGripEnabled(true);
+  StatusBar1->setAutoFillBackground(true);
+  StatusBar1->setBackgroundRole(QPalette::Button);
   layout->addWidget(StatusBar1);
 
+  // The lower row starts at 25 rather than 24, below the 21-pixel fields
+  // above it instead of over their last line.
   QWidget* b = Panel1;
   Button1 = MakeButton(b, "Button1", "Calculate", {8, 6, 75, 43});
   Label1 = MakeLabel(b, "Label1", "Birth Date", {88, 7});
   // 64 wide rather than 65, so that it does not run under its neighbour.
-  NameB = MakeButton(b, "NameB", "Set Name", {88, 24, 64, 20});
+  NameB = MakeButton(b, "NameB", "Set Name", {88, 25, 64, 20});
   DateBorn = MakeDateField(b, "DateBorn", {152, 4, 89, 21});
-  fpbut = MakeButton(b, "fpbut", "Manager...", {152, 24, 89, 20});
+  fpbut = MakeButton(b, "fpbut", "Manager...", {152, 25, 89, 20});
   Label2 = MakeLabel(b, "Label2", "Start Date", {248, 7});
   DateStart = MakeDateField(b, "DateStart", {312, 4, 89, 21});
-  Current = MakeButton(b, "Current", "Set Today!", {312, 24, 89, 20});
+  Current = MakeButton(b, "Current", "Set Today!", {312, 25, 89, 20});
   // The minus buttons end where the plus buttons begin instead of lying 5
   // pixels under them.
   SevMin = MakeButton(b, "SevMin", "-7 Days", {404, 4, 48, 20});
   SevPlus = MakeButton(b, "SevPlus", "+7 Days", {452, 4, 53, 20});
-  OneMinus = MakeButton(b, "OneMinus", "-1 Day", {404, 24, 48, 20});
-  OnePlus = MakeButton(b, "OnePlus", "+1 Day", {452, 24, 53, 20});
+  OneMinus = MakeButton(b, "OneMinus", "-1 Day", {404, 25, 48, 20});
+  OnePlus = MakeButton(b, "OnePlus", "+1 Day", {452, 25, 53, 20});
   Label3 = MakeLabel(b, "Label3", "Period", {512, 7});
   Period = new QLineEdit("30", b);
   Period->setObjectName("Period");
@@ -152,7 +155,7 @@ void TFMain::BuildControls() {
   UpDownPeriod->SetPosition(30);
   UpDownPeriod->SetWrap(false);
   UpDownPeriod->SetAssociate(Period);
-  CustBut = MakeButton(b, "CustBut", "Customize", {508, 24, 109, 20});
+  CustBut = MakeButton(b, "CustBut", "Customize", {508, 25, 109, 20});
   QFont bold = CustBut->font();
   bold.setBold(true);
   CustBut->setFont(bold);
@@ -208,8 +211,9 @@ void TFMain::BuildMenu() {
 
   Biorhythm1 = menu(MainMenu1->addMenu("&Biorhythm"), "Biorhythm1");
   New1 = item(Biorhythm1, "New1", "Display Report...", &TFMain::New1Click);
-  DisplayCompatibilityReport1 = item(Biorhythm1, "DisplayCompatibilityReport1", "Display Compatibility Report...",
-                                     &TFMain::DisplayCompatibilityReport1Click);
+  DisplayCompatibilityReport1 =
+      item(Biorhythm1, "DisplayCompatibilityReport1", "Display Compatibility Report...",
+           &TFMain::DisplayCompatibilityReport1Click);
   Biorhythm1->addSeparator();
   Customize1 = item(Biorhythm1, "Customize1", "&Customize", &TFMain::CustButClick);
 
@@ -299,35 +303,51 @@ void TFMain::Recalculate() {
                               Printf("%.2d.%.2d.%.4d. !!", start.day(), start.month(), start.year()));
   const QString date = Printf("%.2d.%.2d.%.4d.", born.day(), born.month(), born.year());
   Chart->SetCaption(PersonName.empty() ? date.toStdString() : PersonName + " - " + date.toStdString());
-  Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), period, start.year(),
-                 start.month(), start.day());
+  FComputed = {born, win, start, period};
+  Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), period,
+                 start.year(), start.month(), start.day());
   DumpState();
 }
 
 // Test hook: with QUELLIX_DUMP_STATE=<path> in the environment, every
-// recalculation writes what the window shows to that file as name=value lines
+// recalculation (and resize) writes what the window shows to that file as name=value lines
 // (field texts, status line, caption, window start, visible cycles, place and
-// size), so scripts that drive the program can read it.
+// size, and where the main controls lie in the window), so scripts that drive the program can read it.
 void TFMain::DumpState() const {
   const QString path = qEnvironmentVariable("QUELLIX_DUMP_STATE");
   if (path.isEmpty()) return;
   QString vis;
   for (std::int32_t k = 0; k < CycleCount; ++k) vis += Chart->Lines[k]->Visible() ? '1' : '0';
-  const QDate win = DateStart->date().addDays(-((UpDownPeriod->Position() + 1) / 2));
   QString s;
   s += "DateBorn=" + DateBorn->text() + "\n";
   s += "DateStart=" + DateStart->text() + "\n";
   s += "Period=" + Period->text() + "\n";
   s += "Status=" + StatusBar1->SimpleText() + "\n";
   s += "Caption=" + QString::fromStdString(Chart->Caption) + "\n";
-  s += "WindowStart=" + win.toString("dd.MM.yyyy") + "\n";
+  s += "WindowStart=" + FComputed.WindowStart.toString("dd.MM.yyyy") + "\n";
   s += "Visible=" + vis + "\n";
   s += QString("Geometry=%1,%2,%3,%4\n").arg(x()).arg(y()).arg(width()).arg(height());
+  for (const QWidget* c :
+       std::initializer_list<const QWidget*>{Button1, DateBorn, DateStart, Current, SevMin, SevPlus, OneMinus,
+                                             OnePlus, UpDownPeriod, CustBut}) {
+    const QPoint at = c->mapTo(this, QPoint(0, 0));
+    s += QString("Rect.%1=%2,%3,%4,%5\n")
+             .arg(c->objectName())
+             .arg(at.x())
+             .arg(at.y())
+             .arg(c->width())
+             .arg(c->height());
+  }
   QSaveFile f(path);
   if (f.open(QIODevice::WriteOnly)) {
     f.write(s.toUtf8());
     f.commit();
   }
+}
+
+void TFMain::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  if (Chart) DumpState();  // the controls have moved
 }
 
 void TFMain::closeEvent(QCloseEvent* Event) {

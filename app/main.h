@@ -65,6 +65,13 @@ class TFMain : public QWidget {
   bool TipsShown = false;
   std::string PersonName;
 
+  // The dates and period of the last recalculation, as handed to the chart.
+  struct TComputed {
+    QDate Born, WindowStart, Selected;
+    int Period = 0;
+  };
+  const TComputed& LastComputed() const { return FComputed; }
+
   // Handlers.
   void Button1Click();
   void DateBornAcceptDate(QDate Date);
@@ -99,6 +106,7 @@ class TFMain : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
 
  private:
   void BuildControls();
@@ -109,6 +117,8 @@ class TFMain : public QWidget {
   void Recalculate();
   void DumpState() const;
   QImage ChartPicture() const;
+
+  TComputed FComputed;
 };
 
 }  // namespace quellix
