@@ -106,6 +106,80 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
   int ctrlPos = 1, out = 3, items = 0, pos = 0;
   std::uint32_t control = 0;
 
+  // Main loop: at least 24 bytes remain, so 8-byte loads stay inside the
+  // block and a match may take its full 18 bytes.
+  const int fastEnd = size - 24;
+  while (pos < fastEnd && out <= size) {
+    if (items == 16) {
+      Dst[ctrlPos] = static_cast<std::uint8_t>(control >> 8);
+      Dst[ctrlPos + 1] = static_cast<std::uint8_t>(control);
+      ctrlPos = out;
+      out += 2;
+      items = 0;
+    }
+    ++items;
+    const std::uint64_t w = Load64(Src + pos);
+    const std::uint8_t c = static_cast<std::uint8_t>(w);
+    const std::uint64_t pattern = 0x0101010101010101ull * c;
+    if (w == pattern && Load64(Src + pos + 8) == pattern) {
+      const int limit = size - pos < kMaxRun ? size - pos : kMaxRun;
+      int run = kMinRun;
+      for (;;) {
+        if (run + 8 > limit) {
+          while (run < limit && Src[pos + run] == c) ++run;
+          break;
+        }
+        const std::uint64_t x = Load64(Src + pos + run) ^ pattern;
+        if (x) {
+          run += __builtin_ctzll(x) >> 3;
+          break;
+        }
+        run += 8;
+      }
+      const int r = run - kMinRun;
+      Dst[out] = 0;
+      Dst[out + 1] = static_cast<std::uint8_t>(r >> 8);
+      Dst[out + 2] = static_cast<std::uint8_t>(r);
+      Dst[out + 3] = c;
+      out += 4;
+      pos += run;
+      control = (control << 1) | 1;
+      continue;
+    }
+    const int slot = HashSlot(c, static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w >> 16));
+    const int cand = static_cast<std::uint16_t>(hash[slot]);  // an empty slot reads 65535
+    hash[slot] = static_cast<std::int16_t>(pos);
+    // One decision per position: a usable candidate whose first three bytes agree.
+    // Branch-free on purpose: whether the slot is usable is close to random.
+    const unsigned usable = static_cast<unsigned>(pos - cand - 1) < static_cast<unsigned>(kWindow);
+    const int mask = -static_cast<int>(usable);
+    const int from = (cand & mask) | (pos & ~mask);
+    const std::uint64_t x = (w ^ Load64(Src + from)) | (usable ^ 1u);
+    if ((x & 0xFFFFFF) == 0) {
+      int len;
+      if (x) {
+        len = __builtin_ctzll(x) >> 3;
+      } else if (const std::uint64_t x2 = Load64(Src + pos + 8) ^ Load64(Src + cand + 8)) {
+        len = 8 + (__builtin_ctzll(x2) >> 3);
+      } else {
+        const std::uint64_t x3 = Load64(Src + pos + 16) ^ Load64(Src + cand + 16);
+        const int more = x3 ? __builtin_ctzll(x3) >> 3 : 2;
+        len = 16 + (more < 2 ? more : 2);
+      }
+      const int code = ((pos - cand) << 4) | (len - 3);
+      Dst[out] = static_cast<std::uint8_t>(code >> 8);
+      Dst[out + 1] = static_cast<std::uint8_t>(code);
+      out += 2;
+      pos += len;
+      control = (control << 1) | 1;
+      continue;
+    }
+    Dst[out++] = c;
+    ++pos;
+    control <<= 1;
+  }
+
+  // The last bytes of the block, with every bound checked.
   while (pos < size && out <= size) {
     if (items == 16) {
       Dst[ctrlPos] = static_cast<std::uint8_t>(control >> 8);
