@@ -8,6 +8,7 @@
 
 #include "pack/ucrc16.h"
 
+
 namespace quellix {
 
 namespace {
@@ -273,39 +274,39 @@ std::uint16_t TLZRW1KH::DecompressBlock(const std::uint8_t* Src, std::uint8_t* D
     std::uint32_t ctrl = (std::uint32_t{s[0]} << 8 | s[1]) << 16;  // next bit at bit 31
     s += 2;
     int left = 16;
-    while (left > 0 && s < end) {
-      // Leading zero bits: a row of literals, moved together.
+    for (;;) {
+      // A row of literals (the leading zero bits, maybe none), then one item.
       int k = ctrl ? __builtin_clz(ctrl) : 16;
       if (k > left) k = left;
-      if (k > 0) {
-        if (k > end - s) k = static_cast<int>(end - s);
-        if (k > dEnd - d) WrongFormat();
-        if (end - s >= 16 && dEnd - d >= 16)
-          std::memcpy(d, s, 16);
-        else
-          std::memcpy(d, s, static_cast<std::size_t>(k));
-        d += k;
-        s += k;
-        left -= k;
-        ctrl <<= k;
-        continue;
-      }
+      if (k > end - s) k = static_cast<int>(end - s);
+      if (k > dEnd - d) WrongFormat();
+      if (end - s >= 16 && dEnd - d >= 16)
+        std::memcpy(d, s, 16);
+      else
+        std::memcpy(d, s, static_cast<std::size_t>(k));
+      d += k;
+      s += k;
+      left -= k;
+      ctrl <<= k;
+      if (left == 0 || s >= end) break;
+
       if (end - s < 2) WrongFormat();
       const int offset = s[0] << 4 | s[1] >> 4;
-      if (offset != 0) {
+      if (offset >= 8 && dEnd - d >= 24) {
+        const int len = (s[1] & 0x0F) + 3;
+        s += 2;
+        if (offset > d - Dst) WrongFormat();
+        const std::uint8_t* from = d - offset;
+        Store64(d, Load64(from));
+        Store64(d + 8, Load64(from + 8));
+        Store64(d + 16, Load64(from + 16));
+        d += len;
+      } else if (offset != 0) {
         const int len = (s[1] & 0x0F) + 3;
         s += 2;
         if (offset > d - Dst || len > dEnd - d) WrongFormat();
         const std::uint8_t* from = d - offset;
-        if (offset >= 8 && dEnd - d >= 24) {
-          Store64(d, Load64(from));
-          Store64(d + 8, Load64(from + 8));
-          if (len > 16) Store64(d + 16, Load64(from + 16));
-        } else if (offset == 1) {
-          std::memset(d, *from, static_cast<std::size_t>(len));
-        } else {
-          for (int i = 0; i < len; ++i) d[i] = from[i];
-        }
+        for (int i = 0; i < len; ++i) d[i] = from[i];
         d += len;
       } else {
         if (end - s < 4) WrongFormat();
@@ -315,8 +316,8 @@ std::uint16_t TLZRW1KH::DecompressBlock(const std::uint8_t* Src, std::uint8_t* D
         d += len;
         s += 4;
       }
-      --left;
       ctrl <<= 1;
+      if (--left == 0 || s >= end) break;
     }
   }
   return static_cast<std::uint16_t>(d - Dst);
