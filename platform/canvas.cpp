@@ -12,28 +12,43 @@ namespace quellix {
 namespace {
 Qt::PenStyle QtPenStyle(std::int32_t Style) {
   switch (Style) {
-    case psDash: return Qt::DashLine;
-    case psDot: return Qt::DotLine;
-    case psDashDot: return Qt::DashDotLine;
-    case psDashDotDot: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
+    case psDash:
+      return Qt::DashLine;
+    case psDot:
+      return Qt::DotLine;
+    case psDashDot:
+      return Qt::DashDotLine;
+    case psDashDotDot:
+      return Qt::DashDotDotLine;
+    default:
+      return Qt::SolidLine;
   }
 }
 
 Qt::BrushStyle QtBrushStyle(TBrushStyle Style) {
   switch (Style) {
-    case bsSolid: return Qt::SolidPattern;
-    case bsHorizontal: return Qt::HorPattern;
-    case bsVertical: return Qt::VerPattern;
-    case bsFDiagonal: return Qt::FDiagPattern;
-    case bsBDiagonal: return Qt::BDiagPattern;
-    case bsCross: return Qt::CrossPattern;
-    case bsDiagCross: return Qt::DiagCrossPattern;
-    default: return Qt::NoBrush;
+    case bsSolid:
+      return Qt::SolidPattern;
+    case bsHorizontal:
+      return Qt::HorPattern;
+    case bsVertical:
+      return Qt::VerPattern;
+    case bsFDiagonal:
+      return Qt::FDiagPattern;
+    case bsBDiagonal:
+      return Qt::BDiagPattern;
+    case bsCross:
+      return Qt::CrossPattern;
+    case bsDiagCross:
+      return Qt::DiagCrossPattern;
+    default:
+      return Qt::NoBrush;
   }
 }
 
-QString ToQString(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
+QString ToQString(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size()));
+}
 
 // Angle in 1/16 degree, counter-clockwise from 3 o'clock, of the ray from the
 // centre towards (X, Y) in y-down pixels.
@@ -104,7 +119,7 @@ void TCanvas::ApplyBrush() {
 void TCanvas::ApplyMode() {
   if (!FPainter) return;
   FPainter->setCompositionMode(FPenMode == TPenMode::pmNotXor ? QPainter::RasterOp_NotSourceXorDestination
-                                                               : QPainter::CompositionMode_SourceOver);
+                                                              : QPainter::CompositionMode_SourceOver);
 }
 
 const QFont& TCanvas::QtFont() {

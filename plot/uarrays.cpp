@@ -151,7 +151,7 @@ void TDArray::LoadFromStream(TStream& Stream) {
   Stream.ReadBuffer(header + 4, 4);
   const std::int32_t count = GetLE32(header);
   const std::int32_t size = GetLE32(header + 4);
-  if (count < 0 || size < 1) throw EArrayStreamError();
+  if (count < 0 || size < 1 || size > kMaxStreamElementSize) throw EArrayStreamError();
   const std::int64_t bytes = static_cast<std::int64_t>(count) * size;
   if (bytes > std::numeric_limits<std::int32_t>::max()) throw EArrayStreamError();
   // A stream that knows its size must hold every announced byte; checking

@@ -19,7 +19,12 @@ class EOutofRange : public Exception {
 }  // namespace uarrays
 
 // An array stream whose header cannot be right: negative count, element size
-// below 1, or more bytes than 32 bits can count.
+// below 1 or above kMaxStreamElementSize, or more bytes than 32 bits can count.
+// Largest element size a stream may announce: even an empty array keeps room
+// for 64 elements, so a larger size would let 8 bytes of stream claim
+// gigabytes. The kit's own arrays use 4, 8 and 32.
+constexpr std::int32_t kMaxStreamElementSize = 65536;
+
 class EArrayStreamError : public Exception {
  public:
   EArrayStreamError() : Exception("Invalid array stream") {}

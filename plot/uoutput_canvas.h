@@ -31,8 +31,8 @@ class TCanvasOutput : public TBaseOutput {
   void CopyTo(const TRect& R, TCanvas* Dest, std::int32_t SrcX, std::int32_t SrcY) override;
   void CopyFrom(const TRect& R, TBaseOutput* Source, std::int32_t SrcX, std::int32_t SrcY) override;
   void Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) override;
-  void Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3, std::int32_t Y3,
-           std::int32_t X4, std::int32_t Y4) override;
+  void Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
+           std::int32_t Y3, std::int32_t X4, std::int32_t Y4) override;
   void Triangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
                 std::int32_t Y3) override;
   void FillTriangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,

@@ -5,7 +5,8 @@
 namespace quellix {
 
 TPoints::TPoints()
-    : FX(std::make_unique<TDArray>(8)), FY(std::make_unique<TDArray>(8)),
+    : FX(std::make_unique<TDArray>(8)),
+      FY(std::make_unique<TDArray>(8)),
       FFlags(std::make_unique<TIntegerArray>()) {}
 
 TPoints::~TPoints() {

@@ -163,7 +163,8 @@ TEST(TDArrayStream, DamagedStreamsRaiseAndLeaveTheArrayAlone) {
       {"negative count", -1, 4, 0, false},
       {"element size 0", 5, 0, 0, false},
       {"negative element size", 5, -8, 0, false},
-      {"bytes beyond 32 bits", 0x10000000, 16, 0, false},
+      {"bytes beyond 32 bits", 0x10000, 0x10000, 0, false},
+      {"huge element size, no elements", 0, 0x0A7E0000, 0, false},
       {"count far beyond the data", 0x7FFFFFFF, 1, 16, true},
       {"one byte short", 3, 4, 11, true},
   };

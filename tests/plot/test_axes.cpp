@@ -17,10 +17,11 @@ TEST(TPanelAxes, TickStepTable) {
     double lo, hi, step;
   };
   const Case cases[] = {
-      {0, 30, 2},   {-14, 12, 2}, {0, 12, 1},       {0, 13, 2},     {0, 65, 5},    {0, 70, 10},
-      {0, 0.5, 0.05}, {0.25, 5.25, 0.5}, {0, 130, 20}, {0, 0.13, 0.02}, {10, 0, 1},  {0, 100, 10},
+      {0, 30, 2},     {-14, 12, 2},      {0, 12, 1},   {0, 13, 2},      {0, 65, 5}, {0, 70, 10},
+      {0, 0.5, 0.05}, {0.25, 5.25, 0.5}, {0, 130, 20}, {0, 0.13, 0.02}, {10, 0, 1}, {0, 100, 10},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(TPanelAxes::TickStep(c.lo, c.hi), c.step) << c.lo << ".." << c.hi;
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(TPanelAxes::TickStep(c.lo, c.hi), c.step) << c.lo << ".." << c.hi;
   EXPECT_EQ(TPanelAxes::TickStep(3, 3), 0);
 }
 
@@ -31,10 +32,21 @@ TEST(TPanelAxes, LabelTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {0, 4, "0"},          {1e-12, 5, "0"},        {-1e-11, 4, "0"},     {0.25, 5, "0.25"},
-      {-14, 4, "-14"},      {2.5, 4, "2.5"},        {1234.5, 5, "1234.5"}, {12345.6, 4, "1.235e+04"},
-      {99999, 5, "99999"},  {123456, 5, "1.2346e+05"}, {0.00005, 4, "0.00005"}, {0.000001, 4, "1e-06"},
-      {1.0 / 3, 4, "0.3333"}, {100, 4, "100"},      {0.1 + 0.2, 5, "0.3"},
+      {0, 4, "0"},
+      {1e-12, 5, "0"},
+      {-1e-11, 4, "0"},
+      {0.25, 5, "0.25"},
+      {-14, 4, "-14"},
+      {2.5, 4, "2.5"},
+      {1234.5, 5, "1234.5"},
+      {12345.6, 4, "1.235e+04"},
+      {99999, 5, "99999"},
+      {123456, 5, "1.2346e+05"},
+      {0.00005, 4, "0.00005"},
+      {0.000001, 4, "1e-06"},
+      {1.0 / 3, 4, "0.3333"},
+      {100, 4, "100"},
+      {0.1 + 0.2, 5, "0.3"},
   };
   for (const Case& c : cases) EXPECT_EQ(TPanelAxes::FormatLabel(c.v, c.precision), c.text) << c.v;
   // A comma locale does not change the separator.
@@ -93,12 +105,13 @@ TEST_F(AxesFixture, HorizontalAxisGeometry) {
   Paint(0.25, 5.25, 0, 10);  // step 0.5, 20 pixels; vertical step 1, 26 pixels
   const std::vector<std::string> log = out.Log();
   // Brush clear first, then the font and the axis colour.
-  EXPECT_THAT(std::vector<std::string>(log.begin(), log.begin() + 3),
-              ElementsAre("SetBrushStyle(1)", "SetFont(8,0,0x80000008,\"MS Sans Serif\")", "SetPenColor(0x0000FF)"));
+  EXPECT_THAT(
+      std::vector<std::string>(log.begin(), log.begin() + 3),
+      ElementsAre("SetBrushStyle(1)", "SetFont(8,0,0x80000008,\"MS Sans Serif\")", "SetPenColor(0x0000FF)"));
   EXPECT_THAT(std::vector<std::string>(log.begin() + 3, log.begin() + 9),
               ElementsAre("MoveTo(50,310)", "LineTo(275,310)", "LineTo(263,304)", "LineTo(269,310)",
                           "LineTo(263,316)", "LineTo(275,310)"));
-  EXPECT_EQ(log[9], "MoveTo(50,307)");   // first tick
+  EXPECT_EQ(log[9], "MoveTo(50,307)");  // first tick
   EXPECT_EQ(log[10], "LineTo(50,313)");
   const std::vector<TCall> texts = out.Only({"TextOut"});
   EXPECT_EQ(texts[0].ToString(), "TextOut(38,314,\"0.25\")");  // centred: 50 - 24/2

@@ -75,9 +75,18 @@ TEST(MulDivRound, Table) {
     std::int32_t a, b, c, expected;
   };
   const Case cases[] = {
-      {5, 3, 2, 8},    {-5, 3, 2, -8},  {5, -3, -2, 8}, {7, 1, 2, 4},          {-7, 1, 2, -4},
-      {1, 1, 0, -1},   {1 << 30, 4, 1, -1},             {10, 10, 3, 33},       {0, 5, -3, 0},
-      {1, 1, 3, 0},    {2, 1, 3, 1},    {-2, 1, 3, -1},
+      {5, 3, 2, 8},
+      {-5, 3, 2, -8},
+      {5, -3, -2, 8},
+      {7, 1, 2, 4},
+      {-7, 1, 2, -4},
+      {1, 1, 0, -1},
+      {1 << 30, 4, 1, -1},
+      {10, 10, 3, 33},
+      {0, 5, -3, 0},
+      {1, 1, 3, 0},
+      {2, 1, 3, 1},
+      {-2, 1, 3, -1},
       {std::numeric_limits<std::int32_t>::min(), 1, -2, 1 << 30},
       {65536, 32768, 1, -1},  // quotient 2^31: does not fit
       {46341, 46340, 1, 2147441940},
@@ -90,7 +99,7 @@ TEST(ClipLine, Table) {
   struct Case {
     std::int32_t x1, y1, x2, y2;
     bool visible;
-    std::int32_t ex1, ey1, ex2, ey2;  // checked only when visible
+    std::int32_t ex1 = 0, ey1 = 0, ex2 = 0, ey2 = 0;  // checked only when visible
   };
   const Case cases[] = {
       {-10, 50, 50, -10, true, 0, 40, 40, 0},
@@ -107,11 +116,13 @@ TEST(ClipLine, Table) {
     std::int32_t x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
     const bool got = ClipLine(x1, y1, x2, y2, 0, 0, 100, 100);
     EXPECT_EQ(got, c.visible) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
-    if (got && c.visible)
+    if (got && c.visible) {
       EXPECT_THAT((std::vector<std::int32_t>{x1, y1, x2, y2}), ElementsAre(c.ex1, c.ey1, c.ex2, c.ey2));
+    }
   }
   // Any 32-bit input at all finishes without trapping.
-  const std::int32_t big = std::numeric_limits<std::int32_t>::max(), small = std::numeric_limits<std::int32_t>::min();
+  const std::int32_t big = std::numeric_limits<std::int32_t>::max(),
+                     small = std::numeric_limits<std::int32_t>::min();
   std::int32_t x1 = small, y1 = big, x2 = big, y2 = small;
   ClipLine(x1, y1, x2, y2, 0, 0, 100, 100);
 }
@@ -274,8 +285,8 @@ TEST(TDrawer, WorldAndPixelLines) {
   struct TLines : TDrawer {
     using TDrawer::TDrawer;
     void Draw() override {
-      DrawWorldLine(-1, 5, 11, 5);      // across: clipped to 0 .. Width - 1
-      DrawWorldLine(-1, 20, 11, 20);    // above: nothing
+      DrawWorldLine(-1, 5, 11, 5);    // across: clipped to 0 .. Width - 1
+      DrawWorldLine(-1, 20, 11, 20);  // above: nothing
       DrawWorldLine(-1e300, 0, 1e300, 0);
       DrawPixelLine(-7, -7, 500, 500);  // no clipping
     }

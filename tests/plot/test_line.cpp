@@ -74,7 +74,8 @@ TEST(TLineBase, MarkersOnlyStrictlyInsideTheArea) {
   coll.FMapping = TMapping{1, 1, 0, 0, 40, 30, 40, 30};
   coll.Add(&d);
   coll.PaintAll();
-  EXPECT_THAT(out.Log({"MoveTo"}), ElementsAre("MoveTo(1,0)", "MoveTo(0,1)", "MoveTo(39,28)", "MoveTo(38,29)"));
+  EXPECT_THAT(out.Log({"MoveTo"}),
+              ElementsAre("MoveTo(1,0)", "MoveTo(0,1)", "MoveTo(39,28)", "MoveTo(38,29)"));
 }
 
 namespace {
@@ -112,17 +113,17 @@ TEST_F(LineFixture, OnePointOnlyMovesThePen) {
 TEST_F(LineFixture, PiecesVisibilityAndPenColourRestored) {
   line.SetLineColor(clRed);
   auto& p = line.Points();
-  p.Add(0, 1, 9);      // A: (10, 10); its flag is never looked at
-  p.Add(0, 2, 8);      // B starts a new piece: no line A-B
-  p.Add(1, 3, 7);      // C: B-C drawn
-  p.Add(1, 3, 20);     // above the window: segment C-D reaches in, drawn in full
-  p.Add(1, 4, 30);     // D-E entirely above: not drawn
-  p.Add(1, -1e6, 5);   // far left ...
-  p.Add(1, 1e6, 5);    // ... to far right through the window: drawn unclipped
+  p.Add(0, 1, 9);     // A: (10, 10); its flag is never looked at
+  p.Add(0, 2, 8);     // B starts a new piece: no line A-B
+  p.Add(1, 3, 7);     // C: B-C drawn
+  p.Add(1, 3, 20);    // above the window: segment C-D reaches in, drawn in full
+  p.Add(1, 4, 30);    // D-E entirely above: not drawn
+  p.Add(1, -1e6, 5);  // far left ...
+  p.Add(1, 1e6, 5);   // ... to far right through the window: drawn unclipped
   Paint();
-  EXPECT_THAT(out.Log(), ElementsAre("MoveTo(10,10)", "GetPenColor()", "SetPenColor(0x0000FF)", "MoveTo(20,20)",
-                                     "LineTo(30,30)", "LineTo(30,-100)", "MoveTo(40,-200)", "MoveTo(-10000000,50)",
-                                     "LineTo(10000000,50)", "SetPenColor(0x123456)"));
+  EXPECT_THAT(out.Log(), ElementsAre("MoveTo(10,10)", "GetPenColor()", "SetPenColor(0x0000FF)",
+                                     "MoveTo(20,20)", "LineTo(30,30)", "LineTo(30,-100)", "MoveTo(40,-200)",
+                                     "MoveTo(-10000000,50)", "LineTo(10000000,50)", "SetPenColor(0x123456)"));
 }
 
 TEST_F(LineFixture, BlackAndWhiteLineIsBlackMarkersKeepTheirColour) {
@@ -139,7 +140,7 @@ TEST_F(LineFixture, BlackAndWhiteLineIsBlackMarkersKeepTheirColour) {
               ElementsAre("GetPenColor()", "SetPenColor(0x000000)", "SetPenColor(0x123456)", "GetPenColor()",
                           "SetPenColor(0xFF0000)", "SetPenColor(0x123456)"));
   EXPECT_THAT(out.Log({"MoveTo", "LineTo"}),
-              ElementsAre("MoveTo(0,50)", "LineTo(50,50)", "MoveTo(100,50)",  // the line
+              ElementsAre("MoveTo(0,50)", "LineTo(50,50)", "MoveTo(100,50)",                     // the line
                           "MoveTo(50,48)", "LineTo(50,52)", "MoveTo(48,50)", "LineTo(52,50)"));  // one marker
 }
 

@@ -1,3 +1,5 @@
+// Canvas outputs need Qt; the Qt-free build leaves them out.
+#ifndef QUELLIX_CORE_ONLY
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -104,7 +106,7 @@ TEST(TBitmapOutput, SetSizeResizesTheBitmapOnlyAndKeepsTheLow16Bits) {
   EXPECT_EQ(out.Bitmap()->Height(), 200);
   EXPECT_EQ(out.OutputRect, Rect(0, 0, 100, 100));
   EXPECT_EQ(out.RectWidth(), 100);
-  const std::int32_t wide = 65536 + 40;
+  volatile std::int32_t wide = 65536 + 40;  // a panel wider than 16 bits
   out.SetSize(wide, 3);
   EXPECT_EQ(out.Width(), 40);
   EXPECT_EQ(out.Bitmap()->Width(), 40);
@@ -144,7 +146,7 @@ TEST(TBitmapOutput, BrushRules) {
   out->Ellipse(10, 10, 30, 30);
   EXPECT_EQ(out->GetBrushColor(), clWhite);
   EXPECT_EQ(out->Canvas()->BrushStyle(), bsClear);
-  EXPECT_EQ(out->BrushStyle(), bsSolid);  // the stored style is not updated
+  EXPECT_EQ(out->BrushStyle(), bsSolid);    // the stored style is not updated
   EXPECT_EQ(Pixel(*out, 20, 20), clWhite);  // the ellipse is an outline
 
   out->FillTriangle(50, 90, 70, 50, 90, 90);
@@ -221,7 +223,9 @@ TEST(TCanvas, NotXorDrawnTwiceRestoresThePicture) {
   for (int i = 0; i < 2; ++i) {
     const TPoint box[5] = {{10, 10}, {40, 10}, {40, 40}, {10, 40}, {10, 10}};
     c.Polyline(box, 5);
-    if (i == 0) EXPECT_NE(bmp.Image(), before);
+    if (i == 0) {
+      EXPECT_NE(bmp.Image(), before);
+    }
   }
   EXPECT_EQ(bmp.Image(), before);
 }
@@ -252,7 +256,7 @@ TEST(TBitmapOutput, RendersALineWithMarkersAndAxes) {
   coll.SetTopLayer(true);
   coll.PaintAll();
 
-  EXPECT_EQ(Pixel(out, 50, 200), clRed);  // axis origin
+  EXPECT_EQ(Pixel(out, 50, 200), clRed);   // axis origin
   EXPECT_EQ(Pixel(out, 150, 200), clRed);  // on the horizontal axis
   EXPECT_EQ(Pixel(out, 50, 120), clRed);   // on the vertical axis
   // Point 1 at world (1, 5): pixel (20, 75) of the plot area, (70, 125) of the bitmap.
@@ -262,3 +266,33 @@ TEST(TBitmapOutput, RendersALineWithMarkersAndAxes) {
   EXPECT_EQ(Pixel(out, 80, 148), clBlue);
   EXPECT_EQ(Pixel(out, 70, 100), clWhite);  // no grid
 }
+
+TEST(TBitmapOutput, FarCoordinatesAndZeroScalesNeitherCrashNorHang) {
+  TBitmapOutput out(120, 100);
+  out.SetBrushColor(clWhite);
+  out.Clear();
+  TGColl coll;
+  coll.FOutput = &out;
+  TLine line(nullptr);
+  line.SetLineColor(clBlue);
+  line.SetMarkerStyle(1);
+  line.SetMarkerSize(2);
+  line.Points().Add(1, -1e300, 5);
+  line.Points().Add(1, 1e300, 5);
+  line.Points().Add(1, 5, 1e300);
+  TPanelAxes axes(nullptr);
+  axes.SetBorderWidth(10);
+  coll.Add(&line);
+  coll.Add(&axes);
+  coll.FMapping = TMapping{10, 10, 0, 0, 10, 10, 100, 100};
+  coll.PaintAll();
+  EXPECT_EQ(Pixel(out, 60, 50), clBlue);  // the far-left to far-right segment crosses the middle
+  coll.FMapping = TMapping{0, 0, 0, 0, 0, 0, 100, 100};
+  coll.PaintAll();
+  coll.SetTopLayer(true);
+  coll.PaintAll();
+  coll.FMapping = TMapping{1e-300, 1e300, -1e300, 0, 1e300, 1, 100, 100};
+  coll.PaintAll();
+}
+
+#endif  // QUELLIX_CORE_ONLY

@@ -14,7 +14,8 @@ std::int32_t TVectorStream::Read(void* Buffer, std::int32_t Count) {
 
 std::int32_t TVectorStream::Write(const void* Buffer, std::int32_t Count) {
   if (Count <= 0) return 0;
-  if (pos + Count > static_cast<std::int32_t>(data.size())) data.resize(static_cast<std::size_t>(pos + Count));
+  if (pos + Count > static_cast<std::int32_t>(data.size()))
+    data.resize(static_cast<std::size_t>(pos + Count));
   std::memcpy(data.data() + pos, Buffer, static_cast<std::size_t>(Count));
   pos += Count;
   return Count;

@@ -102,8 +102,8 @@ void TRecordingOutput::CopyFrom(const TRect& R, TBaseOutput*, std::int32_t SrcX,
 void TRecordingOutput::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
   Record("Ellipse", {X1, Y1, X2, Y2});
 }
-void TRecordingOutput::Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
-                           std::int32_t Y3, std::int32_t X4, std::int32_t Y4) {
+void TRecordingOutput::Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
+                           std::int32_t X3, std::int32_t Y3, std::int32_t X4, std::int32_t Y4) {
   Record("Arc", {X1, Y1, X2, Y2, X3, Y3, X4, Y4});
 }
 void TRecordingOutput::Triangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
@@ -144,7 +144,8 @@ std::vector<TCall> TRecordingOutput::Except(std::initializer_list<std::string_vi
 }
 
 std::vector<TCall> TRecordingOutput::Drawing() const {
-  return Only({"MoveTo", "LineTo", "Ellipse", "Arc", "Triangle", "FillTriangle", "FillRect", "TextOut", "Clear"});
+  return Only(
+      {"MoveTo", "LineTo", "Ellipse", "Arc", "Triangle", "FillTriangle", "FillRect", "TextOut", "Clear"});
 }
 
 std::vector<std::string> TRecordingOutput::Log(std::initializer_list<std::string_view> Ops) const {
@@ -152,7 +153,8 @@ std::vector<std::string> TRecordingOutput::Log(std::initializer_list<std::string
 }
 
 std::size_t TRecordingOutput::CountOf(std::string_view Op) const {
-  return static_cast<std::size_t>(std::count_if(Calls.begin(), Calls.end(), [&](const TCall& c) { return c.Op == Op; }));
+  return static_cast<std::size_t>(
+      std::count_if(Calls.begin(), Calls.end(), [&](const TCall& c) { return c.Op == Op; }));
 }
 
 std::vector<std::string> TRecordingOutput::Texts() const {

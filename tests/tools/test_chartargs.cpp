@@ -1,9 +1,9 @@
-#include "tools/quellix-chart/chartargs.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tools/quellix-chart/chartargs.h"
 
 namespace quellix {
 namespace {
@@ -65,8 +65,9 @@ TEST(ChartArgs, FormatsByExtension) {
   const struct {
     const char* File;
     TChartFormat Format;
-  } cases[] = {{"a.png", TChartFormat::Png}, {"a.BMP", TChartFormat::Bmp}, {"a.jpg", TChartFormat::Jpg},
-               {"a.jpeg", TChartFormat::Jpg}, {"a.svg", TChartFormat::Svg}, {"dir.x/a.pdf", TChartFormat::Pdf}};
+  } cases[] = {{"a.png", TChartFormat::Png}, {"a.BMP", TChartFormat::Bmp},
+               {"a.jpg", TChartFormat::Jpg}, {"a.jpeg", TChartFormat::Jpg},
+               {"a.svg", TChartFormat::Svg}, {"dir.x/a.pdf", TChartFormat::Pdf}};
   for (const auto& c : cases) {
     TChartOptions o;
     ASSERT_EQ(Parse({"--born", "1969-01-13", "--output", c.File}, o), "") << c.File;
@@ -76,7 +77,8 @@ TEST(ChartArgs, FormatsByExtension) {
 
 TEST(ChartArgs, HelpStopsParsingWhereItStands) {
   TChartOptions o;
-  ASSERT_EQ(Parse({"--period", "5", "--help"}, o), "invalid period: \"5\" (a whole number of days from 10 to 60)");
+  ASSERT_EQ(Parse({"--period", "5", "--help"}, o),
+            "invalid period: \"5\" (a whole number of days from 10 to 60)");
   ASSERT_EQ(Parse({"--help", "--period", "5"}, o), "");
   EXPECT_TRUE(o.Help);
 }
@@ -114,8 +116,8 @@ TEST(ChartArgs, BadInputIsRejectedWithAMessage) {
   for (const auto& c : cases) {
     TChartOptions o;
     const std::string msg = Parse(c.Args, o);
-    EXPECT_EQ(msg.rfind(c.Message, 0), 0u) << "got \"" << msg << "\" for " << c.Args[0] << " "
-                                          << c.Args.back();
+    EXPECT_EQ(msg.rfind(c.Message, 0), 0u)
+        << "got \"" << msg << "\" for " << c.Args[0] << " " << c.Args.back();
   }
 }
 

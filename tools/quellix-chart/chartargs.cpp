@@ -53,7 +53,7 @@ bool FormatOf(const std::string& Path, TChartFormat& Format) {
   static const struct {
     std::string_view Ext;
     TChartFormat Format;
-  } kFormats[] = {{".png", TChartFormat::Png}, {".bmp", TChartFormat::Bmp}, {".jpg", TChartFormat::Jpg},
+  } kFormats[] = {{".png", TChartFormat::Png},  {".bmp", TChartFormat::Bmp}, {".jpg", TChartFormat::Jpg},
                   {".jpeg", TChartFormat::Jpg}, {".svg", TChartFormat::Svg}, {".pdf", TChartFormat::Pdf}};
   for (const auto& f : kFormats) {
     if (LowerEndsWith(Path, f.Ext) && Path.size() > f.Ext.size()) {
@@ -104,8 +104,8 @@ bool ParseChartDate(const std::string& Text, TChartDate& Date) {
 
 std::string ChartCaption(const std::string& Name, const TChartDate& Born) {
   char date[48];
-  std::snprintf(date, sizeof date, "%.2d.%.2d.%.4d.", static_cast<int>(Born.Day), static_cast<int>(Born.Month),
-                static_cast<int>(Born.Year));
+  std::snprintf(date, sizeof date, "%.2d.%.2d.%.4d.", static_cast<int>(Born.Day),
+                static_cast<int>(Born.Month), static_cast<int>(Born.Year));
   return Name.empty() ? std::string(date) : Name + " - " + date;
 }
 
@@ -177,8 +177,8 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
     if (!ValidDate(Options.Start)) return "today's date is not usable as start date";
   }
   // The window starts half a period before the selected day, rounded up for an odd period.
-  const std::int32_t first = DayCount(Options.Start.Year, Options.Start.Month, Options.Start.Day) -
-                             (Options.Period + 1) / 2;
+  const std::int32_t first =
+      DayCount(Options.Start.Year, Options.Start.Month, Options.Start.Day) - (Options.Period + 1) / 2;
   if (first < 1) return "the window would start before the year 1";
   DayCountToDate(first, Options.Window.Year, Options.Window.Month, Options.Window.Day);
   return {};

@@ -1,0 +1,70 @@
+// make_fuzz_seeds DIR: writes small "LZRW" streams to DIR/lzrw and "WMST"
+// containers to DIR/wmst, all made by the project's own writers.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "pack/ulzpack.h"
+#include "pack/umstream.h"
+#include "pack/umultistream.h"
+#include "platform/streams.h"
+
+using namespace quellix;
+
+namespace {
+
+std::vector<std::string> Samples() {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "<tr><td>Physical Rhythm:</td><td>%PHYS%</td></tr>\r\n";
+  std::string noise;
+  unsigned x = 12345;
+  for (int i = 0; i < 300; ++i) noise += static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+  return {"", "abc", "abcabcabcabc", std::string(15, 'A'), std::string(5000, 'A'), text, noise,
+          text + std::string(40, 'z') + noise};
+}
+
+void Save(TFastMemoryStream& s, const std::string& file) {
+  TFileStream f(file, TFileMode::fmCreate);
+  f.CopyFrom(s, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const std::string dir = argv[1];
+  ::mkdir(dir.c_str(), 0777);
+  ::mkdir((dir + "/lzrw").c_str(), 0777);
+  ::mkdir((dir + "/wmst").c_str(), 0777);
+  const auto samples = Samples();
+  int n = 0;
+  for (const auto& s : samples) {
+    for (bool crc : {true, false}) {
+      TFastMemoryStream src, dst;
+      if (!s.empty()) src.Write(s.data(), static_cast<std::int32_t>(s.size()));
+      src.SetPosition(0);
+      TLZRW1KH lz;
+      lz.SkipCRC = !crc;
+      lz.CompressStream(&src, &dst);
+      Save(dst, dir + "/lzrw/seed" + std::to_string(n++));
+    }
+  }
+  for (bool compressed : {true, false}) {
+    for (std::size_t count : {0, 1, 3}) {
+      TMultiStream m;
+      m.SetCompressed(compressed);
+      for (std::size_t i = 0; i < count; ++i) {
+        m.AddStream("bioabout\\page" + std::to_string(i) + ".html");
+        const auto& s = samples[(i * 3 + 5) % samples.size()];
+        if (!s.empty()) m.Streams(static_cast<std::int32_t>(i))->Write(s.data(), static_cast<std::int32_t>(s.size()));
+        m.Streams(static_cast<std::int32_t>(i))->SetPosition(0);
+      }
+      TFastMemoryStream out;
+      m.SaveToStream(out);
+      Save(out, dir + "/wmst/seed" + std::to_string(n++));
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDesktopServices>
+#include <QObject>
+#include <QUrl>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pack/uutil.h"
+#include "platform/shell.h"
+
+using namespace quellix;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable for one scope.
+class EnvScope {
+ public:
+  EnvScope(const char* name, const char* value) : FName(name) {
+    if (const char* v = std::getenv(name)) FOld = v, FHad = true;
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~EnvScope() {
+    if (FHad) ::setenv(FName, FOld.c_str(), 1);
+    else ::unsetenv(FName);
+  }
+
+ private:
+  const char* FName;
+  std::string FOld;
+  bool FHad = false;
+};
+
+std::string Scratch() {
+  std::string templ = fs::temp_directory_path().string() + "/quellix-ut-XXXXXX";
+  return ::mkdtemp(templ.data()) ? templ : std::string();
+}
+
+bool Private(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls.push_back(url); }
+};
+
+}  // namespace
+
+TEST(Utils, FolderOf) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/Prog/app", "/Prog/"}, {"/a/", "/"}, {"x/y", ""}, {"", ""}, {"/a", ""}, {"ab/cd/ef", "ab/cd/"}};
+  for (const auto& [path, folder] : cases) EXPECT_EQ(TUtils::FolderOf(path), folder) << path;
+}
+
+TEST(Utils, TempFolderIsPrivate) {
+  const std::string base = Scratch();
+  ASSERT_FALSE(base.empty());
+  EnvScope runtime("XDG_RUNTIME_DIR", nullptr);
+  EnvScope tmp("TMPDIR", base.c_str());
+  const std::string fixed = base + "/quellix-" + std::to_string(::geteuid());
+
+  const std::string t = TUtils::TempFolder();
+  EXPECT_EQ(t, fixed + "/");
+  EXPECT_TRUE(Private(fixed));
+
+  // Open to others, or a planted link: a fresh private folder instead.
+  ::chmod(fixed.c_str(), 0777);
+  const std::string other = TUtils::TempFolder();
+  EXPECT_NE(other, fixed + "/");
+  EXPECT_EQ(other.back(), '/');
+  EXPECT_TRUE(Private(other.substr(0, other.size() - 1)));
+  fs::remove_all(fixed);
+  fs::create_directory_symlink(base, fixed);
+  const std::string again = TUtils::TempFolder();
+  EXPECT_NE(again, fixed + "/");
+  EXPECT_TRUE(Private(again.substr(0, again.size() - 1)));
+
+  {
+    EnvScope rt("XDG_RUNTIME_DIR", other.c_str());  // a private runtime folder wins
+    EXPECT_EQ(TUtils::TempFolder(), other);
+  }
+  fs::remove_all(base);
+}
+
+TEST(Utils, ResourceToTempFileReplacesEarlierFile) {
+  const std::string base = Scratch();
+  EnvScope runtime("XDG_RUNTIME_DIR", nullptr);
+  EnvScope tmp("TMPDIR", base.c_str());
+  const std::string stale = TUtils::TempFolder() + "tips.txt";
+  std::ofstream(stale) << "stale text that is longer than the tips";
+  const std::string path = TUtils::ResourceToTempFile("tips", "tips.txt");
+  EXPECT_EQ(path, stale);
+  std::ifstream f(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_NE(text.find("\r\n"), std::string::npos);
+  EXPECT_NE(text.back(), '\n');
+  EXPECT_EQ(text.find("stale"), std::string::npos);
+  fs::remove_all(base);
+}
+
+TEST(UtilsDeathTest, ResourceToTempFileEndsTheProgramOnFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(TUtils::ResourceToTempFile("no such resource", "x.txt"), ::testing::ExitedWithCode(1),
+              "Cannot write to temporary, possibly ran out of disk space!");
+}
+
+TEST(Utils, ShellOpenHandsTheTargetToTheDesktop) {
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler("https", &catcher, "open");
+  QDesktopServices::setUrlHandler("file", &catcher, "open");
+  TUtils::ShellOpen("https://example.org/quellix", false);
+  TUtils::ShellOpen("help.html", true);
+  QDesktopServices::unsetUrlHandler("https");
+  QDesktopServices::unsetUrlHandler("file");
+  ASSERT_EQ(catcher.urls.size(), 2);
+  EXPECT_EQ(catcher.urls[0], QUrl("https://example.org/quellix"));
+  EXPECT_EQ(catcher.urls[1].toLocalFile().toStdString(), TUtils::FolderOf(ProgramFilePath()) + "help.html");
+}
+
+#include "test_uutil.moc"

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pack/umultistream.h"
+#include "pack/uwpacker.h"
+#include "platform/shell.h"
+#include "tests/pack/pack_testing.h"
+
+using namespace quellix;
+using namespace packtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder with the message boxes caught; the working folder is
+// moved into it for the test's duration, as the Maintenance commands work
+// relative to it.
+class WebPack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = fs::temp_directory_path().string() + "/quellix-wp-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    root = templ;
+    old = fs::current_path();
+    fs::current_path(root);
+    previous = SetMessageHandler([this](const std::string& t) { messages.push_back(t); });
+  }
+  void TearDown() override {
+    SetMessageHandler(previous);
+    fs::current_path(old);
+    fs::remove_all(root);
+  }
+
+  static void Write(const fs::path& p, const Bytes& data) {
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                              static_cast<std::streamsize>(data.size()));
+  }
+  static Bytes Read(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), {});
+  }
+
+  // A pack of the given entries, written as a file in the scratch folder.
+  std::string PackOf(const std::vector<std::pair<std::string, Bytes>>& entries) {
+    TMultiStream m;
+    m.SetCompressed(true);
+    for (const auto& [name, data] : entries) {
+      m.AddStream(name);
+      if (!data.empty()) m.Streams(m.Count() - 1)->Write(data.data(), static_cast<std::int32_t>(data.size()));
+    }
+    const std::string file = (root / "crafted.pwh").string();
+    m.SaveToFile(file);
+    return file;
+  }
+
+  fs::path root, old;
+  std::vector<std::string> messages;
+  TMessageHandler previous;
+};
+
+std::vector<std::string> NamesIn(const std::string& pack) {
+  TMultiStream m;
+  TFileStream f(pack, TFileMode::fmOpenReadShareDenyWrite);
+  m.LoadFromStream(f);
+  std::vector<std::string> names;
+  for (int i = 0; i < m.Count(); ++i) names.push_back(m.Names(i));
+  return names;
+}
+
+}  // namespace
+
+TEST_F(WebPack, FolderRoundTripKeepsWindowsNames) {
+  const Bytes html = Of("<html>About</html>\r\n"), jpg = Random(40000, 1), deep = Mixed(5000, 2);
+  Write("bioabout/index.html", html);
+  Write("bioabout/img/back.jpg", jpg);
+  Write("bioabout/Auth.jpg", Of("A"));
+  Write("bioabout/img/sub/deep.txt", deep);
+  fs::create_directories("bioabout/empty");
+
+  TWWWPackCreator c;
+  ASSERT_TRUE(c.CreatePack("bioabout.pwh", "bioabout"));
+  EXPECT_EQ(messages, std::vector<std::string>{"Done, saved into: bioabout.pwh"});
+  const std::vector<std::string> expect = {"bioabout\\Auth.jpg", "bioabout\\img\\back.jpg",
+                                           "bioabout\\img\\sub\\deep.txt", "bioabout\\index.html"};
+  EXPECT_EQ(NamesIn("bioabout.pwh"), expect);
+  ASSERT_TRUE(c.CreatePack("again.pwh", "bioabout/"));  // a trailing slash changes nothing
+  EXPECT_EQ(Read("again.pwh"), Read("bioabout.pwh"));
+
+  messages.clear();
+  for (int round = 0; round < 2; ++round) {  // the second run overwrites the first
+    ASSERT_TRUE(c.ExtractPackFile((root / "out/tmpbio").string(), "bioabout.pwh"));
+    EXPECT_EQ(Read("out/tmpbio/bioabout/index.html"), html);
+    EXPECT_EQ(Read("out/tmpbio/bioabout/img/back.jpg"), jpg);
+    EXPECT_EQ(Read("out/tmpbio/bioabout/img/sub/deep.txt"), deep);
+    EXPECT_EQ(Read("out/tmpbio/bioabout/Auth.jpg"), Of("A"));
+  }
+  EXPECT_FALSE(fs::exists("out/tmpbio/bioabout/empty"));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(WebPack, EmptyTreeAndFailures) {
+  fs::create_directories("nothing/inside");
+  TWWWPackCreator c;
+  ASSERT_TRUE(c.CreatePack("empty.pwh", "nothing"));
+  EXPECT_EQ(fs::file_size("empty.pwh"), 84u);
+
+  EXPECT_FALSE(c.CreatePack("missing.pwh", "no-such-folder"));
+  EXPECT_FALSE(c.ExtractPackFile("out", "no-such.pwh"));
+  Write("junk.pwh", Of("this is no pack at all"));
+  EXPECT_FALSE(c.ExtractPackFile("out", "junk.pwh"));
+  EXPECT_FALSE(c.ExtractResource("out", "NoSuchResource"));
+  EXPECT_EQ(messages, (std::vector<std::string>{"Done, saved into: empty.pwh", "Some error accoured!",
+                                                "Failed to read from no-such.pwh", "Some error accoured!",
+                                                "Failed to read from resource NoSuchResource"}));
+  EXPECT_FALSE(c.LastError().empty());
+}
+
+TEST_F(WebPack, DamagedPackIsReported) {
+  Write("site/page.html", Mixed(20000, 3));
+  TWWWPackCreator c;
+  ASSERT_TRUE(c.CreatePack("site.pwh", "site"));
+  Bytes b = Read("site.pwh");
+  b[84 + 144 + 8 + 500] ^= 0x10;  // inside the compressed data
+  Write("site.pwh", b);
+  messages.clear();
+  EXPECT_FALSE(c.ExtractPackFile("out", "site.pwh"));
+  EXPECT_EQ(messages, std::vector<std::string>{"Some error accoured!"});
+  const std::string why = c.LastError();
+  EXPECT_TRUE(why == "LZRW1KH : CRC Error!" || why == "LZRW1KH : Wrong format") << why;
+}
+
+TEST_F(WebPack, NamesWithoutLeadingBackslashAndOddSeparators) {
+  const std::string pack = PackOf({{"plain.txt", Of("1")}, {"\\a\\\\b\\.\\c.txt", Of("2")}, {"", Of("skipped")}});
+  TWWWPackCreator c;
+  ASSERT_TRUE(c.ExtractPackFile("out", pack));
+  EXPECT_EQ(Read("out/plain.txt"), Of("1"));
+  EXPECT_EQ(Read("out/a/b/c.txt"), Of("2"));
+}
+
+// Names that lead out of the target folder are refused before anything of
+// them is written; entries before them stay.
+TEST_F(WebPack, EscapingNamesAreRefused) {
+  Write("canary.txt", Of("canary"));
+  const std::string bad[] = {"..\\canary.txt",      "\\x\\..\\..\\canary.txt", "/etc/quellix-evil",
+                             "\\\\server\\share\\f", "C:\\evil.txt",            "dir\\a:b",
+                             std::string("nu\0l.txt", 8), "x/../../canary.txt"};
+  for (const std::string& name : bad) {
+    fs::remove_all("out");
+    messages.clear();
+    const std::string pack = PackOf({{"good.txt", Of("g")}, {name, Of("pwned")}});
+    TWWWPackCreator c;
+    EXPECT_FALSE(c.ExtractPackFile("out", pack)) << name;
+    EXPECT_EQ(messages, std::vector<std::string>{"Some error accoured!"});
+    EXPECT_EQ(Read("out/good.txt"), Of("g"));
+    EXPECT_EQ(Read("canary.txt"), Of("canary"));
+    std::vector<std::string> made;
+    for (const auto& e : fs::recursive_directory_iterator("out")) made.push_back(e.path().string());
+    EXPECT_EQ(made, std::vector<std::string>{"out/good.txt"}) << name;
+  }
+}
+
+TEST_F(WebPack, LinksInTheTargetAreNotFollowed) {
+  fs::create_directories("outside");
+  Write("canary.txt", Of("canary"));
+  fs::create_directories("out");
+  fs::create_directory_symlink(root / "outside", "out/linkdir");
+  fs::create_symlink(root / "canary.txt", "out/file.txt");
+  TWWWPackCreator c;
+  EXPECT_FALSE(c.ExtractPackFile("out", PackOf({{"linkdir\\pwn.txt", Of("x")}})));
+  EXPECT_TRUE(fs::is_empty("outside"));
+  // A link standing where a file goes is replaced, never written through.
+  EXPECT_TRUE(c.ExtractPackFile("out", PackOf({{"file.txt", Of("new")}})));
+  EXPECT_EQ(Read("canary.txt"), Of("canary"));
+  EXPECT_FALSE(fs::is_symlink("out/file.txt"));
+  EXPECT_EQ(Read("out/file.txt"), Of("new"));
+}
+
+TEST_F(WebPack, ForceFoldersAndResources) {
+  TWWWPackCreator c;
+  c.ForceFolders((root / "T/tmpbio/bioabout/index.html").string());
+  EXPECT_TRUE(fs::is_directory("T/tmpbio/bioabout"));
+  EXPECT_FALSE(fs::exists("T/tmpbio/bioabout/index.html"));
+  c.ForceFolders("rel/index.html");
+  EXPECT_TRUE(fs::is_directory("rel"));
+
+  // The program's own About pack, found whatever the case of its name.
+  ASSERT_TRUE(c.ExtractResource((root / "tmpbio").string(), "bioabout"));
+  EXPECT_TRUE(fs::is_regular_file("tmpbio/bioabout/index.html"));
+  ASSERT_TRUE(c.ExtractResource("rep", "BioReport"));
+  EXPECT_TRUE(fs::is_regular_file("rep/report/report.html"));
+  EXPECT_TRUE(messages.empty());
+}
