@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/udate.h"
+#include "platform/controls.h"
 
 namespace quellix {
 
@@ -41,6 +42,7 @@ TChartStandIn::TChartStandIn(QWidget* Host) {
     Lines[k] = LineStore[k].get();
   }
   Panel = new TStandInPanel(Host, LineStore, Caption);
+  SetHelpContext(Panel, 1005);
   if (Host->layout() == nullptr) {
     auto* l = new QVBoxLayout(Host);
     l->setContentsMargins(0, 0, 0, 0);

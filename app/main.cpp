@@ -242,7 +242,6 @@ void TFMain::BuildMenu() {
 
 void TFMain::FormCreate() {
   TempFiles = std::make_unique<std::vector<std::string>>();
-  // (Menus need no skinning switch here; printing sets landscape when it prints.)
   Settings = std::make_unique<TRegData>();
   if (Settings->GetStr("LZName") != "-1") PersonName = Settings->GetStr("LZName");
   ShowTipsAtStart = true;

@@ -24,12 +24,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Answer later copies from now on; the window is found by its title.
+  QObject::connect(&instance, &TSingleInstance::RaiseRequested,
+                   [] { RaiseWindowTitled(QStringLiteral("Quellix")); });
+  instance.Listen();
+
   ApplyFormatSettings();
   QApplication::setWindowIcon(QIcon(":/quellix.svg"));
   TFMain form;
-  QObject::connect(&instance, &TSingleInstance::RaiseRequested, &form,
-                   [] { RaiseWindowTitled(QStringLiteral("Quellix")); });
-  instance.Listen();
   form.show();
   return QApplication::exec();
 }

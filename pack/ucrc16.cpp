@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace quellix {
 
 namespace {
@@ -62,6 +66,69 @@ std::uint32_t Crc16(std::uint32_t crc, const unsigned char* p, std::int32_t n) {
   return crc;
 }
 
+
+#if defined(__x86_64__)
+// Carry-less multiplication folds 64 bytes per step: a 128-bit chunk X
+// followed by D more bits is congruent (mod the polynomial) to
+// hi64(X)*(x^(D+64) mod P) + lo64(X)*(x^D mod P), which fits in 128 bits and
+// is added onto the chunk D bits later. The final 16 bytes and the tail go
+// through the tables.
+constexpr std::uint64_t XPowMod(int n) {
+  std::uint32_t r = 1;
+  for (int i = 0; i < n; ++i) {
+    r <<= 1;
+    if (r & 0x10000) r ^= 0x11021;
+  }
+  return r;
+}
+
+#define QUELLIX_CLMUL __attribute__((target("pclmul,ssse3")))
+
+QUELLIX_CLMUL inline __m128i Fold(__m128i x, __m128i k) {
+  return _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x01), _mm_clmulepi64_si128(x, k, 0x10));
+}
+
+// Sixteen message bytes as one polynomial, the first bit the highest.
+QUELLIX_CLMUL inline __m128i LoadChunk(const unsigned char* q, __m128i rev) {
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), rev);
+}
+
+QUELLIX_CLMUL std::uint32_t Crc16Clmul(std::uint32_t crc, const unsigned char* p, std::int32_t n) {
+  const __m128i rev = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i k4 = _mm_set_epi64x(static_cast<long long>(XPowMod(512)), static_cast<long long>(XPowMod(576)));
+  const __m128i k1 = _mm_set_epi64x(static_cast<long long>(XPowMod(128)), static_cast<long long>(XPowMod(192)));
+  __m128i x0 = _mm_xor_si128(LoadChunk(p, rev), _mm_set_epi64x(static_cast<long long>(std::uint64_t{crc} << 48), 0));
+  __m128i x1 = LoadChunk(p + 16, rev), x2 = LoadChunk(p + 32, rev), x3 = LoadChunk(p + 48, rev);
+  p += 64;
+  n -= 64;
+  while (n >= 64) {
+    x0 = _mm_xor_si128(Fold(x0, k4), LoadChunk(p, rev));
+    x1 = _mm_xor_si128(Fold(x1, k4), LoadChunk(p + 16, rev));
+    x2 = _mm_xor_si128(Fold(x2, k4), LoadChunk(p + 32, rev));
+    x3 = _mm_xor_si128(Fold(x3, k4), LoadChunk(p + 48, rev));
+    p += 64;
+    n -= 64;
+  }
+  __m128i x = _mm_xor_si128(Fold(x0, k1), x1);
+  x = _mm_xor_si128(Fold(x, k1), x2);
+  x = _mm_xor_si128(Fold(x, k1), x3);
+  while (n >= 16) {
+    x = _mm_xor_si128(Fold(x, k1), LoadChunk(p, rev));
+    p += 16;
+    n -= 16;
+  }
+  alignas(16) unsigned char rest[32];
+  _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_shuffle_epi8(x, rev));
+  std::memcpy(rest + 16, p, static_cast<std::size_t>(n));
+  return Crc16(0, rest, 16 + n);
+}
+
+bool HaveClmul() {
+  static const bool have = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+  return have;
+}
+#endif
+
 }  // namespace
 
 const std::uint32_t CRCTable[256] = {
@@ -80,7 +147,12 @@ void UpdateCRC(std::uint32_t& Acc, const void* Data, std::int32_t Count) {
   if (Count > 2) {
     // Only the low 16 bits feed the next steps, and the upper 16 bits of the
     // result come from the last two steps, so the bulk runs on 16 bits alone.
-    acc = Crc16(acc & 0xFFFF, p, Count - 2);
+#if defined(__x86_64__)
+    if (Count - 2 >= 128 && HaveClmul())
+      acc = Crc16Clmul(acc & 0xFFFF, p, Count - 2);
+    else
+#endif
+      acc = Crc16(acc & 0xFFFF, p, Count - 2);
     p += Count - 2;
     Count = 2;
   }

@@ -8,6 +8,7 @@
 
 #include "pack/ucrc16.h"
 
+
 namespace quellix {
 
 namespace {
@@ -106,6 +107,80 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
   int ctrlPos = 1, out = 3, items = 0, pos = 0;
   std::uint32_t control = 0;
 
+  // Main loop: at least 24 bytes remain, so 8-byte loads stay inside the
+  // block and a match may take its full 18 bytes.
+  const int fastEnd = size - 24;
+  while (pos < fastEnd && out <= size) {
+    if (items == 16) {
+      Dst[ctrlPos] = static_cast<std::uint8_t>(control >> 8);
+      Dst[ctrlPos + 1] = static_cast<std::uint8_t>(control);
+      ctrlPos = out;
+      out += 2;
+      items = 0;
+    }
+    ++items;
+    const std::uint64_t w = Load64(Src + pos);
+    const std::uint8_t c = static_cast<std::uint8_t>(w);
+    const std::uint64_t pattern = 0x0101010101010101ull * c;
+    if (w == pattern && Load64(Src + pos + 8) == pattern) {
+      const int limit = size - pos < kMaxRun ? size - pos : kMaxRun;
+      int run = kMinRun;
+      for (;;) {
+        if (run + 8 > limit) {
+          while (run < limit && Src[pos + run] == c) ++run;
+          break;
+        }
+        const std::uint64_t x = Load64(Src + pos + run) ^ pattern;
+        if (x) {
+          run += __builtin_ctzll(x) >> 3;
+          break;
+        }
+        run += 8;
+      }
+      const int r = run - kMinRun;
+      Dst[out] = 0;
+      Dst[out + 1] = static_cast<std::uint8_t>(r >> 8);
+      Dst[out + 2] = static_cast<std::uint8_t>(r);
+      Dst[out + 3] = c;
+      out += 4;
+      pos += run;
+      control = (control << 1) | 1;
+      continue;
+    }
+    const int slot = HashSlot(c, static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w >> 16));
+    const int cand = static_cast<std::uint16_t>(hash[slot]);  // an empty slot reads 65535
+    hash[slot] = static_cast<std::int16_t>(pos);
+    // One decision per position: a usable candidate whose first three bytes agree.
+    // Branch-free on purpose: whether the slot is usable is close to random.
+    const unsigned usable = static_cast<unsigned>(pos - cand - 1) < static_cast<unsigned>(kWindow);
+    const int mask = -static_cast<int>(usable);
+    const int from = (cand & mask) | (pos & ~mask);
+    const std::uint64_t x = (w ^ Load64(Src + from)) | (usable ^ 1u);
+    if ((x & 0xFFFFFF) == 0) {
+      int len;
+      if (x) {
+        len = __builtin_ctzll(x) >> 3;
+      } else if (const std::uint64_t x2 = Load64(Src + pos + 8) ^ Load64(Src + cand + 8)) {
+        len = 8 + (__builtin_ctzll(x2) >> 3);
+      } else {
+        const std::uint64_t x3 = Load64(Src + pos + 16) ^ Load64(Src + cand + 16);
+        const int more = x3 ? __builtin_ctzll(x3) >> 3 : 2;
+        len = 16 + (more < 2 ? more : 2);
+      }
+      const int code = ((pos - cand) << 4) | (len - 3);
+      Dst[out] = static_cast<std::uint8_t>(code >> 8);
+      Dst[out + 1] = static_cast<std::uint8_t>(code);
+      out += 2;
+      pos += len;
+      control = (control << 1) | 1;
+      continue;
+    }
+    Dst[out++] = c;
+    ++pos;
+    control <<= 1;
+  }
+
+  // The last bytes of the block, with every bound checked.
   while (pos < size && out <= size) {
     if (items == 16) {
       Dst[ctrlPos] = static_cast<std::uint8_t>(control >> 8);
@@ -199,39 +274,39 @@ std::uint16_t TLZRW1KH::DecompressBlock(const std::uint8_t* Src, std::uint8_t* D
     std::uint32_t ctrl = (std::uint32_t{s[0]} << 8 | s[1]) << 16;  // next bit at bit 31
     s += 2;
     int left = 16;
-    while (left > 0 && s < end) {
-      // Leading zero bits: a row of literals, moved together.
+    for (;;) {
+      // A row of literals (the leading zero bits, maybe none), then one item.
       int k = ctrl ? __builtin_clz(ctrl) : 16;
       if (k > left) k = left;
-      if (k > 0) {
-        if (k > end - s) k = static_cast<int>(end - s);
-        if (k > dEnd - d) WrongFormat();
-        if (end - s >= 16 && dEnd - d >= 16)
-          std::memcpy(d, s, 16);
-        else
-          std::memcpy(d, s, static_cast<std::size_t>(k));
-        d += k;
-        s += k;
-        left -= k;
-        ctrl <<= k;
-        continue;
-      }
+      if (k > end - s) k = static_cast<int>(end - s);
+      if (k > dEnd - d) WrongFormat();
+      if (end - s >= 16 && dEnd - d >= 16)
+        std::memcpy(d, s, 16);
+      else
+        std::memcpy(d, s, static_cast<std::size_t>(k));
+      d += k;
+      s += k;
+      left -= k;
+      ctrl <<= k;
+      if (left == 0 || s >= end) break;
+
       if (end - s < 2) WrongFormat();
       const int offset = s[0] << 4 | s[1] >> 4;
-      if (offset != 0) {
+      if (offset >= 8 && dEnd - d >= 24) {
+        const int len = (s[1] & 0x0F) + 3;
+        s += 2;
+        if (offset > d - Dst) WrongFormat();
+        const std::uint8_t* from = d - offset;
+        Store64(d, Load64(from));
+        Store64(d + 8, Load64(from + 8));
+        Store64(d + 16, Load64(from + 16));
+        d += len;
+      } else if (offset != 0) {
         const int len = (s[1] & 0x0F) + 3;
         s += 2;
         if (offset > d - Dst || len > dEnd - d) WrongFormat();
         const std::uint8_t* from = d - offset;
-        if (offset >= 8 && dEnd - d >= 24) {
-          Store64(d, Load64(from));
-          Store64(d + 8, Load64(from + 8));
-          if (len > 16) Store64(d + 16, Load64(from + 16));
-        } else if (offset == 1) {
-          std::memset(d, *from, static_cast<std::size_t>(len));
-        } else {
-          for (int i = 0; i < len; ++i) d[i] = from[i];
-        }
+        for (int i = 0; i < len; ++i) d[i] = from[i];
         d += len;
       } else {
         if (end - s < 4) WrongFormat();
@@ -241,8 +316,8 @@ std::uint16_t TLZRW1KH::DecompressBlock(const std::uint8_t* Src, std::uint8_t* D
         d += len;
         s += 4;
       }
-      --left;
       ctrl <<= 1;
+      if (--left == 0 || s >= end) break;
     }
   }
   return static_cast<std::uint16_t>(d - Dst);

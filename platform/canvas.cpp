@@ -168,7 +168,7 @@ void TCanvas::SetBrushStyle(TBrushStyle Style) {
 void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { FPenPos = {X, Y}; }
 
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
-  if (QPainter* p = Painter()) p->drawLine(QLineF(FPenPos.X, FPenPos.Y, X, Y));
+  if (QPainter* p = Painter()) p->drawLine(QLine(FPenPos.X, FPenPos.Y, X, Y));
   FPenPos = {X, Y};
 }
 
@@ -212,10 +212,32 @@ void TCanvas::Polygon(const TPoint* Points, std::int32_t Count) {
   }
 }
 
+void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
+  QPainter* p = Painter();
+  if (!p) return;
+  if (X1 > X2) std::swap(X1, X2);
+  if (Y1 > Y2) std::swap(Y1, Y2);
+  if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
+  p->drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+}
+
+namespace {
+// Plain source-over painting while it lives, whatever the pen mode.
+struct TPlainMode {
+  explicit TPlainMode(QPainter* P) : p(P), mode(P->compositionMode()) {
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  ~TPlainMode() { p->setCompositionMode(mode); }
+  QPainter* p;
+  QPainter::CompositionMode mode;
+};
+}  // namespace
+
 void TCanvas::FillRect(const TRect& R) {
   if (FBrushStyle != bsSolid && QtBrushStyle(FBrushStyle) == Qt::NoBrush) return;
   QPainter* p = Painter();
   if (!p || R.Right <= R.Left || R.Bottom <= R.Top) return;
+  TPlainMode plain(p);
   p->fillRect(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top), p->brush());
 }
 
@@ -226,6 +248,7 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
     p->setFont(f);
     const QFontMetrics fm(f, FDevice);
     const QString s = ToQString(Text);
+    TPlainMode plain(p);
     if (FBrushStyle == bsSolid) p->fillRect(QRect(X, Y, w, fm.height()), ToQColor(FBrushColor));
     p->save();
     p->setPen(ToQColor(FFont.Color()));

@@ -59,7 +59,11 @@ class TCanvas {
   void Polyline(const TPoint* Points, std::int32_t Count);
   // Filled with the brush unless clear, outlined with the pen.
   void Polygon(const TPoint* Points, std::int32_t Count);
-  // Fills Left .. Right - 1, Top .. Bottom - 1 with the brush.
+  // Outline of X1 .. X2 - 1 by Y1 .. Y2 - 1 with the pen, every pixel once;
+  // the inside filled with the brush unless clear.
+  void Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
+  // Fills Left .. Right - 1, Top .. Bottom - 1 with the brush. Fills and text
+  // ignore the pen mode: they are always plain copies.
   void FillRect(const TRect& R);
   // Top-left corner at (X, Y), in the font colour, on the brush colour when
   // the brush is solid; the pen position moves to (X + width, Y).

@@ -441,9 +441,12 @@ bool TRegistry::WriteValue(const TRegValue& Value) {
   TFileLock lock(FFileName);
   if (!lock.Locked()) return false;
   TRegFileState st = ReadRegFile(FFileName);
-  if (st.Exists && st.Content.Damaged && !st.Raw.empty()) {
-    // Keep the damaged original for the user before it is replaced.
-    if (!ReplaceFile(FFileName + ".bad", st.Raw)) return false;
+  if (st.Exists && st.Content.Damaged) {
+    // Keep the damaged original for the user before it is replaced: a copy
+    // of what was read, or the thing itself when it was too big or no file.
+    const bool kept = st.Raw.empty() ? ::rename(FFileName.c_str(), (FFileName + ".bad").c_str()) == 0
+                                     : ReplaceFile(FFileName + ".bad", st.Raw);
+    if (!kept) return false;
   }
   TRegFile::TSection& s = st.Content.Ensure(FKey);
   if (!keyOnly) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/formstream.h"
 #include "plot/uoutput_base.h"
 
 namespace quellix {
@@ -23,9 +24,28 @@ void StripZeros(std::string& S) {
   while (!S.empty() && S.back() == '0') S.pop_back();
   if (!S.empty() && S.back() == '.') S.pop_back();
 }
+
+const bool Registered = [] {
+  TComponentClass c;
+  c.Name = "TPanelAxes";
+  c.ParentName = "TDrawer";
+  c.Type = typeid(TPanelAxes);
+  c.Create = [](TComponent* Owner) -> TComponent* { return new TPanelAxes(Owner); };
+  c.Properties = {
+      ColorProperty<TPanelAxes>("AxisColor", &TPanelAxes::AxisColor, &TPanelAxes::SetAxisColor, 255),
+      ColorProperty<TPanelAxes>("GridColor", &TPanelAxes::GridColor, &TPanelAxes::SetGridColor, 8421504),
+      BoolProperty<TPanelAxes>("ShowGrid", &TPanelAxes::ShowGrid, &TPanelAxes::SetShowGrid, true),
+      IntegerProperty<TPanelAxes>("BorderWidth", &TPanelAxes::BorderWidth, &TPanelAxes::SetBorderWidth, 50),
+  };
+  RegisterComponentClass(std::move(c));
+  return true;
+}();
 }  // namespace
 
-TPanelAxes::TPanelAxes(TComponent* AOwner) : TDrawer(AOwner) { FTopLayer = true; }
+TPanelAxes::TPanelAxes(TComponent* AOwner) : TDrawer(AOwner) {
+  (void)Registered;
+  FTopLayer = true;
+}
 
 double TPanelAxes::TickStep(double Lo, double Hi) {
   const double d = std::fabs((Hi - Lo) / 10);

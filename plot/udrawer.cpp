@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/formstream.h"
 #include "plot/uoutput_base.h"
 
 namespace quellix {
@@ -34,6 +35,23 @@ std::int32_t RoundPixel(double V) {
   if (r < -kMaxPixel) return -kMaxPixel;
   return static_cast<std::int32_t>(r);
 }
+
+// Published properties of drawers, for form streaming.
+const bool Registered = [] {
+  TComponentClass c;
+  c.Name = "TDrawer";
+  c.Type = typeid(TDrawer);
+  c.Create = [](TComponent* Owner) -> TComponent* { return new TDrawer(Owner); };
+  c.Properties = {
+      BoolProperty<TDrawer>("Visible", &TDrawer::Visible, &TDrawer::SetVisible, true),
+      BoolProperty<TDrawer>("BWColors", &TDrawer::BWColors, &TDrawer::SetBWColors, std::nullopt),
+      ColorProperty<TDrawer>("Color", &TDrawer::Color, &TDrawer::SetColor, std::nullopt),
+      BoolProperty<TDrawer>("ReceivesEvents", &TDrawer::ReceivesEvents, &TDrawer::SetReceivesEvents,
+                            std::nullopt),
+  };
+  RegisterComponentClass(std::move(c));
+  return true;
+}();
 }  // namespace
 
 std::int32_t MulDivRound(std::int32_t A, std::int32_t B, std::int32_t C) {
@@ -87,6 +105,7 @@ bool ClipLine(std::int32_t& X1, std::int32_t& Y1, std::int32_t& X2, std::int32_t
 }
 
 TDrawer::TDrawer(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+  (void)Registered;
   FMapping = TMapping{1, 1, 0, 0, 1, 1, 0, 0};
 }
 

@@ -1,10 +1,32 @@
 #include "plot/uline.h"
 
+#include "platform/formstream.h"
 #include "plot/uoutput_base.h"
 
 namespace quellix {
 
-TLine::TLine(TComponent* AOwner) : TLineBase(AOwner), FPoints(std::make_unique<TPoints>()) {}
+namespace {
+const bool Registered = [] {
+  TComponentClass c;
+  c.Name = "TLine";
+  c.ParentName = "TLineBase";
+  c.Type = typeid(TLine);
+  c.Create = [](TComponent* Owner) -> TComponent* { return new TLine(Owner); };
+  c.Properties = {
+      IntegerProperty<TLine>("LineWidth", &TLine::LineWidth, &TLine::SetLineWidth, 1),
+      ColorProperty<TLine>("LineColor", &TLine::LineColor, &TLine::SetLineColor, 0),
+      IntegerProperty<TLine>("MarkerStyle", &TLine::MarkerStyle, &TLine::SetMarkerStyle, 0),
+      IntegerProperty<TLine>("MarkerSize", &TLine::MarkerSize, &TLine::SetMarkerSize, 0),
+      ColorProperty<TLine>("MarkerColor", &TLine::MarkerColor, &TLine::SetMarkerColor, 0),
+  };
+  RegisterComponentClass(std::move(c));
+  return true;
+}();
+}  // namespace
+
+TLine::TLine(TComponent* AOwner) : TLineBase(AOwner), FPoints(std::make_unique<TPoints>()) {
+  (void)Registered;
+}
 
 TLine::~TLine() { FPoints.reset(); }
 

@@ -2,9 +2,24 @@
 
 #include <cmath>
 
+#include "platform/formstream.h"
 #include "plot/uoutput_base.h"
 
 namespace quellix {
+
+namespace {
+const bool Registered = [] {
+  TComponentClass c;
+  c.Name = "TLineBase";
+  c.ParentName = "TDrawer";
+  c.Type = typeid(TLineBase);
+  c.Create = [](TComponent* Owner) -> TComponent* { return new TLineBase(Owner); };
+  RegisterComponentClass(std::move(c));
+  return true;
+}();
+}  // namespace
+
+TLineBase::TLineBase(TComponent* AOwner) : TDrawer(AOwner) { (void)Registered; }
 
 void DrawMarker(TBaseOutput* Output, std::int32_t X, std::int32_t Y, std::int32_t Style, std::int32_t Size) {
   if (!Output || Size < 1 || static_cast<std::uint32_t>(Style) > 10) return;

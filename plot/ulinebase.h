@@ -16,7 +16,7 @@ void DrawMarker(TBaseOutput* Output, std::int32_t X, std::int32_t Y, std::int32_
 
 class TLineBase : public TDrawer {
  public:
-  explicit TLineBase(TComponent* AOwner) : TDrawer(AOwner) {}
+  explicit TLineBase(TComponent* AOwner);
   // Draws the marker only strictly inside the drawing area: 0 < X < Width, 0 < Y < Height.
   void DrawMarkerAt(std::int32_t X, std::int32_t Y, std::int32_t Style, std::int32_t Size);
 };

@@ -2,8 +2,11 @@
 #include <unistd.h>
 
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -331,6 +334,54 @@ TEST_F(MainWindowTest, DestroyDeletesTheTemporaryFiles) {
     f.TempFiles->push_back(dir + "/never-made.tmp");  // a failure is ignored
   }
   EXPECT_FALSE(fs::exists(tmp));
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the next modal dialog with `act` once it is up.
+void WhenDialogShows(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(d, nullptr);
+    act(d);
+  });
+}
+
+TEST_F(MainWindowTest, SetNameChangesTheCaptionUnlessCancelled) {
+  TFMain f;
+  f.show();
+  QString title;
+  WhenDialogShows([&](QWidget* d) {
+    title = d->windowTitle();
+    auto* in = qobject_cast<QInputDialog*>(d);
+    ASSERT_NE(in, nullptr);
+    in->setTextValue("  Bea ");
+    in->accept();
+  });
+  QTest::mouseClick(f.NameB, Qt::LeftButton);
+  EXPECT_EQ(title, "Please Enter Name:");
+  EXPECT_EQ(f.PersonName, "Bea");
+  EXPECT_EQ(Caption(f), "Bea - 13.01.1969.");
+
+  WhenDialogShows([](QWidget* d) {
+    qobject_cast<QInputDialog*>(d)->setTextValue("Cid");
+    qobject_cast<QDialog*>(d)->reject();
+  });
+  QTest::mouseClick(f.NameB, Qt::LeftButton);
+  EXPECT_EQ(f.PersonName, "Bea");
+}
+
+TEST_F(MainWindowTest, CopyPlacesTheChartOnTheClipboard) {
+  TFMain f;
+  f.show();
+  QApplication::processEvents();
+  QApplication::clipboard()->clear();
+  f.Copytoclipboard1->trigger();
+  const QImage img = QApplication::clipboard()->image();
+  EXPECT_EQ(img.size(), f.Chart->Panel->size() * f.Chart->Panel->devicePixelRatio());
+  EXPECT_FALSE(img.isNull());
 }
 
 }  // namespace

@@ -50,7 +50,10 @@ TEST(CRC16, BulkMatchesByteAtATime) {
   std::mt19937 rng(7);
   std::vector<unsigned char> d(70000);
   for (auto& b : d) b = static_cast<unsigned char>(rng());
-  for (std::size_t n = 0; n <= 80; ++n)
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 300; ++n) lengths.push_back(n);
+  for (std::size_t n : {1000, 4095, 4096, 4097, 32768, 32769}) lengths.push_back(n);
+  for (std::size_t n : lengths)
     for (std::size_t from : {0, 1, 3, 7}) {
       const std::uint32_t start = rng();
       std::uint32_t acc = start;

@@ -141,6 +141,16 @@ TEST_F(RegistryTest, NotARegularFileReadsAsDamagedWithoutBlocking) {
   TRegistry reg(file);
   ASSERT_TRUE(reg.OpenKey(kKey, true));  // replaced by a real file
   EXPECT_TRUE(fs::is_regular_file(file));
+  EXPECT_TRUE(fs::is_fifo(file + ".bad"));
+}
+
+TEST_F(RegistryTest, OversizedFileIsMovedAsideWhole) {
+  const std::string big = "REGEDIT4\n" + std::string(5 * 1024 * 1024, ';');
+  Put(big);
+  TRegistry reg(file);
+  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  EXPECT_EQ(fs::file_size(file + ".bad"), big.size());
+  EXPECT_FALSE(ReadRegFile(file).Content.Damaged);
 }
 
 TEST_F(RegistryTest, OpenWithoutCreateFailsOnMissingKeyAndWritesNothing) {

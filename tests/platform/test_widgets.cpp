@@ -6,14 +6,17 @@
 #include <QCalendarWidget>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/controls.h"
 #include "platform/datefield.h"
+#include "platform/formatsettings.h"
 #include "platform/singleinstance.h"
 #include "platform/updown.h"
 
@@ -186,6 +189,30 @@ TEST(HelpContext, NearestParentWithAContextAnswers) {
   EXPECT_EQ(HelpContextOf(elsewhere), 1000);
   QWidget loose;
   EXPECT_EQ(HelpContextOf(&loose), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormatSettings, FixedWhateverTheLocaleSays) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  quellix::ApplyFormatSettings();
+  EXPECT_EQ(QLocale().decimalPoint(), ".");
+  const quellix::TFormatSettings& f = quellix::FormatSettings();
+  EXPECT_EQ(f.ShortDateFormat, "dd.MM.yyyy");
+  EXPECT_EQ(f.DateSeparator, '.');
+  EXPECT_EQ(f.DecimalSeparator, '.');
+  EXPECT_EQ(f.ShortTimeFormat, "hh:mm");
+  EXPECT_EQ(f.LongTimeFormat, "hh:mm:ss");
+  EXPECT_EQ(f.TimeSeparator, ':');
+  EXPECT_FALSE(f.UpdateFromSystem);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.1f", 1.5);
+  EXPECT_STREQ(buf, "1.5");
+  TDateField d;
+  d.setDate(QDate(2004, 2, 29));
+  EXPECT_EQ(d.text(), "29.02.2004");
 }
 
 }  // namespace

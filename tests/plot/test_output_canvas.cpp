@@ -228,6 +228,18 @@ TEST(TCanvas, NotXorDrawnTwiceRestoresThePicture) {
     }
   }
   EXPECT_EQ(bmp.Image(), before);
+
+  // A rectangle outline drawn twice in not-xor restores it too, corners included.
+  c.Rectangle(8, 8, 30, 25);
+  EXPECT_NE(bmp.Image().pixel(8, 24), before.pixel(8, 24));
+  EXPECT_EQ(bmp.Image().pixel(8, 25), before.pixel(8, 25));  // bottom edge exclusive
+  c.Rectangle(8, 8, 30, 25);
+  EXPECT_EQ(bmp.Image(), before);
+
+  // Fills and text stay plain copies in not-xor mode.
+  c.SetBrushColor(clYellow);
+  c.FillRect(Rect(0, 0, 4, 4));
+  EXPECT_EQ(FromQColor(QColor(bmp.Image().pixel(1, 1))), clYellow);
 }
 
 TEST(TBitmapOutput, RendersALineWithMarkersAndAxes) {
