@@ -84,6 +84,21 @@ TEST(StdPanel, NewPanelIsReadyForTheChart) {
   EXPECT_EQ(panel.Offscreen(), &panel.BitmapOutput());
 }
 
+TEST(StdPanel, PaintsOffScreenWithoutAWindow) {
+  TStdPanel panel(nullptr);
+  panel.SetAxisVisible(false);
+  panel.SetBorderWidth(0);
+  panel.resize(300, 200);
+  auto* probe = new TProbe(&panel);
+  probe->Fill = Green;
+  panel.DrawerList().Add(probe);
+  panel.Redraw();
+  ASSERT_EQ(panel.WindowImage().size(), QSize(300, 200));
+  EXPECT_EQ(panel.WindowImage().pixel(0, 0), Rgb(Green));
+  EXPECT_EQ(panel.WindowImage().pixel(299, 199), Rgb(Green));
+  EXPECT_EQ(panel.BitmapOutput().Bitmap()->Image().pixel(150, 100), Rgb(Green));
+}
+
 TEST(StdPanel, AxesShownPaintsPlotAreaBorderAndAxesInTwoPasses) {
   for (bool bw : {false, true}) {
     TFixture f(300, 200);
