@@ -119,10 +119,8 @@ TEST(DPanelRender, OrdersWidensAndScalesTheWindow) {
     double XScale, YScale;
   };
   const TCase cases[] = {
-      {{5, 0, 2, 5}, false, {2, 0, 5, 5}, 200 / 3.0, 20},
-      {{3, 0, 3, 5}, false, {3, 0, 3.1, 5}, 2000, 20},
-      {{0, 2, 10, 2}, false, {0, 2, 10, 2.1}, 20, 1000},
-      {{0, 0, 10, 5}, false, {0, 0, 10, 5}, 20, 20},
+      {{5, 0, 2, 5}, false, {2, 0, 5, 5}, 200 / 3.0, 20}, {{3, 0, 3, 5}, false, {3, 0, 3.1, 5}, 2000, 20},
+      {{0, 2, 10, 2}, false, {0, 2, 10, 2.1}, 20, 1000},  {{0, 0, 10, 5}, false, {0, 0, 10, 5}, 20, 20},
       {{0, 0, 10, 10}, true, {0, 0, 10, 10}, 10, 10},
   };
   for (const TCase& c : cases) {
@@ -260,8 +258,8 @@ TEST_F(DPanel, BandZoomDrawsAndErasesTheRubberBandThenZooms) {
   EXPECT_EQ(panel->History().Count(), 1);
   // The repaint after the zoom leaves no band behind.
   EXPECT_EQ(panel->WindowImage(), picture);
-  EXPECT_EQ(probe->Events, (std::vector<std::string>{"down 8 20,10", "move 8 100,50", "move 8 60,30",
-                                                     "up 0 60,30"}));
+  EXPECT_EQ(probe->Events,
+            (std::vector<std::string>{"down 8 20,10", "move 8 100,50", "move 8 60,30", "up 0 60,30"}));
 }
 
 TEST_F(DPanel, XorShapesDrawnTwiceLeaveTheSurfaceAsItWas) {
@@ -419,8 +417,8 @@ TEST_F(DPanel, WithoutScaleAllowedGesturesDoNothingAndPressesAreNotForwarded) {
   ExpectWorld({0, 0, 10, 5});
   EXPECT_EQ(panel->WindowImage(), picture);
   EXPECT_EQ(moveEvents, 2);
-  EXPECT_EQ(probe->Events, (std::vector<std::string>{"move 8 60,30", "up 0 60,30", "move 10 30,30",
-                                                     "up 2 30,30"}));
+  EXPECT_EQ(probe->Events,
+            (std::vector<std::string>{"move 8 60,30", "up 0 60,30", "move 10 30,30", "up 2 30,30"}));
 }
 
 TEST_F(DPanel, CoordinateDisplayWritesOnTheWindowOnly) {

@@ -32,7 +32,9 @@ class TProbe : public TDrawer {
     RectHeight = FOutput->RectHeight();
     if (Fill) FOutput->FillRect(Rect(0, 0, FMapping.Width, FMapping.Height), *Fill);
   }
-  void MouseDown(TMouseButton, TShiftState, std::int32_t X, std::int32_t Y) override { Downs.push_back({X, Y}); }
+  void MouseDown(TMouseButton, TShiftState, std::int32_t X, std::int32_t Y) override {
+    Downs.push_back({X, Y});
+  }
   int Draws = 0;
   TMapping Drawn;
   std::int32_t RectWidth = 0, RectHeight = 0;
@@ -118,7 +120,8 @@ TEST(StdPanel, AxesShownPaintsPlotAreaBorderAndAxesInTwoPasses) {
     ASSERT_EQ(img.size(), QSize(300, 200));
     const QRgb border = bw ? qRgb(255, 255, 255) : Rgb(Panel);
     // Plot area between grid lines (every 20 columns and 10 rows from the origin).
-    for (QPoint p : {QPoint(55, 55), QPoint(245, 145), QPoint(155, 105)}) EXPECT_EQ(img.pixel(p), Rgb(Green)) << bw;
+    for (QPoint p : {QPoint(55, 55), QPoint(245, 145), QPoint(155, 105)})
+      EXPECT_EQ(img.pixel(p), Rgb(Green)) << bw;
     for (QPoint p : {QPoint(0, 0), QPoint(40, 105), QPoint(255, 105), QPoint(155, 45), QPoint(160, 190),
                      QPoint(299, 199), QPoint(5, 195)})
       EXPECT_EQ(img.pixel(p), border) << p.x() << "," << p.y() << " bw " << bw;
