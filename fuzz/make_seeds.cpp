@@ -1,5 +1,6 @@
 // make_fuzz_seeds DIR: writes small "LZRW" streams to DIR/lzrw and "WMST"
-// containers to DIR/wmst, all made by the project's own writers.
+// containers to DIR/wmst, all made by the project's own writers, and text
+// forms to DIR/form.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -65,6 +66,18 @@ int main(int argc, char** argv) {
       m.SaveToStream(out);
       Save(out, dir + "/wmst/seed" + std::to_string(n++));
     }
+  }
+  // Text forms for fuzz_form.
+  ::mkdir((dir + "/form").c_str(), 0777);
+  const char* forms[] = {
+      "object Form1: TRoot\nend\n",
+      "object Form1: TRoot\n  Tag = 7\n  object A: TThing\n    Flag = True\n    Count = -2\n"
+      "    Ratio = 0.1\n    Tint = $00FF8000\n    Kind = kThree\n    Items = (\n      'x'\n"
+      "      'it''s'#13#10'y')\n  end\n  object B: TThing\n    Ratio = 1e300\n  end\nend\n",
+  };
+  for (const char* f : forms) {
+    TFileStream file(dir + "/form/seed" + std::to_string(n++), TFileMode::fmCreate);
+    file.WriteBuffer(f, static_cast<std::int32_t>(std::string(f).size()));
   }
   return 0;
 }

@@ -11,6 +11,8 @@
 
 namespace quellix {
 
+class TFiler;
+
 class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* AOwner = nullptr);
@@ -33,6 +35,9 @@ class TComponent : public TObject {
 
   // Called once reading a streamed form into the component has finished.
   virtual void Loaded() { FLoading = false; }
+  // Form streaming hook: a component defines the properties it streams beyond
+  // its published ones (platform/formstream.h).
+  virtual void DefineProperties(TFiler& /*Filer*/) {}
 
   // Component state.
   bool Designing() const { return FDesigning; }

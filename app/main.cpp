@@ -1,0 +1,472 @@
+#include "app/main.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QImage>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "app/udate.h"
+
+namespace quellix {
+
+namespace {
+
+// Design sizes are in pixels; ask for fonts by pixel height.
+QFont PixelFont(const QString& Family, int Pixels, bool Bold = false) {
+  QFont f(Family);
+  f.setPixelSize(Pixels);
+  f.setBold(Bold);
+  return f;
+}
+
+// The faces of the design, where they are not installed, are asked for as
+// their metric-compatible stand-ins, so the designed sizes hold the texts.
+void InstallFontSubstitutes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const char* name : {"MS Sans Serif", "Tahoma"})
+    if (!QFontDatabase::hasFamily(name)) QFont::insertSubstitutions(name, {"Liberation Sans", "Arial"});
+}
+
+QString Printf(const char* Format, int A, int B, int C) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, Format, A, B, C);
+  return QString::fromLatin1(buf);
+}
+
+QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, QRect R) {
+  auto* b = new QPushButton(Text, Parent);
+  b->setObjectName(Name);
+  b->setGeometry(R);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, QPoint At) {
+  auto* l = new QLabel(Text, Parent);
+  l->setObjectName(Name);
+  l->setFont(PixelFont("MS Sans Serif", 13));
+  l->move(At);
+  l->adjustSize();  // labels size themselves to their text
+  return l;
+}
+
+TDateField* MakeDateField(QWidget* Parent, const char* Name, QRect R) {
+  auto* d = new TDateField(Parent);
+  d->setObjectName(Name);
+  d->setGeometry(R);
+  d->SetCalendarTitle("Date");
+  return d;
+}
+
+}  // namespace
+
+TFMain::TFMain(QWidget* Parent) : QWidget(Parent) {
+  InstallFontSubstitutes();
+  setObjectName("FMain");
+  setWindowTitle("Quellix");
+  setFont(PixelFont("MS Sans Serif", 11));
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, p.color(QPalette::Disabled, QPalette::Text));  // the grey-text colour
+  setPalette(p);
+  SetHelpContext(this, 1000);
+  resize(640, 440);
+  BuildControls();
+  BuildMenu();
+  FormCreate();
+}
+
+TFMain::~TFMain() { FormDestroy(); }
+
+void TFMain::BuildControls() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  GradientCaption1 = new TGradientCaption(this);
+  GradientCaption1->setObjectName("GradientCaption1");
+  GradientCaption1->SetCaption("Quellix");
+  GradientCaption1->SetStartColor(Qt::red);
+  GradientCaption1->setFont(PixelFont("MS Sans Serif", 13, true));
+  layout->addWidget(GradientCaption1);
+
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName("MainMenu1");
+  MainMenu1->setNativeMenuBar(false);
+  layout->addWidget(MainMenu1);
+
+  Panel2 = new TPanel(this);
+  Panel2->setObjectName("Panel2");
+  layout->addWidget(Panel2, 1);
+
+  Panel1 = new TPanel(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFixedHeight(55);
+  SetHelpContext(Panel1, 1005);
+  layout->addWidget(Panel1);
+
+  StatusBar1 = new TStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setSizeGripEnabled(true);
+  StatusBar1->setAutoFillBackground(true);
+  StatusBar1->setBackgroundRole(QPalette::Button);
+  layout->addWidget(StatusBar1);
+
+  // The lower row starts at 25 rather than 24, below the 21-pixel fields
+  // above it instead of over their last line.
+  QWidget* b = Panel1;
+  Button1 = MakeButton(b, "Button1", "Calculate", {8, 6, 75, 43});
+  Label1 = MakeLabel(b, "Label1", "Birth Date", {88, 7});
+  // 64 wide rather than 65, so that it does not run under its neighbour.
+  NameB = MakeButton(b, "NameB", "Set Name", {88, 25, 64, 20});
+  DateBorn = MakeDateField(b, "DateBorn", {152, 4, 89, 21});
+  fpbut = MakeButton(b, "fpbut", "Manager...", {152, 25, 89, 20});
+  Label2 = MakeLabel(b, "Label2", "Start Date", {248, 7});
+  DateStart = MakeDateField(b, "DateStart", {312, 4, 89, 21});
+  Current = MakeButton(b, "Current", "Set Today!", {312, 25, 89, 20});
+  // The minus buttons end where the plus buttons begin instead of lying 5
+  // pixels under them.
+  SevMin = MakeButton(b, "SevMin", "-7 Days", {404, 4, 48, 20});
+  SevPlus = MakeButton(b, "SevPlus", "+7 Days", {452, 4, 53, 20});
+  OneMinus = MakeButton(b, "OneMinus", "-1 Day", {404, 25, 48, 20});
+  OnePlus = MakeButton(b, "OnePlus", "+1 Day", {452, 25, 53, 20});
+  Label3 = MakeLabel(b, "Label3", "Period", {512, 7});
+  Period = new QLineEdit("30", b);
+  Period->setObjectName("Period");
+  Period->setGeometry(560, 4, 41, 21);
+  Period->setReadOnly(true);
+  UpDownPeriod = new TUpDown(b);
+  UpDownPeriod->setObjectName("UpDownPeriod");
+  UpDownPeriod->setGeometry(601, 4, 15, 21);
+  UpDownPeriod->SetMin(10);
+  UpDownPeriod->SetMax(60);
+  UpDownPeriod->SetIncrement(5);
+  UpDownPeriod->SetPosition(30);
+  UpDownPeriod->SetWrap(false);
+  UpDownPeriod->SetAssociate(Period);
+  CustBut = MakeButton(b, "CustBut", "Customize", {508, 25, 109, 20});
+  QFont bold = CustBut->font();
+  bold.setBold(true);
+  CustBut->setFont(bold);
+
+  connect(Button1, &QPushButton::clicked, this, &TFMain::Button1Click);
+  connect(NameB, &QPushButton::clicked, this, &TFMain::NameBClick);
+  connect(DateBorn, &TDateField::AcceptDate, this, &TFMain::DateBornAcceptDate);
+  connect(fpbut, &QPushButton::clicked, this, &TFMain::fpbutClick);
+  connect(DateStart, &TDateField::AcceptDate, this, &TFMain::DateStartAcceptDate);
+  connect(Current, &QPushButton::clicked, this, &TFMain::CurrentClick);
+  connect(SevMin, &QPushButton::clicked, this, &TFMain::SevMinClick);
+  connect(SevPlus, &QPushButton::clicked, this, &TFMain::SevPlusClick);
+  connect(OneMinus, &QPushButton::clicked, this, &TFMain::OneMinusClick);
+  connect(OnePlus, &QPushButton::clicked, this, &TFMain::OnePlusClick);
+  connect(UpDownPeriod, &TUpDown::MouseUp, this, &TFMain::UpDownPeriodMouseUp);
+  connect(CustBut, &QPushButton::clicked, this, &TFMain::CustButClick);
+}
+
+void TFMain::BuildMenu() {
+  auto item = [this](QMenu* menu, const char* name, const QString& text, void (TFMain::*handler)()) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    if (handler) connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  auto menu = [](QMenu* m, const char* name) {
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(QString(name) + "Item");
+    return m;
+  };
+
+  File1 = menu(MainMenu1->addMenu("&File"), "File1");
+  SaveAs1 = menu(File1->addMenu("&Save As..."), "SaveAs1");
+  PNG1 = SaveAs1->addAction("PNG");
+  PNG1->setObjectName("PNG1");
+  BMP1 = SaveAs1->addAction("BMP");
+  BMP1->setObjectName("BMP1");
+  JPG1 = SaveAs1->addAction("JPG");
+  JPG1->setObjectName("JPG1");
+  connect(PNG1, &QAction::triggered, this, [this] { SaveAs1Click("PNG"); });
+  connect(BMP1, &QAction::triggered, this, [this] { SaveAs1Click("BMP"); });
+  connect(JPG1, &QAction::triggered, this, [this] { SaveAs1Click("JPG"); });
+  File1->addSeparator();
+  PrintPreview1 = menu(File1->addMenu("Print..."), "PrintPreview1");
+  BlackWhite1 = item(PrintPreview1, "BlackWhite1", "Black && White", &TFMain::PrintPreview1Click);
+  Color1 = item(PrintPreview1, "Color1", "Color", &TFMain::PrintPreview1Click);
+  Print1 = item(File1, "Print1", "Print Setup", &TFMain::Print1Click);
+  File1->addSeparator();
+  Exit1 = item(File1, "Exit1", "E&xit", &TFMain::Exit1Click);
+
+  Edit1 = menu(MainMenu1->addMenu("&Edit"), "Edit1");
+  Copytoclipboard1 = item(Edit1, "Copytoclipboard1", "&Copy", &TFMain::Copytoclipboard1Click);
+
+  Biorhythm1 = menu(MainMenu1->addMenu("&Biorhythm"), "Biorhythm1");
+  New1 = item(Biorhythm1, "New1", "Display Report...", &TFMain::New1Click);
+  DisplayCompatibilityReport1 =
+      item(Biorhythm1, "DisplayCompatibilityReport1", "Display Compatibility Report...",
+           &TFMain::DisplayCompatibilityReport1Click);
+  Biorhythm1->addSeparator();
+  Customize1 = item(Biorhythm1, "Customize1", "&Customize", &TFMain::CustButClick);
+
+  Help1 = menu(MainMenu1->addMenu("&Help"), "Help1");
+  HowToUseHelp1 = item(Help1, "HowToUseHelp1", "How To Use Help", &TFMain::HowToUseHelp1Click);
+  BiorythmUnderstanging1 =
+      item(Help1, "BiorythmUnderstanging1", "Biorhythm Understanding", &TFMain::BiorythmUnderstanging1Click);
+  BiorythmUnderstanging1->setProperty("helpContext", 1000);
+  Help1->addSeparator();
+  Displaytipoftheday1 =
+      item(Help1, "Displaytipoftheday1", "Display Tip Of The Day", &TFMain::Displaytipoftheday1Click);
+  Help1->addSeparator();
+  VisitHomepage1 = item(Help1, "VisitHomepage1", "Visit Homepage", &TFMain::VisitHomepage1Click);
+  Help1->addSeparator();
+  About1 = item(Help1, "About1", "&About", &TFMain::About1Click);
+
+  Maintenance1 = menu(MainMenu1->addMenu("Maintenance"), "Maintenance1");
+  CreateHelp1 = item(Maintenance1, "CreateHelp1", "&Create Help", &TFMain::CreateHelp1Click);
+  TestRun1 = item(Maintenance1, "TestRun1", "Test Run", &TFMain::TestRun1Click);
+  Maintenance1->menuAction()->setVisible(false);
+
+  Debug1 = menu(MainMenu1->addMenu("Debug"), "Debug1");
+  DateTester1 = item(Debug1, "DateTester1", "Date Tester", &TFMain::DateTester1Click);
+  Debug1->menuAction()->setVisible(false);
+}
+
+void TFMain::FormCreate() {
+  TempFiles = std::make_unique<std::vector<std::string>>();
+  Settings = std::make_unique<TRegData>();
+  if (Settings->GetStr("LZName") != "-1") PersonName = Settings->GetStr("LZName");
+  ShowTipsAtStart = true;
+  if (Settings->GetInt("showtip") == 1) ShowTipsAtStart = false;
+
+  const std::int32_t born = Settings->GetInt("LBorn");
+  QDate bornDate(1969, 1, 13);
+  if (born > 0) {
+    std::int32_t y, m, d;
+    DayNumberToDate(born, y, m, d);
+    // A number that reads as year 0 or below cannot be shown: keep the default.
+    if (QDate(y, m, d).isValid() && y >= DateBorn->minimumDate().year()) bornDate = QDate(y, m, d);
+  }
+  DateBorn->setDate(bornDate);
+  DateStart->setDate(QDate::currentDate());
+
+  std::int32_t x = Settings->GetInt("XPos"), y = Settings->GetInt("YPos");
+  if (x == -1 || y == -1) x = y = 0;
+  std::int32_t w = Settings->GetInt("XW"), h = Settings->GetInt("YW");
+  if (w < 0 || h < 0) {
+    w = 640;
+    h = 480;
+  }
+  // Stored values can be anything: keep the window no larger than the desktop
+  // and put it back at (0, 0) when it would lie wholly outside every screen.
+  QRect desk;
+  for (QScreen* s : QGuiApplication::screens()) desk |= s->geometry();
+  if (!desk.isEmpty()) {
+    w = std::min(w, desk.width());
+    h = std::min(h, desk.height());
+    const QRect r(std::clamp(x, -32000, 32000), std::clamp(y, -32000, 32000), std::max(w, 1), std::max(h, 1));
+    if (!r.intersects(desk)) x = y = 0;
+  }
+  move(std::clamp(x, -32000, 32000), std::clamp(y, -32000, 32000));
+  resize(w, h);
+
+  const std::int32_t period = Settings->GetInt("Period");
+  if (period > 0) UpDownPeriod->SetPosition(period);
+
+  Chart = std::make_unique<TChart>(Panel2);
+  for (std::int32_t k = 0; k < CycleCount; ++k) {
+    const std::int32_t v = Settings->GetInt("B" + std::to_string(k));
+    if (v == 1) Chart->Lines[k]->SetVisible(true);
+    if (v == 2) Chart->Lines[k]->SetVisible(false);
+  }
+  Recalculate();
+}
+
+void TFMain::Recalculate() {
+  const QDate born = DateBorn->date(), start = DateStart->date();
+  const int period = UpDownPeriod->Position();
+  // Half the period before the start date, an odd period rounded up.
+  const QDate win = start.addDays(-((period + 1) / 2));
+  if (start >= born)
+    StatusBar1->SetSimpleText("Welcome to Quellix");
+  else
+    StatusBar1->SetSimpleText("Warning: You were not born in " +
+                              Printf("%.2d.%.2d.%.4d. !!", start.day(), start.month(), start.year()));
+  const QString date = Printf("%.2d.%.2d.%.4d.", born.day(), born.month(), born.year());
+  Chart->SetCaption(PersonName.empty() ? date.toStdString() : PersonName + " - " + date.toStdString());
+  FComputed = {born, win, start, period};
+  Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), period,
+                 start.year(), start.month(), start.day());
+  DumpState();
+}
+
+// Test hook: with QUELLIX_DUMP_STATE=<path> in the environment, every
+// recalculation (and resize) writes what the window shows to that file as name=value lines
+// (field texts, status line, caption, window start, visible cycles, place and
+// size, and where the main controls lie in the window), so scripts that drive the program can read it.
+void TFMain::DumpState() const {
+  const QString path = qEnvironmentVariable("QUELLIX_DUMP_STATE");
+  if (path.isEmpty()) return;
+  QString vis;
+  for (std::int32_t k = 0; k < CycleCount; ++k) vis += Chart->Lines[k]->Visible() ? '1' : '0';
+  QString s;
+  s += "DateBorn=" + DateBorn->text() + "\n";
+  s += "DateStart=" + DateStart->text() + "\n";
+  s += "Period=" + Period->text() + "\n";
+  s += "Status=" + StatusBar1->SimpleText() + "\n";
+  s += "Caption=" + QString::fromStdString(Chart->Caption) + "\n";
+  s += "WindowStart=" + FComputed.WindowStart.toString("dd.MM.yyyy") + "\n";
+  s += "Visible=" + vis + "\n";
+  s += QString("Geometry=%1,%2,%3,%4\n").arg(x()).arg(y()).arg(width()).arg(height());
+  for (const QWidget* c :
+       std::initializer_list<const QWidget*>{Button1, DateBorn, DateStart, Current, SevMin, SevPlus, OneMinus,
+                                             OnePlus, UpDownPeriod, CustBut}) {
+    const QPoint at = c->mapTo(this, QPoint(0, 0));
+    s += QString("Rect.%1=%2,%3,%4,%5\n")
+             .arg(c->objectName())
+             .arg(at.x())
+             .arg(at.y())
+             .arg(c->width())
+             .arg(c->height());
+  }
+  QSaveFile f(path);
+  if (f.open(QIODevice::WriteOnly)) {
+    f.write(s.toUtf8());
+    f.commit();
+  }
+}
+
+void TFMain::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  if (Chart) DumpState();  // the controls have moved
+}
+
+void TFMain::closeEvent(QCloseEvent* Event) {
+  FormClose();
+  Event->accept();
+}
+
+void TFMain::FormClose() {
+  // (Help windows are closed here once the program has them.)
+  const QDate born = DateBorn->date();
+  Settings->SetInt("LBorn", DayNumber(born.year(), born.month(), born.day()));
+  Settings->SetStr("LZName", PersonName);
+  Settings->SetInt("XPos", x());
+  Settings->SetInt("YPos", y());
+  Settings->SetInt("XW", width());
+  Settings->SetInt("YW", height());
+  Settings->SetInt("Period", UpDownPeriod->Position());
+  for (std::int32_t k = 0; k < CycleCount; ++k)
+    Settings->SetInt("B" + std::to_string(k), Chart->Lines[k]->Visible() ? 1 : 2);
+  DumpState();
+}
+
+void TFMain::FormDestroy() {
+  Settings.reset();
+  if (TempFiles)
+    for (const std::string& f : *TempFiles) QFile::remove(QString::fromStdString(f));
+  TempFiles.reset();
+  Chart.reset();
+}
+
+void TFMain::Button1Click() { Recalculate(); }
+
+void TFMain::DateBornAcceptDate(QDate Date) {
+  DateBorn->setDate(Date);
+  Recalculate();
+}
+
+void TFMain::DateStartAcceptDate(QDate Date) {
+  DateStart->setDate(Date);
+  Recalculate();
+}
+
+void TFMain::UpDownPeriodMouseUp() { Recalculate(); }
+
+void TFMain::SevMinClick() {
+  DateStart->setDate(DateStart->date().addDays(-7));
+  Recalculate();
+}
+
+void TFMain::SevPlusClick() {
+  DateStart->setDate(DateStart->date().addDays(7));
+  Recalculate();
+}
+
+void TFMain::OneMinusClick() {
+  DateStart->setDate(DateStart->date().addDays(-1));
+  Recalculate();
+}
+
+void TFMain::OnePlusClick() {
+  DateStart->setDate(DateStart->date().addDays(1));
+  Recalculate();
+}
+
+void TFMain::CurrentClick() {
+  DateStart->setDate(QDate::currentDate());
+  Recalculate();
+}
+
+// The chooser of visible cycles comes with its own window; the repaint after
+// it is already here.
+void TFMain::CustButClick() { Chart->Panel->Redraw(); }
+
+// Sets the name shown with the birth date.
+void TFMain::NameBClick() {
+  bool ok = false;
+  const QString name = QInputDialog::getText(this, "Please Enter Name:", QString(), QLineEdit::Normal,
+                                             QString::fromStdString(PersonName), &ok, Qt::Tool);
+  if (!ok) return;
+  PersonName = name.trimmed().toStdString();
+  Recalculate();
+}
+
+void TFMain::fpbutClick() {}
+void TFMain::Exit1Click() { close(); }
+
+QImage TFMain::ChartPicture() const { return Chart->Panel->grab().toImage(); }
+
+// Saves the current chart as an image of the chosen format.
+void TFMain::SaveAs1Click(const char* Format) {
+  const QString ext = QString::fromLatin1(Format).toLower();
+  QString path = QFileDialog::getSaveFileName(this, "Save As", ".", QString("%1 (*.%2)").arg(Format, ext));
+  if (path.isEmpty()) return;
+  if (!path.endsWith("." + ext, Qt::CaseInsensitive)) path += "." + ext;
+  if (!ChartPicture().save(path, Format))
+    QMessageBox::warning(this, "Quellix", "Cannot save the picture as " + path);
+}
+
+void TFMain::PrintPreview1Click() {}
+void TFMain::Print1Click() {}
+
+// Places the current chart on the clipboard.
+void TFMain::Copytoclipboard1Click() { QApplication::clipboard()->setImage(ChartPicture()); }
+
+void TFMain::New1Click() {}
+void TFMain::DisplayCompatibilityReport1Click() {}
+void TFMain::HowToUseHelp1Click() {}
+void TFMain::BiorythmUnderstanging1Click() {}
+void TFMain::Displaytipoftheday1Click() {}
+void TFMain::VisitHomepage1Click() {}
+void TFMain::About1Click() {}
+void TFMain::CreateHelp1Click() {}
+void TFMain::TestRun1Click() {}
+
+QString TFMain::DateTesterText() {
+  std::int32_t y, m, d;
+  DayNumberToDate(DayNumber(1979, 1, 31), y, m, d);
+  return Printf("%d.%d.%d", y, m, d);
+}
+
+void TFMain::DateTester1Click() { QMessageBox::information(this, "Quellix", DateTesterText()); }
+
+}  // namespace quellix

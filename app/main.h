@@ -1,0 +1,124 @@
+#pragma once
+// The main window: the chart above a bar of date controls, a status line and
+// the menu. It restores the settings when created, recalculates the chart on
+// every date or period change and saves the settings when it closes.
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/chartstandin.h"
+#include "app/uregdata.h"
+#include "platform/controls.h"
+#include "platform/datefield.h"
+#include "platform/updown.h"
+
+namespace quellix {
+
+// The chart object the window shows (see chartstandin.h).
+using TChart = TChartStandIn;
+
+class TFMain : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFMain(QWidget* Parent = nullptr);
+  ~TFMain() override;
+
+  // Controls, under their design names (also their object names).
+  TGradientCaption* GradientCaption1;
+  QMenuBar* MainMenu1;
+  QMenu *File1, *SaveAs1, *PrintPreview1, *Edit1, *Biorhythm1, *Help1, *Maintenance1, *Debug1;
+  QAction *PNG1, *BMP1, *JPG1, *BlackWhite1, *Color1, *Print1, *Exit1;
+  QAction* Copytoclipboard1;
+  QAction *New1, *DisplayCompatibilityReport1, *Customize1;
+  QAction *HowToUseHelp1, *BiorythmUnderstanging1, *Displaytipoftheday1, *VisitHomepage1, *About1;
+  QAction *CreateHelp1, *TestRun1, *DateTester1;
+  TPanel* Panel2;
+  TPanel* Panel1;
+  QPushButton* Button1;
+  QLabel* Label1;
+  QPushButton* NameB;
+  TDateField* DateBorn;
+  QPushButton* fpbut;
+  QLabel* Label2;
+  TDateField* DateStart;
+  QPushButton* Current;
+  QPushButton *SevMin, *SevPlus, *OneMinus, *OnePlus;
+  QLabel* Label3;
+  QLineEdit* Period;
+  TUpDown* UpDownPeriod;
+  QPushButton* CustBut;
+  TStatusBar* StatusBar1;
+
+  // Fields.
+  std::unique_ptr<TChart> Chart;
+  std::unique_ptr<TRegData> Settings;
+  std::unique_ptr<std::vector<std::string>> TempFiles;
+  bool ShowTipsAtStart = true;
+  bool TipsShown = false;
+  std::string PersonName;
+
+  // The dates and period of the last recalculation, as handed to the chart.
+  struct TComputed {
+    QDate Born, WindowStart, Selected;
+    int Period = 0;
+  };
+  const TComputed& LastComputed() const { return FComputed; }
+
+  // Handlers.
+  void Button1Click();
+  void DateBornAcceptDate(QDate Date);
+  void DateStartAcceptDate(QDate Date);
+  void UpDownPeriodMouseUp();
+  void SevMinClick();
+  void SevPlusClick();
+  void OneMinusClick();
+  void OnePlusClick();
+  void CurrentClick();
+  void CustButClick();
+  void NameBClick();
+  void fpbutClick();
+  void Exit1Click();
+  void SaveAs1Click(const char* Format);
+  void PrintPreview1Click();
+  void Print1Click();
+  void Copytoclipboard1Click();
+  void New1Click();
+  void DisplayCompatibilityReport1Click();
+  void HowToUseHelp1Click();
+  void BiorythmUnderstanging1Click();
+  void Displaytipoftheday1Click();
+  void VisitHomepage1Click();
+  void About1Click();
+  void CreateHelp1Click();
+  void TestRun1Click();
+  void DateTester1Click();
+
+  // The text DateTester1Click shows.
+  static QString DateTesterText();
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenu();
+  void FormCreate();
+  void FormClose();
+  void FormDestroy();
+  void Recalculate();
+  void DumpState() const;
+  QImage ChartPicture() const;
+
+  TComputed FComputed;
+};
+
+}  // namespace quellix

@@ -1,0 +1,37 @@
+// Program entry: one copy per user. A second start asks the running copy to
+// raise its window, says so and ends; the first copy fixes the date and
+// number conventions and runs the main window.
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+
+#include "app/main.h"
+#include "platform/formatsettings.h"
+#include "platform/singleinstance.h"
+
+int main(int argc, char** argv) {
+  using namespace quellix;
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Quellix");
+  QApplication::setApplicationDisplayName("Quellix");
+  QApplication::setDesktopFileName("quellix");
+
+  TSingleInstance instance(QStringLiteral("QUELLIX"));
+  if (!instance.Acquire()) {
+    instance.RequestRaise();
+    QMessageBox::information(nullptr, "Quellix", "You already have Quellix running!");
+    return 0;
+  }
+
+  // Answer later copies from now on; the window is found by its title.
+  QObject::connect(&instance, &TSingleInstance::RaiseRequested,
+                   [] { RaiseWindowTitled(QStringLiteral("Quellix")); });
+  instance.Listen();
+
+  ApplyFormatSettings();
+  QApplication::setWindowIcon(QIcon(":/quellix.svg"));
+  TFMain form;
+  form.show();
+  return QApplication::exec();
+}

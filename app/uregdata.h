@@ -1,0 +1,45 @@
+#pragma once
+// The program's settings: named values under one key of the current user's
+// registry. Every failure reads as "missing" (-1, "-1"); nothing raises.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quellix {
+
+class TRegistry;
+
+class TRegData {
+ public:
+  // Create: opens the key, up to 101 attempts 100 ms apart.
+  TRegData();
+  // The same with another count of attempts and wait between them, and
+  // optionally another file (empty: the user's settings file).
+  TRegData(int Attempts, std::chrono::milliseconds Wait, std::string FileName = {});
+  TRegData(const TRegData&) = delete;
+  TRegData& operator=(const TRegData&) = delete;
+  // Destroy: closes the key and releases the registry object.
+  ~TRegData();
+
+  // The stored integer; -1 when absent, of another type, or on any failure.
+  std::int32_t GetInt(const std::string& Name);
+  // The stored text (an expandable string unexpanded); "" when absent,
+  // "-1" when of another type or on any failure.
+  std::string GetStr(const std::string& Name);
+  void SetInt(const std::string& Name, std::int32_t Value);
+  void SetStr(const std::string& Name, const std::string& Value);
+
+  bool HasRegistry() const { return FRegistry != nullptr; }
+
+  // $XDG_CONFIG_HOME/Brelvo/Quellix.reg (or ~/.config/...).
+  static std::string SettingsFileName();
+
+  std::string KeyPath;
+
+ private:
+  std::unique_ptr<TRegistry> FRegistry;
+};
+
+}  // namespace quellix

@@ -1,0 +1,197 @@
+#include "chart/ubdrawer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/udate.h"
+#include "plot/ulinebase.h"
+#include "plot/uoutput_base.h"
+
+namespace quellix {
+
+namespace {
+
+constexpr TColor kBlack = 0x000000;
+constexpr TColor kWhite = 0xFFFFFF;
+constexpr TColor kGrey = 0x808080;
+constexpr TColor kSilver = 0xC0C0C0;
+constexpr TColor kPurple = 0x800080;
+constexpr TColor kNavy = 0x800000;
+constexpr TColor kMaroon = 0x000080;
+constexpr TColor kRed = 0x0000FF;
+
+// A box with a one-pixel grey border, white inside and a black shadow one
+// pixel to the right and below.
+void ShadowedBox(TBaseOutput& Out, const TRect& R) {
+  Out.FillRect(TRect{R.Left + 1, R.Top + 1, R.Right + 1, R.Bottom + 1}, kBlack);
+  Out.FillRect(R, kGrey);
+  Out.FillRect(TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1}, kWhite);
+}
+
+}  // namespace
+
+std::string TwoDigits(std::int32_t N) {
+  std::string s = std::to_string(N);
+  for (int i = 0; i < 2 && s.size() < 2; ++i) s.insert(s.begin(), '0');
+  return s;
+}
+
+// ---- TBioAxesDrawer
+
+TBioAxesDrawer::TBioAxesDrawer(TComponent* AOwner) : TDrawer(AOwner) {}
+
+void TBioAxesDrawer::Draw() {
+  if (FLocked) return;
+  TDrawer::Draw();
+  if (!FOutput) return;
+  TBaseOutput& out = *FOutput;
+  const auto pen = [&](TColor C) { out.SetPenColor(FBWColors ? kBlack : C); };
+  const std::int32_t w = DayCount(WinYear, WinMonth, WinDay);
+  const std::int32_t s = DayCount(SelYear, SelMonth, SelDay);
+  const std::int32_t width = FMapping.Width;
+  const std::int32_t height = FMapping.Height;
+
+  pen(kGrey);
+  out.MoveTo(0, 0);
+  out.LineTo(width, 0);
+  out.LineTo(width, height);
+  out.LineTo(0, height);
+  out.LineTo(0, 0);
+
+  // Band of the selected day; outside the window it lies outside the area.
+  const TPoint a = WorldToPixel(s - w, 12);
+  const TPoint b = WorldToPixel(s - w + 1, -14);
+  const std::int32_t dayWidth = b.X - a.X;
+  out.SetBrushStyle(bsSolid);
+  out.FillRect(TRect{a.X, a.Y + 1, b.X, b.Y}, kSilver);
+  out.SetBrushStyle(bsClear);  // labels without background
+
+  DrawWorldLine(0, 0, Period + 10, 0);
+  DrawWorldLine(0, -11, 100, -11);
+  if (Period < 0) return;
+
+  TFont* font = out.GetFont();
+  const auto setSize = [&](std::int32_t Size) {
+    if (font) font->SetSize(Size);
+  };
+  for (std::int32_t i = 0; i <= Period; ++i) {
+    const std::int32_t dc = w + i;
+    TPoint p = WorldToPixel(i + 0.1, -11.1);
+    std::int32_t y = 0, m = 0, d = 0;
+    DayCountToDate(dc, y, m, d);
+    const std::string day = TwoDigits(d);
+    setSize(dc == s ? 10 : 8);
+    const std::int32_t offset = (dayWidth - out.TextWidth(day)) / 4;
+    if (i != Period) out.TextOut(p.X + offset, p.Y, day);
+    setSize(8);
+    if (d == 1) {
+      const TPoint q = WorldToPixel(i + 0.1, -12.1);
+      p.Y = p.Y + out.TextHeight(day) + 1;
+      if (p.Y < q.Y) p.Y = q.Y;
+      if (i != Period) out.TextOut(p.X, p.Y, TwoDigits(m) + "." + std::to_string(y));
+      pen(kPurple);
+      DrawWorldLine(i, -14, i, 12);
+      pen(kGrey);
+    } else {
+      DrawWorldLine(i, -12, i, 12);
+    }
+    if (dc == s || dc == s + 1) {
+      pen(kNavy);
+      const TPoint a2 = WorldToPixel(i, -14);
+      const TPoint b2 = WorldToPixel(i, 12);
+      DrawPixelLine(a2.X - 1, a2.Y, b2.X - 1, b2.Y);
+      DrawPixelLine(a2.X, a2.Y, b2.X, b2.Y);
+      pen(kGrey);
+    }
+  }
+}
+
+// ---- TBioLineDrawer
+
+TBioLineDrawer::TBioLineDrawer(TComponent* AOwner) : TLine(AOwner) { SetMarkerSize(3); }
+
+void TBioLineDrawer::Draw() {
+  if (FLocked) return;
+  if (FBWColors) {
+    SetMarkerColor(kBlack);
+    if (FOutput) FOutput->SetPenColor(kBlack);
+  } else {
+    SetMarkerColor(LineColor());
+    if (FOutput) FOutput->SetPenColor(kRed);
+  }
+  TLine::Draw();
+  if (!Visible() || !FOutput || !ShowZeroMarks) return;
+  const TPoints& pts = Points();
+  const std::int32_t n = pts.Count();
+  if (n < 2) return;
+  for (std::int32_t i = 0; i + 1 < n; ++i) {
+    const double y0 = pts.GetY(i);
+    const double y1 = pts.GetY(i + 1);
+    if (!((y0 >= 0 && y1 <= 0) || (y0 <= 0 && y1 >= 0))) continue;
+    TPoint p;
+    if (std::fabs(y0) < 0.05)
+      p = WorldToPixel(pts.GetX(i), y0);
+    else if (std::fabs(y1) < 0.05)
+      p = WorldToPixel(pts.GetX(i + 1), y1);
+    else
+      p = WorldToPixel((pts.GetX(i) + pts.GetX(i + 1)) / 2, 0);
+    DrawMarkerAt(p.X, p.Y, 5, 5);
+  }
+}
+
+// ---- TBioLegendDrawer
+
+TBioLegendDrawer::TBioLegendDrawer(TComponent* AOwner) : TDrawer(AOwner) { FTopLayer = false; }
+
+void TBioLegendDrawer::AddEntry(TBioLineDrawer* ALine, const std::string& AName) {
+  Lines.push_back(ALine);
+  Names.push_back(AName);
+}
+
+void TBioLegendDrawer::Draw() {
+  if (FLocked) return;
+  TDrawer::Draw();
+  if (!FOutput) return;
+  TBaseOutput& out = *FOutput;
+  TFont* font = out.GetFont();
+  std::int32_t rows = 1;
+  for (const TBioLineDrawer* l : Lines)
+    if (l->Visible()) ++rows;
+
+  if (!Caption.empty()) {
+    if (font) {
+      font->SetSize(10);
+      font->SetName("Tahoma");
+      font->SetColor(FBWColors ? kBlack : kMaroon);
+    }
+    const TRect r{10, 10, out.TextWidth(Caption) + 25, out.TextHeight(Caption) + 20};
+    ShadowedBox(out, r);
+    out.TextOut(19, 15, Caption);
+  }
+
+  if (font) {
+    font->SetColor(kBlack);
+    font->SetSize(8);
+    font->SetName("Arial");
+  }
+  const std::int32_t h = out.TextHeight("RED");
+  std::int32_t maxW = 0;
+  for (const std::string& name : Names) maxW = std::max(maxW, out.TextWidth(name));
+  const std::int32_t width = FMapping.Width;
+  const TRect r{width - maxW - 45, 5, width - 5, 5 + h * rows};
+  ShadowedBox(out, r);
+  const std::int32_t left = r.Left + 1;
+  std::int32_t y = 11;
+  for (std::size_t k = 0; k < Lines.size(); ++k) {
+    const TBioLineDrawer* l = Lines[k];
+    if (!l->Visible()) continue;
+    const std::int32_t yc = y + h / 2;
+    out.SetPenColor(FBWColors ? kBlack : l->LineColor());
+    DrawPixelLine(left + 5, yc, left + 25, yc);
+    DrawMarker(&out, left + 15, yc, l->MarkerStyle(), 2);
+    out.TextOut(left + 30, y, Names[k]);
+    y += h;
+  }
+}
+
+}  // namespace quellix

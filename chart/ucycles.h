@@ -1,0 +1,45 @@
+#pragma once
+// The seven biorhythm cycles and the series a cycle's line draws.
+
+#include <cstdint>
+
+namespace quellix {
+
+class TPoints;
+
+// One row of the cycle table. Colours are 0x00BBGGRR.
+struct TCycleInfo {
+  std::int32_t Length;  // days
+  const char* Name;     // legend text
+  std::uint32_t Color;
+  std::int32_t MarkerStyle;
+  std::int32_t MarkerSize;
+  bool Visible;  // shown when the chart is built
+};
+
+inline constexpr std::int32_t CycleCount = 7;
+
+inline constexpr TCycleInfo Cycles[CycleCount] = {
+    {23, "Physical", 0xFF0000, 4, 3, true},         // blue, square
+    {28, "Sensitivity", 0x0000FF, 1, 3, true},      // red, circle
+    {33, "Intellectual", 0x008000, 2, 3, true},     // green, diagonal cross
+    {38, "Intuitional", 0x000080, 10, 3, false},    // maroon, triangle pointing right
+    {43, "Aesthetic", 0x800080, 7, 3, false},       // purple, triangle pointing up
+    {48, "Self-awareness", 0x808000, 8, 3, false},  // teal, triangle pointing down
+    {53, "Spiritual", 0x800000, 9, 3, false},       // navy, filled square
+};
+
+// 2 pi as the extended constant the cycle values are computed with.
+inline constexpr long double TwoPi = 6.28318530717958648L;
+
+// Value of a cycle of Length days on day offset Day of a window that starts
+// Elapsed days after the birth date: 10 sin(2 pi (Day + Elapsed) / Length),
+// computed in extended precision.
+double BioValue(long double Day, long double Elapsed, long double Length);
+
+// Fills Points with Period + 1 connected points (X = 0 .. Period) of the cycle
+// of Length days; BornDay and WindowStartDay are day counts.
+void ComputeSeries(TPoints& Points, std::int32_t BornDay, std::int32_t WindowStartDay, std::int32_t Length,
+                   std::int32_t Period);
+
+}  // namespace quellix

@@ -1,0 +1,125 @@
+#pragma once
+// Canvas and off-screen bitmap over QPainter and QImage (RGB32).
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/graphics.h"
+
+namespace quellix {
+
+// A drawing surface with a pen (colour, style 0 .. 4, mode copy or not-xor,
+// one pixel wide), a brush (colour and style), a live font and a pen
+// position. Works on any QPaintDevice; lines are aliased so pixels are exact.
+// Brush rules: setting the colour of a clear brush makes it solid; making the
+// brush clear turns its colour white.
+class TCanvas {
+ public:
+  explicit TCanvas(QPaintDevice* Device = nullptr);
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+  ~TCanvas();
+
+  // Ends painting on the old device and paints on the new one from now on;
+  // pen, brush, font and pen position are kept. None: drawing does nothing.
+  void SetDevice(QPaintDevice* Device);
+  QPaintDevice* Device() const { return FDevice; }
+
+  TColor PenColor() const { return FPenColor; }
+  void SetPenColor(TColor Color);
+  std::int32_t PenStyle() const { return FPenStyle; }
+  // 0 .. 4; other values leave the pen as it is.
+  void SetPenStyle(std::int32_t Style);
+  TPenMode PenMode() const { return FPenMode; }
+  void SetPenMode(TPenMode Mode);
+
+  TColor BrushColor() const { return FBrushColor; }
+  void SetBrushColor(TColor Color);
+  TBrushStyle BrushStyle() const { return FBrushStyle; }
+  void SetBrushStyle(TBrushStyle Style);
+
+  // The canvas's own font; changes apply to all text drawn afterwards.
+  TFont& Font() { return FFont; }
+  void SetFont(const TFont& Font) { FFont.Assign(Font); }
+
+  TPoint PenPos() const { return FPenPos; }
+  void SetPenPos(TPoint P) { FPenPos = P; }
+
+  void MoveTo(std::int32_t X, std::int32_t Y);
+  void LineTo(std::int32_t X, std::int32_t Y);
+  // Inside the box X1 .. X2 - 1, Y1 .. Y2 - 1; filled with the brush unless clear.
+  void Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
+  // Counter-clockwise from the ray towards (X3, Y3) to the ray towards (X4, Y4).
+  void Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
+           std::int32_t Y3, std::int32_t X4, std::int32_t Y4);
+  void Polyline(const TPoint* Points, std::int32_t Count);
+  // Filled with the brush unless clear, outlined with the pen.
+  void Polygon(const TPoint* Points, std::int32_t Count);
+  // Outline of X1 .. X2 - 1 by Y1 .. Y2 - 1 with the pen, every pixel once;
+  // the inside filled with the brush unless clear.
+  void Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
+  // Fills Left .. Right - 1, Top .. Bottom - 1 with the brush. Fills and text
+  // ignore the pen mode: they are always plain copies.
+  void FillRect(const TRect& R);
+  // Top-left corner at (X, Y), in the font colour, on the brush colour when
+  // the brush is solid; the pen position moves to (X + width, Y).
+  void TextOut(std::int32_t X, std::int32_t Y, const std::string& Text);
+  std::int32_t TextWidth(const std::string& Text);
+  std::int32_t TextHeight(const std::string& Text);
+  // Plain copy of SourceRect of Source onto DestRect (same size expected).
+  void CopyRect(const TRect& DestRect, TCanvas& Source, const TRect& SourceRect);
+
+  // The painter, begun on the device; null when there is none.
+  QPainter* Painter();
+
+ private:
+  void ApplyPen();
+  void ApplyBrush();
+  void ApplyMode();
+  void ApplyFont();
+  const QFont& QtFont();
+
+  QPaintDevice* FDevice = nullptr;
+  std::unique_ptr<QPainter> FPainter;
+  TColor FPenColor = clBlack;
+  std::int32_t FPenStyle = psSolid;
+  TPenMode FPenMode = TPenMode::pmCopy;
+  TColor FBrushColor = clWhite;
+  TBrushStyle FBrushStyle = bsSolid;
+  TFont FFont;
+  TFont FQtFontOf;  // the font QtFont was made from
+  QFont FQtFont;
+  bool FQtFontValid = false;
+  TPoint FPenPos;
+};
+
+// An off-screen RGB32 image with its canvas.
+class TBitmap {
+ public:
+  TBitmap(std::int32_t Width = 0, std::int32_t Height = 0);
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+  ~TBitmap();
+
+  std::int32_t Width() const { return FImage.width(); }
+  std::int32_t Height() const { return FImage.height(); }
+  // Keeps what fits of the old picture; new area is white. Same size: nothing.
+  void SetSize(std::int32_t Width, std::int32_t Height);
+  TCanvas& Canvas() { return *FCanvas; }
+  // The image; painting on the canvas may still be in progress, so read it
+  // through Image(), which finishes pending drawing first.
+  const QImage& Image();
+
+ private:
+  QImage FImage;
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+QColor ToQColor(TColor Color);
+TColor FromQColor(const QColor& Color);
+
+}  // namespace quellix

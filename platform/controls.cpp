@@ -1,0 +1,65 @@
+#include "platform/controls.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVariant>
+
+namespace quellix {
+
+TPanel::TPanel(QWidget* Parent) : QFrame(Parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setLineWidth(1);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+}
+
+TStatusBar::TStatusBar(QWidget* Parent) : QStatusBar(Parent), FLabel(new QLabel(this)) {
+  FLabel->setObjectName(QStringLiteral("SimplePanel"));
+  FLabel->setTextFormat(Qt::PlainText);
+  addWidget(FLabel, 1);
+}
+
+QString TStatusBar::SimpleText() const { return FLabel->text(); }
+void TStatusBar::SetSimpleText(const QString& Text) { FLabel->setText(Text); }
+
+TGradientCaption::TGradientCaption(QWidget* Parent) : QWidget(Parent) {
+  FEnd = palette().color(QPalette::Active, QPalette::Highlight);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TGradientCaption::SetCaption(const QString& Text) {
+  FCaption = Text;
+  update();
+}
+void TGradientCaption::SetStartColor(const QColor& C) {
+  FStart = C;
+  update();
+}
+void TGradientCaption::SetEndColor(const QColor& C) {
+  FEnd = C;
+  update();
+}
+
+QSize TGradientCaption::sizeHint() const { return {200, fontMetrics().height() + 6}; }
+
+void TGradientCaption::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient g(0, 0, width(), 0);
+  g.setColorAt(0, FStart);
+  g.setColorAt(1, FEnd);
+  p.fillRect(rect(), g);
+  p.setPen(palette().color(QPalette::HighlightedText));
+  p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, FCaption);
+}
+
+void SetHelpContext(QWidget* W, int Context) { W->setProperty("helpContext", Context); }
+
+int HelpContextOf(const QWidget* W) {
+  for (; W; W = W->parentWidget()) {
+    const int c = W->property("helpContext").toInt();
+    if (c != 0) return c;
+  }
+  return 0;
+}
+
+}  // namespace quellix

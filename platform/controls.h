@@ -1,0 +1,59 @@
+#pragma once
+// Small window controls of the main window: a panel with a bevel, a status
+// bar with one simple text, a gradient caption strip, and help contexts.
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace quellix {
+
+// A panel with a lowered inner bevel.
+class TPanel : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TPanel(QWidget* Parent = nullptr);
+};
+
+// A status bar with one simple panel.
+class TStatusBar : public QStatusBar {
+  Q_OBJECT
+ public:
+  explicit TStatusBar(QWidget* Parent = nullptr);
+  QString SimpleText() const;
+  void SetSimpleText(const QString& Text);
+
+ private:
+  QLabel* FLabel;
+};
+
+// A strip painting a caption over a horizontal gradient.
+class TGradientCaption : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TGradientCaption(QWidget* Parent = nullptr);
+  QString Caption() const { return FCaption; }
+  void SetCaption(const QString& Text);
+  QColor StartColor() const { return FStart; }
+  void SetStartColor(const QColor& C);
+  QColor EndColor() const { return FEnd; }
+  void SetEndColor(const QColor& C);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString FCaption;
+  QColor FStart = Qt::red;
+  QColor FEnd;
+};
+
+// Help context numbers carried by widgets; a widget without one takes its
+// nearest parent's, 0 when no parent has one.
+void SetHelpContext(QWidget* W, int Context);
+int HelpContextOf(const QWidget* W);
+
+}  // namespace quellix

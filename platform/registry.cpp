@@ -1,0 +1,494 @@
+#include "platform/registry.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace quellix {
+
+namespace {
+
+constexpr std::string_view kHeader = "REGEDIT4";
+constexpr std::string_view kRoot = "HKEY_CURRENT_USER";
+// A settings file is a few hundred bytes; anything far larger is not ours.
+constexpr off_t kMaxFileSize = 4 * 1024 * 1024;
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = Lower(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Parses a hex number of 1..8 digits; fails on anything else.
+bool ParseHex32(std::string_view s, std::uint32_t& out) {
+  if (s.empty() || s.size() > 8) return false;
+  std::uint32_t v = 0;
+  for (char c : s) {
+    const int d = HexDigit(c);
+    if (d < 0) return false;
+    v = v * 16 + static_cast<std::uint32_t>(d);
+  }
+  out = v;
+  return true;
+}
+
+// Reads a quoted string with \\ and \" escapes starting at s[0] == '"'.
+// On success `used` is the length consumed including both quotes.
+bool ParseQuoted(std::string_view s, std::string& out, std::size_t& used) {
+  if (s.empty() || s[0] != '"') return false;
+  out.clear();
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '"') {
+      used = i + 1;
+      return true;
+    }
+    if (c == '\\') {
+      if (i + 1 >= s.size()) return false;
+      const char n = s[++i];
+      if (n != '\\' && n != '"') return false;
+      out += n;
+    } else {
+      out += c;
+    }
+  }
+  return false;
+}
+
+bool ParseHexBytes(std::string_view s, std::vector<std::uint8_t>& out) {
+  out.clear();
+  s = Trim(s);
+  if (s.empty()) return true;
+  while (true) {
+    std::string_view item = s.substr(0, s.find(','));
+    item = Trim(item);
+    if (item.size() != 2) return false;
+    const int h = HexDigit(item[0]), l = HexDigit(item[1]);
+    if (h < 0 || l < 0) return false;
+    out.push_back(static_cast<std::uint8_t>(h * 16 + l));
+    const std::size_t comma = s.find(',');
+    if (comma == std::string_view::npos) return true;
+    s = Trim(s.substr(comma + 1));
+    if (s.empty()) return true;  // a trailing comma is tolerated
+  }
+}
+
+bool ParseData(std::string_view data, TRegValue& v) {
+  data = Trim(data);
+  if (!data.empty() && data[0] == '"') {
+    std::string text;
+    std::size_t used = 0;
+    if (!ParseQuoted(data, text, used) || !Trim(data.substr(used)).empty()) return false;
+    v.Type = REG_SZ;
+    v.Data.assign(text.begin(), text.end());
+    return true;
+  }
+  if (data.substr(0, 6) == "dword:") {
+    std::uint32_t n = 0;
+    if (!ParseHex32(data.substr(6), n)) return false;
+    v.Type = REG_DWORD;
+    v.Data = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+              static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+    return true;
+  }
+  if (data.substr(0, 4) == "hex:") {
+    v.Type = REG_BINARY;
+    return ParseHexBytes(data.substr(4), v.Data);
+  }
+  if (data.substr(0, 4) == "hex(") {
+    const std::size_t close = data.find("):");
+    if (close == std::string_view::npos) return false;
+    if (!ParseHex32(data.substr(4, close - 4), v.Type)) return false;
+    if (!ParseHexBytes(data.substr(close + 2), v.Data)) return false;
+    // A string in hex form is still a string; drop its terminating NULs.
+    if (v.Type == REG_SZ)
+      while (!v.Data.empty() && v.Data.back() == 0) v.Data.pop_back();
+    return true;
+  }
+  return false;
+}
+
+bool ParseValueLine(std::string_view line, TRegValue& v) {
+  std::size_t used = 0;
+  if (line[0] == '@') {
+    v.Name.clear();
+    used = 1;
+  } else if (!ParseQuoted(line, v.Name, used)) {
+    return false;
+  }
+  std::string_view rest = Trim(line.substr(used));
+  if (rest.empty() || rest[0] != '=') return false;
+  return ParseData(rest.substr(1), v);
+}
+
+std::string Quote(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+bool HasControl(std::string_view s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+std::string HexBytes(const std::vector<std::uint8_t>& data) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (i) out += ',';
+    out += digits[data[i] >> 4];
+    out += digits[data[i] & 15];
+  }
+  return out;
+}
+
+std::string FormatData(const TRegValue& v) {
+  char buf[32];
+  if (v.Type == REG_DWORD && v.Data.size() == 4) {
+    const std::uint32_t n =
+        v.Data[0] | (v.Data[1] << 8) | (v.Data[2] << 16) | (static_cast<std::uint32_t>(v.Data[3]) << 24);
+    std::snprintf(buf, sizeof buf, "dword:%08x", n);
+    return buf;
+  }
+  if (v.Type == REG_SZ) {
+    const std::string_view text(reinterpret_cast<const char*>(v.Data.data()), v.Data.size());
+    // Line breaks and other control characters cannot stand between quotes.
+    if (!HasControl(text)) return Quote(text);
+    std::vector<std::uint8_t> z = v.Data;
+    z.push_back(0);
+    return "hex(1):" + HexBytes(z);
+  }
+  if (v.Type == REG_BINARY) return "hex:" + HexBytes(v.Data);
+  std::snprintf(buf, sizeof buf, "hex(%x):", v.Type);
+  return buf + HexBytes(v.Data);
+}
+
+// "\Software\X\" -> "HKEY_CURRENT_USER\Software\X"
+std::string SectionName(std::string_view Key) {
+  while (!Key.empty() && Key.front() == '\\') Key.remove_prefix(1);
+  while (!Key.empty() && Key.back() == '\\') Key.remove_suffix(1);
+  std::string s(kRoot);
+  if (!Key.empty()) {
+    s += '\\';
+    s += Key;
+  }
+  return s;
+}
+
+std::string FolderOfFile(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool MakeFolders(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  const std::string parent = FolderOfFile(folder);
+  if (parent != folder && !MakeFolders(parent)) return false;
+  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Writes `data` to a fresh file beside `target` and renames it over `target`.
+bool ReplaceFile(const std::string& target, std::string_view data) {
+  std::string tmpl = target + ".XXXXXX";
+  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(tmpl.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(tmpl.c_str());
+  return ok;
+}
+
+// An exclusive advisory lock on "<file>.lock", given up after about two seconds.
+class TFileLock {
+ public:
+  explicit TFileLock(const std::string& file) {
+    FHandle = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (FHandle < 0) return;
+    for (int i = 0; i < 200; ++i) {
+      if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) {
+        FLocked = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~TFileLock() {
+    if (FHandle >= 0) ::close(FHandle);  // closing drops the lock
+  }
+  bool Locked() const { return FLocked; }
+
+ private:
+  int FHandle = -1;
+  bool FLocked = false;
+};
+
+}  // namespace
+
+TRegFile TRegFile::Parse(std::string_view Text) {
+  TRegFile f;
+  if (Text.substr(0, 3) == "\xEF\xBB\xBF") Text.remove_prefix(3);
+  bool header = false;
+  TSection* section = nullptr;
+  std::size_t pos = 0;
+  while (pos < Text.size()) {
+    std::size_t end = Text.find('\n', pos);
+    if (end == std::string_view::npos) end = Text.size();
+    std::string joined(Trim(Text.substr(pos, end - pos)));
+    pos = end + 1;
+    // hex data may continue on the next lines after a trailing backslash
+    while (!joined.empty() && joined.back() == '\\' && joined.find("=hex") != std::string::npos &&
+           pos < Text.size()) {
+      joined.pop_back();
+      std::size_t e = Text.find('\n', pos);
+      if (e == std::string_view::npos) e = Text.size();
+      joined += Trim(Text.substr(pos, e - pos));
+      pos = e + 1;
+    }
+    const std::string_view line = joined;
+    if (line.empty() || line[0] == ';') continue;
+    if (!header) {
+      if (line != kHeader) {
+        f.Damaged = true;  // not a registry file at all: nothing in it counts
+        return f;
+      }
+      header = true;
+      continue;
+    }
+    if (line[0] == '[') {
+      if (line.back() != ']' || line.size() < 3 || line[1] == '-') {
+        f.Damaged = true;
+        section = nullptr;
+        continue;
+      }
+      section = &f.Ensure(line.substr(1, line.size() - 2));
+      continue;
+    }
+    TRegValue v;
+    if (!section || (line[0] != '"' && line[0] != '@') || !ParseValueLine(line, v)) {
+      f.Damaged = true;
+      continue;
+    }
+    if (TRegValue* old = FindValue(*section, v.Name))
+      *old = std::move(v);  // the last of two lines for one name wins
+    else
+      section->Values.push_back(std::move(v));
+  }
+  if (!header && !Text.empty()) f.Damaged = true;
+  return f;
+}
+
+std::string TRegFile::Format() const {
+  std::string out(kHeader);
+  out += "\n";
+  for (const TSection& s : Sections) {
+    out += "\n[" + s.Key + "]\n";
+    for (const TRegValue& v : s.Values)
+      out += (v.Name.empty() ? std::string("@") : Quote(v.Name)) + "=" + FormatData(v) + "\n";
+  }
+  return out;
+}
+
+TRegFile::TSection* TRegFile::Find(std::string_view Key) {
+  for (TSection& s : Sections)
+    if (SameText(s.Key, Key)) return &s;
+  return nullptr;
+}
+
+TRegFile::TSection& TRegFile::Ensure(std::string_view Key) {
+  if (TSection* s = Find(Key)) return *s;
+  Sections.push_back(TSection{std::string(Key), {}});
+  return Sections.back();
+}
+
+TRegValue* FindValue(TRegFile::TSection& Section, std::string_view Name) {
+  for (TRegValue& v : Section.Values)
+    if (SameText(v.Name, Name)) return &v;
+  return nullptr;
+}
+
+TRegFileState ReadRegFile(const std::string& FileName) {
+  TRegFileState st;
+  const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return st;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize) {
+    ::close(fd);
+    st.Exists = true;
+    st.Content.Damaged = true;
+    return st;
+  }
+  char buf[8192];
+  while (true) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    st.Raw.append(buf, static_cast<std::size_t>(n));
+    if (st.Raw.size() > static_cast<std::size_t>(kMaxFileSize)) break;
+  }
+  ::close(fd);
+  st.Exists = true;
+  st.Content = TRegFile::Parse(st.Raw);
+  return st;
+}
+
+std::string ConfigHome() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') {
+    std::string s = xdg;
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+  }
+  const char* home = std::getenv("HOME");
+  std::string h = home && home[0] ? home : "";
+  if (h.empty()) {
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) h = pw->pw_dir;
+  }
+  if (h.empty()) h = "/tmp";
+  return h + "/.config";
+}
+
+TRegistry::TRegistry(std::string FileName) : FFileName(std::move(FileName)) {}
+
+bool TRegistry::OpenKey(std::string_view Key, bool CanCreate) {
+  CloseKey();
+  const std::string section = SectionName(Key);
+  TRegFileState st = ReadRegFile(FFileName);
+  if (!st.Content.Find(section)) {
+    if (!CanCreate) return false;
+    FKey = section;
+    FOpen = true;
+    // Creating the key writes the file (and its folder) now.
+    if (!WriteValue(TRegValue{})) {
+      CloseKey();
+      return false;
+    }
+    return true;
+  }
+  FContent = std::move(st.Content);
+  FKey = section;
+  FOpen = true;
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  FOpen = false;
+  FKey.clear();
+  FContent = TRegFile{};
+}
+
+std::optional<TRegValue> TRegistry::ReadValue(std::string_view Name) const {
+  if (!FOpen) return std::nullopt;
+  TRegFile& content = const_cast<TRegFile&>(FContent);
+  TRegFile::TSection* s = content.Find(FKey);
+  if (!s) return std::nullopt;
+  if (TRegValue* v = FindValue(*s, Name)) return *v;
+  return std::nullopt;
+}
+
+// A value with type REG_NONE and no name only makes sure the key exists.
+bool TRegistry::WriteValue(const TRegValue& Value) {
+  if (!FOpen) return false;
+  const bool keyOnly = Value.Type == REG_NONE && Value.Name.empty() && Value.Data.empty();
+  if (!keyOnly && HasControl(Value.Name)) return false;
+  if (!MakeFolders(FolderOfFile(FFileName))) return false;
+  TFileLock lock(FFileName);
+  if (!lock.Locked()) return false;
+  TRegFileState st = ReadRegFile(FFileName);
+  if (st.Exists && st.Content.Damaged) {
+    // Keep the damaged original for the user before it is replaced: a copy
+    // of what was read, or the thing itself when it was too big or no file.
+    const bool kept = st.Raw.empty() ? ::rename(FFileName.c_str(), (FFileName + ".bad").c_str()) == 0
+                                     : ReplaceFile(FFileName + ".bad", st.Raw);
+    if (!kept) return false;
+  }
+  TRegFile::TSection& s = st.Content.Ensure(FKey);
+  if (!keyOnly) {
+    if (TRegValue* old = FindValue(s, Value.Name))
+      *old = Value;
+    else
+      s.Values.push_back(Value);
+  }
+  st.Content.Damaged = false;
+  if (!ReplaceFile(FFileName, st.Content.Format())) return false;
+  FContent = std::move(st.Content);
+  return true;
+}
+
+std::optional<std::int32_t> TRegistry::ReadInteger(std::string_view Name) const {
+  const std::optional<TRegValue> v = ReadValue(Name);
+  if (!v || v->Type != REG_DWORD || v->Data.size() != 4) return std::nullopt;
+  const std::uint32_t n =
+      v->Data[0] | (v->Data[1] << 8) | (v->Data[2] << 16) | (static_cast<std::uint32_t>(v->Data[3]) << 24);
+  return static_cast<std::int32_t>(n);
+}
+
+std::optional<std::string> TRegistry::ReadString(std::string_view Name) const {
+  const std::optional<TRegValue> v = ReadValue(Name);
+  if (!v) return std::nullopt;
+  if (v->Type != REG_SZ && v->Type != REG_EXPAND_SZ) return std::nullopt;
+  std::string s(v->Data.begin(), v->Data.end());
+  // Stored strings may carry their terminating NUL (always so in hex form).
+  if (const std::size_t nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
+  return s;
+}
+
+bool TRegistry::WriteInteger(std::string_view Name, std::int32_t Value) {
+  const auto n = static_cast<std::uint32_t>(Value);
+  return WriteValue(TRegValue{std::string(Name),
+                              REG_DWORD,
+                              {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                               static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)}});
+}
+
+bool TRegistry::WriteString(std::string_view Name, std::string_view Value) {
+  return WriteValue(TRegValue{std::string(Name), REG_SZ, {Value.begin(), Value.end()}});
+}
+
+}  // namespace quellix

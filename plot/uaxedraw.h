@@ -1,0 +1,53 @@
+#pragma once
+// Panel axes: horizontal and vertical axis with arrowheads, ticks one round
+// step apart, labels and an optional grid. Drawn in the top layer.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/graphics.h"
+#include "plot/udrawer.h"
+
+namespace quellix {
+
+class TBaseOutput;
+
+class TPanelAxes : public TDrawer {
+ public:
+  explicit TPanelAxes(TComponent* AOwner);
+  // Draws whenever it is called, locked or not.
+  void Draw() override;
+
+  void DrawXAxis(TBaseOutput* Output, std::int32_t BorderWidth, std::int32_t RectWidth,
+                 std::int32_t RectHeight);
+  void DrawYAxis(TBaseOutput* Output, std::int32_t BorderWidth, std::int32_t RectWidth,
+                 std::int32_t RectHeight);
+  // 1, 2 or 5 times a power of ten (10 as the next power), about a tenth of
+  // the range; 0 for an empty or non-finite range.
+  static double TickStep(double Lo, double Hi);
+  // "0" for |V| <= 1e-10, else general format with Precision significant
+  // digits and "." as decimal separator.
+  static std::string FormatLabel(double V, int Precision);
+
+  TColor AxisColor() const { return FAxisColor; }
+  void SetAxisColor(TColor Value) { FAxisColor = Value; }
+  TColor GridColor() const { return FGridColor; }
+  void SetGridColor(TColor Value) { FGridColor = Value; }
+  bool ShowGrid() const { return FShowGrid; }
+  void SetShowGrid(bool Value) { FShowGrid = Value; }
+  std::int32_t BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(std::int32_t Value) { FBorderWidth = Value; }
+
+ protected:
+  TColor FAxisColor = clRed;
+  TColor FGridColor = clGray;
+  std::int32_t FTickLength = 3;
+  bool FShowGrid = true;
+  std::int32_t FBorderWidth = 0;
+};
+
+// Pen style handed to the output before and after the grid lines.
+constexpr std::int32_t kGridPenStyle = static_cast<std::int32_t>(0xF0F0F0F0u);
+constexpr std::int32_t kGridPenStyleEnd = -1;
+
+}  // namespace quellix

@@ -1,0 +1,496 @@
+#include "plot/udpanel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "platform/formstream.h"
+#include "plot/uoutput_canvas.h"
+
+namespace quellix {
+
+namespace {
+
+constexpr TPoint None{-1, -1};
+
+TShiftState ShiftOf(Qt::KeyboardModifiers Keys, Qt::MouseButtons Buttons) {
+  TShiftState s = 0;
+  if (Keys & Qt::ShiftModifier) s |= ssShift;
+  if (Keys & Qt::ControlModifier) s |= ssCtrl;
+  if (Keys & Qt::AltModifier) s |= ssAlt;
+  if (Buttons & Qt::LeftButton) s |= ssLeft;
+  if (Buttons & Qt::RightButton) s |= ssRight;
+  if (Buttons & Qt::MiddleButton) s |= ssMiddle;
+  return s;
+}
+
+bool ButtonOf(Qt::MouseButton B, TMouseButton& Button) {
+  switch (B) {
+    case Qt::LeftButton:
+      Button = TMouseButton::mbLeft;
+      return true;
+    case Qt::RightButton:
+      Button = TMouseButton::mbRight;
+      return true;
+    case Qt::MiddleButton:
+      Button = TMouseButton::mbMiddle;
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::int32_t PosX(const QMouseEvent* E) { return static_cast<std::int32_t>(std::floor(E->position().x())); }
+std::int32_t PosY(const QMouseEvent* E) { return static_cast<std::int32_t>(std::floor(E->position().y())); }
+
+// A mapping whose scales can turn pixels back into world units.
+bool HasScales(const TMapping& M) {
+  return std::isfinite(M.XScale) && std::isfinite(M.YScale) && M.XScale != 0 && M.YScale != 0;
+}
+
+const bool Registered = [] {
+  TComponentClass c;
+  c.Name = "TDPanel";
+  c.Type = typeid(TDPanel);
+  c.Create = [](TComponent* Owner) -> TComponent* { return new TDPanel(Owner, dynamic_cast<QWidget*>(Owner)); };
+  c.Properties = {
+      IntegerProperty<TDPanel>(
+          "Left", [](TDPanel& p) { return p.x(); }, [](TDPanel& p, std::int32_t v) { p.move(v, p.y()); },
+          std::nullopt),
+      IntegerProperty<TDPanel>(
+          "Top", [](TDPanel& p) { return p.y(); }, [](TDPanel& p, std::int32_t v) { p.move(p.x(), v); },
+          std::nullopt),
+      IntegerProperty<TDPanel>(
+          "Width", [](TDPanel& p) { return p.width(); },
+          [](TDPanel& p, std::int32_t v) { p.resize(std::max(v, 0), p.height()); }, std::nullopt),
+      IntegerProperty<TDPanel>(
+          "Height", [](TDPanel& p) { return p.height(); },
+          [](TDPanel& p, std::int32_t v) { p.resize(p.width(), std::max(v, 0)); }, std::nullopt),
+      EnumProperty<TDPanel, TAlign>("Align", &TDPanel::Align, &TDPanel::SetAlign,
+                                    {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}, alNone),
+      BoolProperty<TDPanel>("PrintMouseCoords", &TDPanel::PrintMouseCoords, &TDPanel::SetPrintMouseCoords, false),
+      BoolProperty<TDPanel>("MaintainAspect", &TDPanel::MaintainAspect, &TDPanel::SetMaintainAspect, false),
+      BoolProperty<TDPanel>("BWColors", &TDPanel::BWColors, &TDPanel::SetBWColors, std::nullopt),
+      BoolProperty<TDPanel>("ScaleAllowed", &TDPanel::ScaleAllowed, &TDPanel::SetScaleAllowed, false),
+      FloatProperty<TDPanel>("X0", &TDPanel::GetX0, &TDPanel::SetX0, std::nullopt),
+      FloatProperty<TDPanel>("Y0", &TDPanel::GetY0, &TDPanel::SetY0, std::nullopt),
+      FloatProperty<TDPanel>("X1", &TDPanel::GetX1, &TDPanel::SetX1, std::nullopt),
+      FloatProperty<TDPanel>("Y1", &TDPanel::GetY1, &TDPanel::SetY1, std::nullopt),
+      ColorProperty<TDPanel>("Color", &TDPanel::Color, &TDPanel::SetColor, clBtnFace),
+      BoolProperty<TDPanel>("ImmediateDrag", &TDPanel::ImmediateDrag, &TDPanel::SetImmediateDrag, false),
+      BoolProperty<TDPanel>("OutputAllowed", &TDPanel::OutputAllowed, &TDPanel::SetOutputAllowed, true),
+  };
+  RegisterComponentClass(std::move(c));
+  return true;
+}();
+
+}  // namespace
+
+std::function<void(const std::exception&)> TDPanel::OnEventError = [](const std::exception& E) {
+  std::cerr << E.what() << std::endl;
+};
+
+TDPanel::TDPanel(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TComponent(AOwner) {
+  (void)Registered;
+  if (AOwner && AOwner->Designing()) SetDesigning(true);
+  if (Designing()) {
+    resize(150, 100);
+  } else {
+    // Opaque: the surface covers every pixel, nothing is erased first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+  setAutoFillBackground(false);
+  setMouseTracking(true);
+
+  FDrawers = std::make_unique<TGColl>();
+  FDrawers->FMapping.X0 = 0;
+  FDrawers->FMapping.Y0 = 0;
+  FDrawers->FMapping.X1 = 1;
+  FDrawers->FMapping.Y1 = 1;
+  FDrawers->FMapping.Width = width();
+  FDrawers->FMapping.Height = height();
+
+  FReady = true;
+  FConverter = std::make_unique<TDrawer>(nullptr);
+  FHistory = std::make_unique<TLastScales>();
+  WatchParent();
+}
+
+TDPanel::~TDPanel() {
+  Destroying();
+  FDrawerNames.clear();
+  FHistory.reset();
+  FConverter.reset();
+  FDrawers.reset();
+  FReady = false;
+  if (FWatchedParent) FWatchedParent->removeEventFilter(this);
+}
+
+// ---- painting -----------------------------------------------------------------
+
+void TDPanel::Render(TBaseOutput* Output, std::int32_t Width, std::int32_t Height, bool KeepBackground) {
+  TMapping M = FDrawers->FMapping;
+  M.Width = Width;
+  M.Height = Height;
+  Output->SetBrushColor(FColor);
+  if (!KeepBackground) Output->Clear();
+  if (M.X0 > M.X1) std::swap(M.X0, M.X1);
+  if (M.Y0 > M.Y1) std::swap(M.Y0, M.Y1);
+  if (std::fabs(M.X1 - M.X0) < 0.1) M.X1 = M.X0 + 0.1;
+  if (std::fabs(M.Y1 - M.Y0) < 0.1) M.Y1 = M.Y0 + 0.1;
+  M.XScale = std::fabs(Width / (M.X1 - M.X0));
+  M.YScale = std::fabs(Height / (M.Y1 - M.Y0));
+  if (FMaintainAspect) M.XScale = M.YScale = std::min(M.XScale, M.YScale);
+  FDrawers->FMapping = M;
+  FDrawers->FOutput = Output;
+  FDrawers->FBWColors = FBWColors;
+  FDrawers->PaintAll();
+}
+
+void TDPanel::PaintDesign() {
+  TCanvas* c = GetCanvas();
+  const std::int32_t w = width(), h = height();
+  c->SetPenMode(TPenMode::pmCopy);
+  c->SetBrushColor(FColor);
+  c->FillRect(Rect(0, 0, w, h));
+  c->SetPenColor(clBlack);
+  c->MoveTo(0, 0);
+  c->LineTo(w, h);
+  c->MoveTo(w, 0);
+  c->LineTo(0, h);
+  const std::string name = Name();
+  c->TextOut((w - c->TextWidth(name)) / 2, (h - c->TextHeight(name)) / 2, name);
+  update();
+}
+
+void TDPanel::Paint() {
+  if (Designing()) {
+    PaintDesign();
+    return;
+  }
+  const std::int32_t w = width(), h = height();
+  if (!FReady || w == 0 || h == 0 || !FBuffer) return;
+  FBuffer->SetSize(static_cast<std::uint16_t>(w + 1), static_cast<std::uint16_t>(h + 1));
+  Render(FBuffer, w, h, false);
+  if (parentWidget() && FOutputAllowed) {
+    FBuffer->CopyTo(Rect(0, 0, w, h), GetCanvas(), 0, 0);
+    update();
+  }
+}
+
+void TDPanel::Redraw() { Paint(); }
+
+TCanvas* TDPanel::GetCanvas() {
+  FWindow.SetSize(width(), height());
+  return &FWindow.Canvas();
+}
+
+const QImage& TDPanel::WindowImage() {
+  FWindow.SetSize(width(), height());
+  return FWindow.Image();
+}
+
+void TDPanel::DrawXorRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
+  TCanvas* c = GetCanvas();
+  c->SetBrushStyle(bsClear);
+  c->SetPenColor(clRed);
+  c->SetPenMode(TPenMode::pmNotXor);
+  if (X1 > X2) std::swap(X1, X2);
+  if (Y1 > Y2) std::swap(Y1, Y2);
+  // The outline of X1 .. X2 - 1 by Y1 .. Y2 - 1, every pixel touched once
+  // (joined lines would leave out or repeat corner pixels).
+  if (QPainter* p = c->Painter())
+    p->drawRect(QRect(X1, Y1, std::max(X2 - X1 - 1, 0), std::max(Y2 - Y1 - 1, 0)));
+  // The canvas mode applies to text and copies as well; keep those plain.
+  c->SetPenMode(TPenMode::pmCopy);
+  update();
+}
+
+// ---- world window -------------------------------------------------------------
+
+void TDPanel::SetWorld(double X0, double Y0, double X1, double Y1) {
+  if (!FScaleAllowed) return;
+  if (X0 > X1) std::swap(X0, X1);
+  if (Y0 > Y1) std::swap(Y0, Y1);
+  if (X1 - X0 < 0.1) {
+    const double c = X0 + (X1 - X0) / 2;
+    X0 = c - 0.05;
+    X1 = c + 0.05;
+  }
+  if (Y1 - Y0 < 0.1) {
+    const double c = Y0 + (Y1 - Y0) / 2;
+    Y0 = c - 0.05;
+    Y1 = c + 0.05;
+  }
+  TMapping& M = FDrawers->FMapping;
+  M.X0 = X0;
+  M.Y0 = Y0;
+  M.X1 = X1;
+  M.Y1 = Y1;
+  FHistory->Push(TWorldRect{X0, Y0, X1, Y1});
+  Redraw();
+}
+
+void TDPanel::ZoomToPixels(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
+  if (!FScaleAllowed) return;
+  // Before the first paint there are no scales to turn pixels into world units.
+  if (!HasScales(FDrawers->FMapping)) return;
+  FConverter->SetMapping(FDrawers->FMapping);
+  const TRealPoint A = FConverter->PixelToWorld(X1, Y1);
+  const TRealPoint B = FConverter->PixelToWorld(X2, Y2);
+  SetWorld(A.X, A.Y, B.X, B.Y);
+}
+
+void TDPanel::Pan(std::int32_t Dx, std::int32_t Dy) {
+  TMapping& M = FDrawers->FMapping;
+  if (!HasScales(M)) return;
+  struct TBusy {
+    bool& Flag;
+    explicit TBusy(bool& F) : Flag(F) { Flag = true; }
+    ~TBusy() { Flag = false; }
+  } busy(FBusy);
+  const double dx = Dx / M.XScale;
+  const double dy = -(Dy / M.YScale);
+  M.X0 += dx;
+  M.X1 += dx;
+  M.Y0 += dy;
+  M.Y1 += dy;
+  FZoomStart = None;
+  Paint();
+}
+
+// ---- mouse --------------------------------------------------------------------
+
+void TDPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  if (!FAxisVisible) {
+    X += FBorderWidth;
+    Y += FBorderWidth;
+  }
+  FDragStart = {X, Y};
+  if (!FScaleAllowed || ((Shift & ssLeft) && (Shift & ssAlt))) return;
+  if (Button == TMouseButton::mbLeft && Shift == (ssShift | ssCtrl | ssLeft)) {
+    const TWorldRect R = FHistory->Get(0);  // raises on an empty history
+    SetWorld(R.X0, R.Y0, R.X1, R.Y1);
+  }
+  if (Shift == ssLeft) FZoomStart = {X, Y};
+  if (Shift == ssRight && FHistory->Count() >= 2) {
+    const TWorldRect R = FHistory->Get(FHistory->Count() - 2);
+    SetWorld(R.X0, R.Y0, R.X1, R.Y1);
+    FHistory->SetCount(FHistory->Count() - 2);
+  }
+  if (Shift == (ssCtrl | ssRight)) {
+    const std::int32_t W = FDrawers->FMapping.Width, H = FDrawers->FMapping.Height;
+    ZoomToPixels(-(W / 4), -(H / 4), W + W / 4, H + H / 4);
+  }
+  FDrawers->MouseDown(Button, Shift, X, Y);
+}
+
+void TDPanel::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  if (!FAxisVisible) {
+    X += FBorderWidth;
+    Y += FBorderWidth;
+  }
+  if (FBusy) return;
+  if (FOnMouseMove) FOnMouseMove(this, Shift, X, Y);
+  if (FPrintMouseCoords && GetCanvas()) PrintCoords(X, Y);
+  const std::int32_t b = FBorderWidth;
+  if (FScaleAllowed && FZoomStart.X != -1 && Shift == ssLeft) {
+    if (FBandEnd.X != -1) DrawXorRect(FZoomStart.X + b, FZoomStart.Y + b, FBandEnd.X + b, FBandEnd.Y + b);
+    DrawXorRect(FZoomStart.X + b, FZoomStart.Y + b, X + b, Y + b);
+    FBandEnd = {X, Y};
+  }
+  if (FScaleAllowed && (Shift & ssLeft) && (Shift & ssAlt)) {
+    if (FImmediateDrag) {
+      if (FDragStart.X != -1) Pan(FDragStart.X - X, FDragStart.Y - Y);
+      FDragStart = {X, Y};
+    } else {
+      TCanvas* c = GetCanvas();
+      c->SetBrushStyle(bsClear);
+      c->SetPenColor(clBlue);
+      c->SetPenMode(TPenMode::pmNotXor);
+      c->SetPenStyle(psDashDot);
+      if (FDragEnd.X != -1) {
+        c->MoveTo(FDragStart.X + b, FDragStart.Y + b);
+        c->LineTo(FDragEnd.X + b, FDragEnd.Y + b);
+      }
+      FDragEnd = {X, Y};
+      c->MoveTo(FDragStart.X + b, FDragStart.Y + b);
+      c->LineTo(X + b, Y + b);
+      c->SetPenStyle(psSolid);
+      c->SetPenMode(TPenMode::pmCopy);
+      update();
+    }
+  }
+  FDrawers->MouseMove(Shift, X, Y);
+}
+
+void TDPanel::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  if (!FAxisVisible) {
+    X += FBorderWidth;
+    Y += FBorderWidth;
+  }
+  if (Button == TMouseButton::mbLeft && Shift == 0 && FZoomStart.X != -1)
+    ZoomToPixels(FZoomStart.X, FZoomStart.Y, X, Y);
+  if (FScaleAllowed && !FImmediateDrag && (Shift & ssAlt)) {
+    if (FDragStart.X != -1) Pan(FDragStart.X - X, FDragStart.Y - Y);
+  }
+  FZoomStart = None;
+  FBandEnd = None;
+  FDragStart = None;
+  FDragEnd = None;
+  FDrawers->MouseUp(Button, Shift, X, Y);
+}
+
+void TDPanel::PrintCoords(std::int32_t X, std::int32_t Y) {
+  TCanvas* c = GetCanvas();
+  c->SetPenMode(TPenMode::pmCopy);
+  c->SetBrushStyle(bsSolid);
+  char text[96];
+  std::snprintf(text, sizeof text, "%5d,%5d", X, Y);
+  c->TextOut(5, 5, text);
+  FConverter->SetMapping(FDrawers->FMapping);
+  const TRealPoint P = FConverter->PixelToWorld(X, Y);
+  std::snprintf(text, sizeof text, "%.4g,%.4g", P.X, P.Y);
+  c->TextOut(5, 20, text);
+  update();
+}
+
+// ---- streaming ----------------------------------------------------------------
+
+void TDPanel::DefineProperties(TFiler& Filer) {
+  TComponent::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "Drawers", [this](TReader& R) { ReadDrawers(R); }, [this](TWriter& W) { WriteDrawers(W); }, true);
+}
+
+void TDPanel::ReadDrawers(TReader& Reader) {
+  FDrawerNames.clear();
+  Reader.ReadListBegin();
+  while (!Reader.EndOfList()) FDrawerNames.push_back(Reader.ReadString());
+  Reader.ReadListEnd();
+}
+
+void TDPanel::WriteDrawers(TWriter& Writer) {
+  Writer.WriteListBegin();
+  for (std::int32_t i = 0; i < FDrawers->Count(); ++i) Writer.WriteString(FDrawers->Items(i)->Name());
+  Writer.WriteListEnd();
+}
+
+void TDPanel::Loaded() {
+  TComponent::Loaded();
+  if (!Owner()) return;
+  for (const std::string& name : FDrawerNames)
+    if (auto* d = dynamic_cast<TDrawer*>(Owner()->FindComponent(name))) FDrawers->Add(d);
+  FDrawerNames.clear();
+  SetWorld(GetX0(), GetY0(), GetX1(), GetY1());
+}
+
+// ---- alignment ----------------------------------------------------------------
+
+void TDPanel::SetAlign(TAlign Value) {
+  FAlign = Value;
+  ApplyAlign();
+}
+
+void TDPanel::WatchParent() {
+  QWidget* p = parentWidget();
+  if (p == FWatchedParent) return;
+  if (FWatchedParent) FWatchedParent->removeEventFilter(this);
+  FWatchedParent = p;
+  if (p) p->installEventFilter(this);
+}
+
+void TDPanel::ApplyAlign() {
+  QWidget* p = parentWidget();
+  if (!p || FAlign == alNone) return;
+  const QRect r = p->contentsRect();
+  switch (FAlign) {
+    case alTop:
+      setGeometry(r.left(), r.top(), r.width(), height());
+      break;
+    case alBottom:
+      setGeometry(r.left(), r.bottom() + 1 - height(), r.width(), height());
+      break;
+    case alLeft:
+      setGeometry(r.left(), r.top(), width(), r.height());
+      break;
+    case alRight:
+      setGeometry(r.right() + 1 - width(), r.top(), width(), r.height());
+      break;
+    case alClient:
+      setGeometry(r);
+      break;
+    case alNone:
+      break;
+  }
+}
+
+bool TDPanel::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FWatchedParent && Event->type() == QEvent::Resize) ApplyAlign();
+  return QWidget::eventFilter(Watched, Event);
+}
+
+bool TDPanel::event(QEvent* Event) {
+  if (Event->type() == QEvent::ParentChange && FReady) {
+    WatchParent();
+    ApplyAlign();
+  }
+  return QWidget::event(Event);
+}
+
+// ---- Qt events ----------------------------------------------------------------
+
+template <class F>
+void TDPanel::Guarded(F&& Action) {
+  try {
+    Action();
+  } catch (const std::exception& e) {
+    if (OnEventError) OnEventError(e);
+  }
+}
+
+void TDPanel::paintEvent(QPaintEvent* Event) {
+  QPainter p(this);
+  p.drawImage(Event->rect(), WindowImage(), Event->rect());
+}
+
+void TDPanel::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  if (!FReady) return;
+  Guarded([this] { Paint(); });
+}
+
+void TDPanel::mousePressEvent(QMouseEvent* Event) {
+  TMouseButton b;
+  if (!FReady || !ButtonOf(Event->button(), b)) return;
+  const TShiftState s = ShiftOf(Event->modifiers(), Event->buttons());
+  Guarded([&] { MouseDown(b, s, PosX(Event), PosY(Event)); });
+}
+
+void TDPanel::mouseDoubleClickEvent(QMouseEvent* Event) {
+  TMouseButton b;
+  if (!FReady || !ButtonOf(Event->button(), b)) return;
+  const TShiftState s = ShiftOf(Event->modifiers(), Event->buttons()) | ssDouble;
+  Guarded([&] { MouseDown(b, s, PosX(Event), PosY(Event)); });
+}
+
+void TDPanel::mouseMoveEvent(QMouseEvent* Event) {
+  if (!FReady) return;
+  const TShiftState s = ShiftOf(Event->modifiers(), Event->buttons());
+  Guarded([&] { MouseMove(s, PosX(Event), PosY(Event)); });
+}
+
+void TDPanel::mouseReleaseEvent(QMouseEvent* Event) {
+  TMouseButton b;
+  if (!FReady || !ButtonOf(Event->button(), b)) return;
+  const TShiftState s = ShiftOf(Event->modifiers(), Event->buttons());
+  Guarded([&] { MouseUp(b, s, PosX(Event), PosY(Event)); });
+}
+
+}  // namespace quellix

@@ -1,0 +1,201 @@
+#pragma once
+// TDPanel: the drawing panel. A widget that shows a world window (X0 left,
+// Y0 bottom, X1 right, Y1 top; world y grows upwards) of the real plane,
+// paints its drawers through the world-to-pixel mapping, lets the user zoom,
+// undo zooms and pan with the mouse, and streams its drawer list by name.
+//
+// Window surface: what the panel shows lives in an image of the widget's size
+// that stands for the window. The picture copied from the off-screen device,
+// the rubber band, the pan line and the coordinate text are drawn on it
+// through GetCanvas(); the widget's paint event only copies the image to the
+// screen. So exposures never lose anything, and a not-xor shape drawn twice
+// leaves the surface exactly as it was.
+//
+// Mouse gestures (with ScaleAllowed set):
+//   left drag            rubber band; release with no keys held zooms to it
+//                        (a plain click zooms to 0.1 x 0.1 about the point)
+//   Shift+Ctrl+left      back to the first window of the history
+//   right                undo the last zoom
+//   Ctrl+right           zoom out to 1.5 times about the centre
+//   Alt+left drag        pan (live with ImmediateDrag, else on release)
+//
+// Use without a screen: a panel need not be shown to paint. Size it with
+// resize(), set the world window and the drawers, call Redraw(); the picture
+// is then in WindowImage() (TStdPanel also keeps it in Offscreen()).
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/component.h"
+#include "platform/graphics.h"
+#include "plot/udrawer.h"
+#include "plot/ulastscale.h"
+
+namespace quellix {
+
+class TBaseOutput;
+class TBitmapOutput;
+class TFiler;
+class TReader;
+class TWriter;
+class TDPanel;
+
+// Where a panel places itself in its parent widget.
+enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+using TMouseEvent = std::function<void(TDPanel* Sender, TMouseButton Button, TShiftState Shift, std::int32_t X,
+                                       std::int32_t Y)>;
+using TMouseMoveEvent = std::function<void(TDPanel* Sender, TShiftState Shift, std::int32_t X, std::int32_t Y)>;
+
+class TDPanel : public QWidget, public TComponent {
+  Q_OBJECT
+
+ public:
+  // AParent is the widget the panel shows in (it may be given later with
+  // setParent); AOwner the component that destroys it.
+  explicit TDPanel(TComponent* AOwner, QWidget* AParent = nullptr);
+  ~TDPanel() override;
+
+  // The drawers, in paint order; clients add theirs here.
+  TGColl& DrawerList() { return *FDrawers; }
+
+  // Renders through FBuffer and shows the picture (see SetBuffer).
+  virtual void Paint();
+  // Paints at once.
+  void Redraw();
+  // Sets the world window through the history and repaints: the bounds are
+  // ordered and a window under 0.1 units is widened to 0.1 about its middle.
+  // Does nothing unless ScaleAllowed.
+  void SetWorld(double X0, double Y0, double X1, double Y1);
+  // SetWorld to the world rectangle under two pixel corners.
+  void ZoomToPixels(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
+  // The canvas of the window surface.
+  TCanvas* GetCanvas();
+  // Red not-xor outline of the rectangle on the window surface.
+  void DrawXorRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
+
+  // Mouse handlers, X and Y relative to the drawing area; the Qt mouse events
+  // of the widget arrive here.
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
+  virtual void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
+
+  // Form streaming: the extra "Drawers" property lists the drawers' names;
+  // Loaded adds the drawers of those names that the owner has.
+  void DefineProperties(TFiler& Filer) override;
+  void ReadDrawers(TReader& Reader);
+  void WriteDrawers(TWriter& Writer);
+  void Loaded() override;
+
+  // Published properties.
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign Value);
+  const TMouseEvent& OnMouseDown() const { return FOnMouseDown; }
+  void SetOnMouseDown(TMouseEvent Value) { FOnMouseDown = std::move(Value); }
+  const TMouseMoveEvent& OnMouseMove() const { return FOnMouseMove; }
+  void SetOnMouseMove(TMouseMoveEvent Value) { FOnMouseMove = std::move(Value); }
+  bool PrintMouseCoords() const { return FPrintMouseCoords; }
+  void SetPrintMouseCoords(bool Value) { FPrintMouseCoords = Value; }
+  bool MaintainAspect() const { return FMaintainAspect; }
+  void SetMaintainAspect(bool Value) { FMaintainAspect = Value; }
+  bool BWColors() const { return FBWColors; }
+  void SetBWColors(bool Value) { FBWColors = Value; }
+  bool ScaleAllowed() const { return FScaleAllowed; }
+  void SetScaleAllowed(bool Value) { FScaleAllowed = Value; }
+  // The world window; setting a bound only stores it (no repaint, no history).
+  double GetX0() const { return FDrawers->FMapping.X0; }
+  void SetX0(double Value) { FDrawers->FMapping.X0 = Value; }
+  double GetY0() const { return FDrawers->FMapping.Y0; }
+  void SetY0(double Value) { FDrawers->FMapping.Y0 = Value; }
+  double GetX1() const { return FDrawers->FMapping.X1; }
+  void SetX1(double Value) { FDrawers->FMapping.X1 = Value; }
+  double GetY1() const { return FDrawers->FMapping.Y1; }
+  void SetY1(double Value) { FDrawers->FMapping.Y1 = Value; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  bool ImmediateDrag() const { return FImmediateDrag; }
+  void SetImmediateDrag(bool Value) { FImmediateDrag = Value; }
+  bool OutputAllowed() const { return FOutputAllowed; }
+  void SetOutputAllowed(bool Value) { FOutputAllowed = Value; }
+
+  // The zoom history, oldest first.
+  const TLastScales& History() const { return *FHistory; }
+  // The mapping of the last paint (world window, scales, drawing-area size).
+  const TMapping& Mapping() const { return FDrawers->FMapping; }
+  // The off-screen device of the base Paint; not owned. A bare TDPanel
+  // without one paints nothing.
+  void SetBuffer(TBitmapOutput* Buffer) { FBuffer = Buffer; }
+  // The window surface as it stands (what the screen shows).
+  const QImage& WindowImage();
+
+  // Errors raised while handling a widget event (a paint, a mouse gesture)
+  // cannot travel through Qt; they are handed here. By default the message
+  // goes to standard error.
+  static std::function<void(const std::exception&)> OnEventError;
+
+ protected:
+  // Computes the mapping for a drawing area of Width x Height pixels and lets
+  // the collection paint its current layer on Output.
+  void Render(TBaseOutput* Output, std::int32_t Width, std::int32_t Height, bool KeepBackground);
+  // The picture shown in design mode: panel colour, both diagonals, the name.
+  void PaintDesign();
+
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  bool event(QEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  // Moves the window by Dx, Dy pixels (no history entry) and repaints.
+  void Pan(std::int32_t Dx, std::int32_t Dy);
+  void PrintCoords(std::int32_t X, std::int32_t Y);
+  // Follows Align inside the parent widget.
+  void ApplyAlign();
+  void WatchParent();
+  template <class F>
+  void Guarded(F&& Action);
+
+  bool FOutputAllowed = true;
+  bool FImmediateDrag = false;
+  bool FBusy = false;
+  TMouseEvent FOnMouseDown;
+  TMouseMoveEvent FOnMouseMove;
+  bool FMaintainAspect = false;
+  bool FPrintMouseCoords = false;
+  bool FBWColors = false;
+  TPoint FBandEnd{-1, -1};
+  TPoint FZoomStart{-1, -1};
+  TPoint FDragStart{-1, -1};
+  TPoint FDragEnd{-1, -1};
+  bool FScaleAllowed = false;
+  std::unique_ptr<TDrawer> FConverter;
+  std::unique_ptr<TLastScales> FHistory;
+  std::vector<std::string> FDrawerNames;
+  std::unique_ptr<TGColl> FDrawers;
+
+ protected:
+  TBitmapOutput* FBuffer = nullptr;
+  bool FReady = false;
+  bool FAxisVisible = false;
+  std::int32_t FBorderWidth = 0;
+
+ private:
+  // Parts of the platform panel.
+  TColor FColor = clBtnFace;
+  TAlign FAlign = alNone;
+  QWidget* FWatchedParent = nullptr;
+  TBitmap FWindow;  // the window surface
+};
+
+}  // namespace quellix

@@ -1,0 +1,90 @@
+#include "plot/ulinebase.h"
+
+#include <cmath>
+
+#include "platform/formstream.h"
+#include "plot/uoutput_base.h"
+
+namespace quellix {
+
+namespace {
+const bool Registered = [] {
+  TComponentClass c;
+  c.Name = "TLineBase";
+  c.ParentName = "TDrawer";
+  c.Type = typeid(TLineBase);
+  c.Create = [](TComponent* Owner) -> TComponent* { return new TLineBase(Owner); };
+  RegisterComponentClass(std::move(c));
+  return true;
+}();
+}  // namespace
+
+TLineBase::TLineBase(TComponent* AOwner) : TDrawer(AOwner) { (void)Registered; }
+
+void DrawMarker(TBaseOutput* Output, std::int32_t X, std::int32_t Y, std::int32_t Style, std::int32_t Size) {
+  if (!Output || Size < 1 || static_cast<std::uint32_t>(Style) > 10) return;
+  const std::int32_t s = Size;
+  switch (Style) {
+    case 1:
+      Output->Ellipse(X - s, Y - s, X + s, Y + s);
+      break;
+    case 2:
+      Output->MoveTo(X - s, Y - s);
+      Output->LineTo(X + s, Y + s);
+      Output->MoveTo(X + s, Y - s);
+      Output->LineTo(X - s, Y + s);
+      break;
+    case 3:
+      Output->MoveTo(X, Y - s);
+      Output->LineTo(X, Y + s);
+      Output->MoveTo(X - s, Y);
+      Output->LineTo(X + s, Y);
+      break;
+    case 4:
+      Output->MoveTo(X - s, Y - s);
+      Output->LineTo(X + s, Y - s);
+      Output->LineTo(X + s, Y + s);
+      Output->LineTo(X - s, Y + s);
+      Output->LineTo(X - s, Y - s);
+      break;
+    case 5:
+      Output->MoveTo(X - s, Y);
+      Output->LineTo(X, Y + s);
+      Output->LineTo(X + s, Y);
+      Output->LineTo(X, Y - s);
+      Output->LineTo(X - s, Y);
+      break;
+    case 6: {
+      Output->Ellipse(X - s, Y - s, X + s, Y + s);
+      const auto d = static_cast<std::int32_t>(std::nearbyint(s * std::sin(M_PI / 4)));
+      Output->MoveTo(X - d, Y - d);
+      Output->LineTo(X + d, Y + d);
+      Output->MoveTo(X + d, Y - d);
+      Output->LineTo(X - d, Y + d);
+      break;
+    }
+    case 7:
+      Output->FillTriangle(X - s, Y + s, X, Y - s, X + s, Y + s);
+      break;
+    case 8:
+      Output->FillTriangle(X - s, Y - s, X, Y + s, X + s, Y - s);
+      break;
+    case 9: {
+      const TBrushStyle kept = Output->BrushStyle();
+      Output->FillRect(Rect(X - s, Y - s, X + s, Y + s), Output->GetPenColor());
+      Output->SetBrushStyle(kept);
+      break;
+    }
+    case 10:
+      Output->FillTriangle(X - s, Y - s, X + s, Y, X - s, Y + s);
+      break;
+    default:
+      break;
+  }
+}
+
+void TLineBase::DrawMarkerAt(std::int32_t X, std::int32_t Y, std::int32_t Style, std::int32_t Size) {
+  if (X > 0 && X < FMapping.Width && Y > 0 && Y < FMapping.Height) DrawMarker(FOutput, X, Y, Style, Size);
+}
+
+}  // namespace quellix

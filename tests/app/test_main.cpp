@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QInputDialog>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "app/main.h"
+#include "app/udate.h"
+#include "platform/registry.h"
+
+using namespace quellix;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quellix-main-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    hadOld = old != nullptr;
+    if (old) oldValue = old;
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    file = dir + "/Brelvo/Quellix.reg";
+  }
+  void TearDown() override {
+    if (hadOld)
+      ::setenv("XDG_CONFIG_HOME", oldValue.c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(dir);
+  }
+  void PutRaw(const std::string& text) {
+    fs::create_directories(dir + "/Brelvo");
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  void Put(const std::string& values) {
+    PutRaw("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n" + values);
+  }
+  static std::string Visible(const TFMain& f) {
+    std::string s;
+    for (int k = 0; k < CycleCount; ++k) s += f.Chart->Lines[k]->Visible() ? '1' : '0';
+    return s;
+  }
+  static std::string Caption(const TFMain& f) { return f.Chart->Caption; }
+
+  std::string dir, file, oldValue;
+  bool hadOld = false;
+};
+
+TEST_F(MainWindowTest, FirstRunShowsTheDefaults) {
+  TFMain f;
+  EXPECT_EQ(f.windowTitle(), "Quellix");
+  EXPECT_EQ(f.DateBorn->text(), "13.01.1969");
+  EXPECT_EQ(f.DateStart->date(), QDate::currentDate());
+  EXPECT_EQ(f.Period->text(), "30");
+  EXPECT_EQ(f.StatusBar1->SimpleText(), "Welcome to Quellix");
+  EXPECT_EQ(Caption(f), "13.01.1969.");
+  EXPECT_EQ(f.pos(), QPoint(0, 0));
+  EXPECT_EQ(f.size(), QSize(640, 480));
+  EXPECT_EQ(Visible(f), "1110000");
+  EXPECT_TRUE(f.ShowTipsAtStart);
+  EXPECT_TRUE(f.PersonName.empty());
+  EXPECT_TRUE(fs::exists(file));  // the key is created
+  EXPECT_EQ(f.GradientCaption1->Caption(), "Quellix");
+  EXPECT_EQ(f.GradientCaption1->StartColor(), QColor(Qt::red));
+}
+
+TEST_F(MainWindowTest, ControlsCarryTheirDesignNamesTextsAndHelpContexts) {
+  TFMain f;
+  const std::pair<const char*, const char*> texts[] = {
+      {"Button1", "Calculate"}, {"Label1", "Birth Date"},  {"NameB", "Set Name"}, {"fpbut", "Manager..."},
+      {"Label2", "Start Date"}, {"Current", "Set Today!"}, {"SevMin", "-7 Days"}, {"SevPlus", "+7 Days"},
+      {"OneMinus", "-1 Day"},   {"OnePlus", "+1 Day"},     {"Label3", "Period"},  {"CustBut", "Customize"},
+  };
+  for (const auto& [name, text] : texts) {
+    QWidget* w = f.Panel1->findChild<QWidget*>(name);
+    ASSERT_NE(w, nullptr) << name;
+    const QString shown =
+        qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : qobject_cast<QPushButton*>(w)->text();
+    EXPECT_EQ(shown, text) << name;
+  }
+  for (const char* name : {"DateBorn", "DateStart", "Period", "UpDownPeriod"})
+    EXPECT_NE(f.Panel1->findChild<QWidget*>(name), nullptr) << name;
+  for (const char* name : {"Panel1", "Panel2", "StatusBar1", "MainMenu1", "GradientCaption1"})
+    EXPECT_NE(f.findChild<QWidget*>(name), nullptr) << name;
+  EXPECT_EQ(f.Panel1->height(), 55);
+  EXPECT_TRUE(f.Period->isReadOnly());
+  EXPECT_TRUE(f.CustBut->font().bold());
+  EXPECT_EQ(f.DateBorn->CalendarTitle(), "Date");
+  EXPECT_EQ(HelpContextOf(&f), 1000);
+  EXPECT_EQ(HelpContextOf(f.DateStart), 1005);
+  EXPECT_EQ(HelpContextOf(f.Button1), 1005);
+  EXPECT_EQ(f.BiorythmUnderstanging1->property("helpContext").toInt(), 1000);
+}
+
+TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
+  TFMain f;
+  auto texts = [](QMenu* m) {
+    QStringList l;
+    for (QAction* a : m->actions()) l << (a->isSeparator() ? "-" : a->text());
+    return l;
+  };
+  EXPECT_EQ(texts(f.File1), QStringList({"&Save As...", "-", "Print...", "Print Setup", "-", "E&xit"}));
+  EXPECT_EQ(texts(f.SaveAs1), QStringList({"PNG", "BMP", "JPG"}));
+  EXPECT_EQ(texts(f.PrintPreview1), QStringList({"Black && White", "Color"}));
+  EXPECT_EQ(texts(f.Edit1), QStringList({"&Copy"}));
+  EXPECT_EQ(texts(f.Biorhythm1),
+            QStringList({"Display Report...", "Display Compatibility Report...", "-", "&Customize"}));
+  EXPECT_EQ(texts(f.Help1), QStringList({"How To Use Help", "Biorhythm Understanding", "-",
+                                         "Display Tip Of The Day", "-", "Visit Homepage", "-", "&About"}));
+  EXPECT_EQ(texts(f.Maintenance1), QStringList({"&Create Help", "Test Run"}));
+  EXPECT_EQ(texts(f.Debug1), QStringList({"Date Tester"}));
+  QStringList bar;
+  for (QAction* a : f.MainMenu1->actions())
+    if (a->isVisible()) bar << a->text();
+  EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Biorhythm", "&Help"}));  // the last two stay hidden
+  EXPECT_EQ(f.MainMenu1->actions().size(), 6);
+  EXPECT_EQ(TFMain::DateTesterText(), "1979.1.31");
+}
+
+// Every text fits its control with the fonts at hand, no control of the bar
+// runs into another, and all of them lie inside the bar at the design width.
+TEST_F(MainWindowTest, BottomBarLayoutHoldsItsTexts) {
+  TFMain f;
+  f.resize(640, 480);
+  f.show();
+  QApplication::processEvents();
+  const QList<QWidget*> controls = f.Panel1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(controls.size(), 16);
+  for (QWidget* c : controls) {
+    const QRect r = c->geometry();
+    EXPECT_TRUE(f.Panel1->contentsRect().contains(r)) << c->objectName().toStdString();
+    for (QWidget* d : controls) {
+      if (c != d) {
+        EXPECT_FALSE(r.intersects(d->geometry()))
+            << c->objectName().toStdString() << " / " << d->objectName().toStdString();
+      }
+    }
+    QString text;
+    int room = 0;
+    if (auto* l = qobject_cast<QLabel*>(c)) {
+      text = l->text();
+      room = l->width();
+    } else if (auto* b = qobject_cast<QPushButton*>(c)) {
+      text = b->text();
+      room = b->width() - 6;  // frame and a little air on either side
+    } else if (auto* d = qobject_cast<TDateField*>(c)) {
+      text = d->text() + "0";  // the widest digits may come
+      room = d->width() - 20;  // minus the drop-down button
+    }
+    if (!text.isEmpty()) {
+      EXPECT_LE(QFontMetrics(c->font()).horizontalAdvance(text), room) << c->objectName().toStdString();
+    }
+    EXPECT_GE(c->height(), QFontMetrics(c->font()).height()) << c->objectName().toStdString();
+  }
+}
+
+TEST_F(MainWindowTest, StoredValuesAndTheirFallbacks) {
+  struct Case {
+    const char* what;
+    std::string values;
+    std::function<void(TFMain&)> check;
+  } cases[] = {
+      {"XPos -1 puts the window at (0, 0)", "\"XPos\"=dword:ffffffff\n\"YPos\"=dword:000000c8\n",
+       [](TFMain& f) { EXPECT_EQ(f.pos(), QPoint(0, 0)); }},
+      {"XPos -5 stays", "\"XPos\"=dword:fffffffb\n\"YPos\"=dword:000000c8\n",
+       [](TFMain& f) { EXPECT_EQ(f.pos(), QPoint(-5, 200)); }},
+      {"a negative height gives 640 x 480", "\"XW\"=dword:00000190\n\"YW\"=dword:fffffffe\n",
+       [](TFMain& f) { EXPECT_EQ(f.size(), QSize(640, 480)); }},
+      {"B3 = 1 shows Intuitional, B0 = 0 keeps Physical", "\"B3\"=dword:00000001\n\"B0\"=dword:00000000\n",
+       [](TFMain& f) { EXPECT_EQ(Visible(f), "1111000"); }},
+      {"B1 = 2 hides, B2 = 7 keeps", "\"B1\"=dword:00000002\n\"B2\"=dword:00000007\n",
+       [](TFMain& f) { EXPECT_EQ(Visible(f), "1010000"); }},
+      {"Period 100 gives 60", "\"Period\"=dword:00000064\n",
+       [](TFMain& f) { EXPECT_EQ(f.Period->text(), "60"); }},
+      {"Period 3 gives 10", "\"Period\"=dword:00000003\n",
+       [](TFMain& f) { EXPECT_EQ(f.Period->text(), "10"); }},
+      {"Period 0 leaves 30", "\"Period\"=dword:00000000\n",
+       [](TFMain& f) { EXPECT_EQ(f.Period->text(), "30"); }},
+      {"Period as text leaves 30", "\"Period\"=\"45\"\n",
+       [](TFMain& f) { EXPECT_EQ(f.Period->text(), "30"); }},
+      {"LZName as a number gives no name", "\"LZName\"=dword:00000005\n",
+       [](TFMain& f) { EXPECT_EQ(Caption(f), "13.01.1969."); }},
+      {"a name and a birth date", "\"LZName\"=\"Ann\"\n\"LBorn\"=dword:000b092d\n",
+       [](TFMain& f) {
+         EXPECT_EQ(f.DateBorn->date(), QDate(1980, 3, 5));
+         EXPECT_EQ(Caption(f), "Ann - 05.03.1980.");
+       }},
+      {"LBorn 0 gives 13.01.1969", "\"LBorn\"=dword:00000000\n",
+       [](TFMain& f) { EXPECT_EQ(f.DateBorn->text(), "13.01.1969"); }},
+      {"LBorn in year 0 gives 13.01.1969", "\"LBorn\"=dword:00000064\n",
+       [](TFMain& f) { EXPECT_EQ(f.DateBorn->text(), "13.01.1969"); }},
+      {"huge LBorn gives a date the field can hold", "\"LBorn\"=dword:7fffffff\n",
+       [](TFMain& f) { EXPECT_TRUE(f.DateBorn->date().isValid()); }},
+      {"huge size is kept to the desktop", "\"XW\"=dword:7fffffff\n\"YW\"=dword:7fffffff\n",
+       [](TFMain& f) {
+         const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
+         EXPECT_LE(f.width(), desk.width());
+         EXPECT_LE(f.height(), desk.height());
+       }},
+      {"a place far off every screen goes back to (0, 0)",
+       "\"XPos\"=dword:7fffffff\n\"YPos\"=dword:80000000\n",
+       [](TFMain& f) { EXPECT_EQ(f.pos(), QPoint(0, 0)); }},
+      {"showtip 1 means no tip", "\"showtip\"=dword:00000001\n",
+       [](TFMain& f) { EXPECT_FALSE(f.ShowTipsAtStart); }},
+      {"showtip 2 means a tip", "\"showtip\"=dword:00000002\n",
+       [](TFMain& f) { EXPECT_TRUE(f.ShowTipsAtStart); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(c.values);
+    TFMain f;
+    c.check(f);
+  }
+}
+
+TEST_F(MainWindowTest, GarbageSettingsGiveTheDefaultsAndKeepWhatReads) {
+  PutRaw(
+      std::string("REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n\"Period\"=dword:2d\n"
+                  "\"XW\"=dword:123456789\n\"LBorn\"=\"x\n\x01\xff\xfe garbage\n[broken\n"));
+  TFMain f;
+  EXPECT_EQ(f.Period->text(), "45");
+  EXPECT_EQ(f.DateBorn->text(), "13.01.1969");
+  EXPECT_EQ(f.size(), QSize(640, 480));
+  f.close();
+  EXPECT_TRUE(fs::exists(file + ".bad"));
+  TRegistry reg(file);
+  ASSERT_TRUE(reg.OpenKey("Software\\Brelvo\\Quellix", false));
+  EXPECT_EQ(reg.ReadInteger("Period"), 45);
+  EXPECT_EQ(reg.ReadInteger("LBorn"), DayNumber(1969, 1, 13));
+}
+
+TEST_F(MainWindowTest, DateButtonsAndPeriodRecalculate) {
+  TFMain f;
+  f.show();
+  struct {
+    QDate from;
+    QPushButton* TFMain::*button;
+    QDate to;
+  } steps[] = {
+      {QDate(2003, 2, 28), &TFMain::SevPlus, QDate(2003, 3, 7)},
+      {QDate(2004, 3, 1), &TFMain::OneMinus, QDate(2004, 2, 29)},
+      {QDate(2004, 3, 1), &TFMain::SevMin, QDate(2004, 2, 23)},
+      {QDate(2000, 12, 31), &TFMain::OnePlus, QDate(2001, 1, 1)},
+      {QDate(1999, 1, 1), &TFMain::Current, QDate::currentDate()},
+  };
+  for (const auto& s : steps) {
+    f.DateStart->setDate(s.from);
+    QTest::mouseClick(f.*s.button, Qt::LeftButton);
+    EXPECT_EQ(f.DateStart->date(), s.to) << (f.*s.button)->objectName().toStdString();
+    EXPECT_EQ(f.LastComputed().Selected, s.to);
+    EXPECT_EQ(f.LastComputed().WindowStart, s.to.addDays(-15));
+  }
+
+  // Period 15 from 20.03.2002 starts 8 days before.
+  f.DateStart->setDate(QDate(2002, 3, 20));
+  f.UpDownPeriod->SetPosition(20);
+  QTest::mousePress(f.UpDownPeriod, Qt::LeftButton, {}, QPoint(7, 17));
+  EXPECT_EQ(f.LastComputed().Period, 30);  // nothing until the button comes up
+  QTest::mouseRelease(f.UpDownPeriod, Qt::LeftButton, {}, QPoint(7, 17));
+  EXPECT_EQ(f.LastComputed().Period, 15);
+  EXPECT_EQ(f.LastComputed().WindowStart, QDate(2002, 3, 12));
+  EXPECT_EQ(f.Period->text(), "15");
+
+  // A typed date is taken by "Calculate".
+  f.DateBorn->setDate(QDate(1980, 3, 5));
+  QTest::mouseClick(f.Button1, Qt::LeftButton);
+  EXPECT_EQ(f.LastComputed().Born, QDate(1980, 3, 5));
+  EXPECT_EQ(Caption(f), "05.03.1980.");
+}
+
+TEST_F(MainWindowTest, CalendarDatesRecalculateAndEarlyStartOnlyWarns) {
+  TFMain f;
+  emit f.DateStart->calendarWidget()->clicked(QDate(1960, 5, 10));
+  EXPECT_EQ(f.LastComputed().Selected, QDate(1960, 5, 10));
+  EXPECT_EQ(f.StatusBar1->SimpleText(), "Warning: You were not born in 10.05.1960. !!");
+  EXPECT_EQ(Caption(f), "13.01.1969.");
+  emit f.DateBorn->calendarWidget()->clicked(QDate(1960, 5, 10));
+  EXPECT_EQ(f.LastComputed().Born, QDate(1960, 5, 10));
+  EXPECT_EQ(f.StatusBar1->SimpleText(), "Welcome to Quellix");  // the same day counts as born
+}
+
+TEST_F(MainWindowTest, CloseSavesEverySettingAndTheNextStartRestoresIt) {
+  {
+    TFMain f;
+    f.PersonName = "Ann";
+    emit f.DateBorn->calendarWidget()->clicked(QDate(1980, 3, 5));
+    f.move(-5, 200);
+    f.resize(700, 500);
+    f.UpDownPeriod->SetPosition(45);
+    f.Chart->Lines[0]->SetVisible(false);
+    f.Chart->Lines[6]->SetVisible(true);
+    f.close();
+  }
+  TRegData reg;
+  EXPECT_EQ(reg.GetInt("LBorn"), DayNumber(1980, 3, 5));
+  EXPECT_EQ(reg.GetStr("LZName"), "Ann");
+  EXPECT_EQ(reg.GetInt("XPos"), -5);
+  EXPECT_EQ(reg.GetInt("YPos"), 200);
+  EXPECT_EQ(reg.GetInt("XW"), 700);
+  EXPECT_EQ(reg.GetInt("YW"), 500);
+  EXPECT_EQ(reg.GetInt("Period"), 45);
+  const int b[] = {2, 1, 1, 2, 2, 2, 1};
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(reg.GetInt("B" + std::to_string(k)), b[k]) << k;
+  EXPECT_EQ(reg.GetInt("showtip"), -1);  // not the main window's to write
+
+  TFMain again;
+  EXPECT_EQ(again.DateBorn->date(), QDate(1980, 3, 5));
+  EXPECT_EQ(again.PersonName, "Ann");
+  EXPECT_EQ(Caption(again), "Ann - 05.03.1980.");
+  EXPECT_EQ(again.pos(), QPoint(-5, 200));
+  EXPECT_EQ(again.size(), QSize(700, 500));
+  EXPECT_EQ(again.Period->text(), "45");
+  EXPECT_EQ(Visible(again), "0110001");
+  EXPECT_EQ(again.DateStart->date(), QDate::currentDate());  // the start date is not kept
+}
+
+TEST_F(MainWindowTest, DestroyDeletesTheTemporaryFiles) {
+  const std::string tmp = dir + "/leftover.tmp";
+  std::ofstream(tmp) << "x";
+  {
+    TFMain f;
+    f.TempFiles->push_back(tmp);
+    f.TempFiles->push_back(dir + "/never-made.tmp");  // a failure is ignored
+  }
+  EXPECT_FALSE(fs::exists(tmp));
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the next modal dialog with `act` once it is up.
+void WhenDialogShows(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(d, nullptr);
+    act(d);
+  });
+}
+
+TEST_F(MainWindowTest, SetNameChangesTheCaptionUnlessCancelled) {
+  TFMain f;
+  f.show();
+  QString title;
+  WhenDialogShows([&](QWidget* d) {
+    title = d->windowTitle();
+    auto* in = qobject_cast<QInputDialog*>(d);
+    ASSERT_NE(in, nullptr);
+    in->setTextValue("  Bea ");
+    in->accept();
+  });
+  QTest::mouseClick(f.NameB, Qt::LeftButton);
+  EXPECT_EQ(title, "Please Enter Name:");
+  EXPECT_EQ(f.PersonName, "Bea");
+  EXPECT_EQ(Caption(f), "Bea - 13.01.1969.");
+
+  WhenDialogShows([](QWidget* d) {
+    qobject_cast<QInputDialog*>(d)->setTextValue("Cid");
+    qobject_cast<QDialog*>(d)->reject();
+  });
+  QTest::mouseClick(f.NameB, Qt::LeftButton);
+  EXPECT_EQ(f.PersonName, "Bea");
+}
+
+TEST_F(MainWindowTest, CopyPlacesTheChartOnTheClipboard) {
+  TFMain f;
+  f.show();
+  QApplication::processEvents();
+  QApplication::clipboard()->clear();
+  f.Copytoclipboard1->trigger();
+  const QImage img = QApplication::clipboard()->image();
+  EXPECT_EQ(img.size(), f.Chart->Panel->size() * f.Chart->Panel->devicePixelRatio());
+  EXPECT_FALSE(img.isNull());
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The real program under its own Xvfb and openbox, driven with xdotool: first
+# run, recalculation, saving and restoring the settings, damaged settings, and
+# a second copy while the first runs. Usage: main_window.sh BUILD_DIR SRC_DIR
+#
+# The program is started with QUELLIX_DUMP_STATE=<file>, which makes it write
+# what the window shows (field texts, status line, caption, control places)
+# to that file after every recalculation and resize.
+set -u
+build=$(cd "${1:?build folder}" && pwd)
+bin=$build/app/quellix
+[ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 0; }
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+ok() { echo "ok: $*"; }
+
+# Xvfb picks a free display itself and tells us its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+if [ ! -s "$tmp/display" ]; then
+  echo "SKIP: Xvfb could not start: $(tail -3 "$tmp/xvfb.log")"
+  exit 0
+fi
+export DISPLAY=:$(head -1 "$tmp/display")
+openbox >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+
+export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# The program's date texts must not follow the locale: run it under a German one.
+unset LC_ALL LC_TIME LC_NUMERIC
+lang=(env LANG=de_DE.UTF-8)  # env runs the program in its own process, so $! is its pid
+reg=$XDG_CONFIG_HOME/Brelvo/Quellix.reg
+state=$tmp/state
+
+# value of name=... in the state file
+st() { sed -n "s/^$1=//p" "$state" 2>/dev/null; }
+# waits until the state shows the value
+expect_state() {
+  local name=$1 want=$2 what=$3
+  for _ in $(seq 50); do [ "$(st "$name")" = "$want" ] && { ok "$what"; return; }; sleep 0.1; done
+  fail "$what: $name is '$(st "$name")', expected '$want'"
+}
+day() { date -d "$1" +%d.%m.%Y; }
+
+qpid= win=
+start_program() {
+  rm -f "$state"
+  QUELLIX_DUMP_STATE=$state "${lang[@]}" "$bin" >"$tmp/program.log" 2>&1 &
+  qpid=$!
+  pids+=("$qpid")
+  win=$(timeout 15 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
+  [ -n "$win" ] || { fail "no window appeared"; cat "$tmp/program.log"; exit 1; }
+  for _ in $(seq 50); do [ -s "$state" ] && break; sleep 0.1; done
+}
+# clicks the middle of a control of the main window (dy moves the point)
+click() {
+  local r x y w h
+  r=$(st "Rect.$1")
+  IFS=, read -r x y w h <<<"$r"
+  xdotool mousemove --window "$win" $((x + w / 2)) $((y + h / 2 + ${2:-0})) click 1
+}
+# closes the window as the user does and waits for the process to end
+close_program() {
+  xdotool windowactivate --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers alt+F4
+  for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$qpid" 2>/dev/null; then fail "window did not close"; return; fi
+  wait "$qpid"
+  local rc=$?
+  [ "$rc" = 0 ] && ok "program ended with 0" || fail "program ended with $rc"
+}
+reg_has() { grep -qxF "$1" "$reg" && ok "saved $1" || fail "settings lack $1"; }
+
+today=$(day today)
+
+echo "# first run"
+start_program
+expect_state DateBorn 13.01.1969 "birth date default"
+expect_state DateStart "$today" "start date is today"
+expect_state Period 30 "period default"
+expect_state Status "Welcome to Quellix" "welcome status"
+expect_state Caption "13.01.1969." "caption without a name"
+expect_state Visible 1110000 "first three cycles visible"
+expect_state Geometry 0,0,640,480 "window at (0, 0), 640 x 480"
+import -window root "$tmp/first.png" 2>/dev/null
+
+click SevPlus
+expect_state DateStart "$(day '+7 days')" "+7 Days moves the start date"
+expect_state WindowStart "$(day '+7 days -15 days')" "+7 Days recalculates the window"
+click UpDownPeriod -5
+expect_state Period 35 "spinner up gives 35"
+expect_state WindowStart "$(day '+7 days -18 days')" "period change recalculates"
+click OneMinus
+expect_state DateStart "$(day '+6 days')" "-1 Day"
+click Current
+expect_state DateStart "$today" "Set Today!"
+close_program
+for v in '"LBorn"=dword:000af947' '"LZName"=""' '"XPos"=dword:00000000' '"YPos"=dword:00000000' \
+  '"XW"=dword:00000280' '"YW"=dword:000001e0' '"Period"=dword:00000023' \
+  '"B0"=dword:00000001' '"B1"=dword:00000001' '"B2"=dword:00000001' '"B3"=dword:00000002' \
+  '"B4"=dword:00000002' '"B5"=dword:00000002' '"B6"=dword:00000002'; do
+  reg_has "$v"
+done
+
+echo "# second run restores"
+sed -i -e 's/^"LBorn"=.*/"LBorn"=dword:000b079d/' -e 's/^"LZName"=.*/"LZName"="Ann"/' \
+  -e 's/^"XPos"=.*/"XPos"=dword:00000064/' -e 's/^"YPos"=.*/"YPos"=dword:00000050/' \
+  -e 's/^"XW"=.*/"XW"=dword:000002bc/' -e 's/^"YW"=.*/"YW"=dword:000001f4/' \
+  -e 's/^"B0"=.*/"B0"=dword:00000002/' -e 's/^"B3"=.*/"B3"=dword:00000001/' "$reg"
+start_program
+expect_state DateBorn 31.01.1979 "birth date restored"
+expect_state Caption "Ann - 31.01.1979." "caption with the name"
+expect_state Period 35 "period restored"
+expect_state Visible 0111000 "visible cycles restored"
+expect_state Geometry 100,80,700,500 "place and size restored"
+
+echo "# a second copy"
+before=$(md5sum <"$reg")
+xdotool windowminimize --sync "$win"
+QUELLIX_DUMP_STATE=$tmp/second "${lang[@]}" "$bin" >"$tmp/second.log" 2>&1 &
+second=$!
+pids+=("$second")
+box=$(timeout 15 xdotool search --sync --onlyvisible --pid "$second" 2>/dev/null | head -1)
+if [ -n "$box" ]; then
+  ok "second copy shows its message"
+  [ "$(xdotool getwindowname "$box")" = Quellix ] || fail "message box title is '$(xdotool getwindowname "$box")'"
+  xdotool search --onlyvisible --pid "$qpid" 2>/dev/null | grep -qx "$win" && ok "first copy raised" ||
+    fail "first copy still minimised"
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  xdotool key Return
+else
+  fail "second copy showed no message"
+fi
+for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$second" 2>/dev/null; then
+  fail "second copy is still running"
+else
+  wait "$second"
+  rc=$?
+  [ "$rc" = 0 ] && ok "second copy ended with 0" || fail "second copy ended with $rc"
+fi
+[ ! -e "$tmp/second" ] && ok "second copy made no window" || fail "second copy made a main window"
+[ "$(md5sum <"$reg")" = "$before" ] && ok "second copy wrote nothing" || fail "second copy changed the settings"
+close_program
+
+echo "# damaged settings"
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n"Period"=dword:0000002d\n"XW"=dword:1234567890\n\001\377junk\n' >"$reg"
+cp "$reg" "$tmp/damaged"
+start_program
+expect_state Period 45 "readable value kept"
+expect_state DateBorn 13.01.1969 "unreadable values fall back"
+close_program
+cmp -s "$reg.bad" "$tmp/damaged" && ok "damaged file kept aside" || fail "no copy of the damaged file"
+reg_has '"Period"=dword:0000002d'
+
+echo "# $failures failure(s)"
+[ "$failures" = 0 ]

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/controls.h"
+#include "platform/datefield.h"
+#include "platform/formatsettings.h"
+#include "platform/singleinstance.h"
+#include "platform/updown.h"
+
+using namespace quellix;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(UpDown, StepsClampsAndReportsRelease) {
+  QLineEdit edit;
+  TUpDown ud;
+  ud.resize(15, 21);
+  ud.SetMin(10);
+  ud.SetMax(60);
+  ud.SetIncrement(5);
+  ud.SetPosition(30);
+  ud.SetAssociate(&edit);
+  EXPECT_EQ(edit.text(), "30");
+
+  QSignalSpy up(&ud, &TUpDown::MouseUp);
+  const QPoint top(7, 3), bottom(7, 18);
+  struct {
+    int start;
+    QPoint where;
+    int expect;
+  } rows[] = {{30, top, 35},    {30, bottom, 25}, {60, top, 60},
+              {10, bottom, 10}, {58, top, 60},    {33, bottom, 28}};
+  for (const auto& r : rows) {
+    ud.SetPosition(r.start);
+    QTest::mousePress(&ud, Qt::LeftButton, {}, r.where);
+    EXPECT_EQ(ud.Position(), r.expect) << r.start;  // moved on press already
+    QTest::mouseRelease(&ud, Qt::LeftButton, {}, r.where);
+    EXPECT_EQ(edit.text(), QString::number(r.expect));
+  }
+  EXPECT_EQ(up.count(), 6);
+
+  ud.SetPosition(100);
+  EXPECT_EQ(ud.Position(), 60);
+  ud.SetPosition(-3);
+  EXPECT_EQ(ud.Position(), 10);
+}
+
+TEST(UpDown, HoldingRepeats) {
+  TUpDown ud;
+  ud.resize(15, 21);
+  ud.SetMax(1000);
+  QTest::mousePress(&ud, Qt::LeftButton, {}, QPoint(7, 3));
+  QTest::qWait(700);
+  QTest::mouseRelease(&ud, Qt::LeftButton, {}, QPoint(7, 3));
+  const int reached = ud.Position();
+  EXPECT_GE(reached, 2);
+  QTest::qWait(250);
+  EXPECT_EQ(ud.Position(), reached);  // stops on release
+}
+
+TEST(DateField, AcceptsOnlyDatesTakenFromTheCalendar) {
+  TDateField f;
+  f.setDate(QDate(1969, 1, 13));
+  EXPECT_EQ(f.text(), "13.01.1969");
+  QSignalSpy spy(&f, &TDateField::AcceptDate);
+  f.setDate(QDate(2003, 2, 28));
+  f.show();
+  QApplication::setActiveWindow(&f);
+  f.setFocus();
+  QTest::keyClick(&f, Qt::Key_Home);
+  QTest::keyClicks(&f, "07.03.2003");
+  EXPECT_NE(f.date(), QDate(2003, 2, 28));  // typing reached the field, but accepted nothing
+  EXPECT_EQ(spy.count(), 0);
+
+  QDate seen;
+  QObject::connect(&f, &TDateField::AcceptDate, [&](QDate) { seen = f.date(); });
+  emit f.calendarWidget()->clicked(QDate(2004, 2, 29));
+  ASSERT_EQ(spy.count(), 1);
+  EXPECT_EQ(spy.at(0).at(0).toDate(), QDate(2004, 2, 29));
+  EXPECT_EQ(seen, QDate(2004, 2, 29));  // the field holds the date when told
+  emit f.calendarWidget()->activated(QDate(2001, 12, 31));
+  EXPECT_EQ(spy.count(), 2);
+  EXPECT_EQ(f.text(), "31.12.2001");
+}
+
+// Each test gets its own runtime folder.
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quellix-run-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    old = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", dir.c_str());
+  }
+  void TearDown() override {
+    qputenv("XDG_RUNTIME_DIR", old);
+    fs::remove_all(dir);
+  }
+  std::string dir;
+  QByteArray old;
+};
+
+TEST_F(SingleInstanceTest, OnlyOneHolderUntilItEnds) {
+  EXPECT_EQ(RuntimeFolder(), QString::fromStdString(dir + "/"));
+  auto first = std::make_unique<TSingleInstance>();
+  ASSERT_TRUE(first->Acquire());
+  EXPECT_EQ(first->LockPath(), QString::fromStdString(dir + "/QUELLIX.lock"));
+  TSingleInstance second;
+  EXPECT_FALSE(second.Acquire());
+  EXPECT_FALSE(second.Listen());  // a later copy never takes the socket
+  first.reset();
+  TSingleInstance third;
+  EXPECT_TRUE(third.Acquire());
+}
+
+TEST_F(SingleInstanceTest, LaterCopyAsksTheFirstToRaise) {
+  // A socket file left behind by a copy that died does not stop listening.
+  std::ofstream(dir + "/QUELLIX.socket") << "stale";
+  TSingleInstance first;
+  ASSERT_TRUE(first.Acquire());
+  ASSERT_TRUE(first.Listen());
+  QSignalSpy raised(&first, &TSingleInstance::RaiseRequested);
+
+  bool answered = false;
+  QThread* t = QThread::create([&] {
+    TSingleInstance later;
+    answered = !later.Acquire() && later.RequestRaise(3000);
+  });
+  QEventLoop loop;
+  QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit);
+  t->start();
+  loop.exec();
+  t->wait();
+  delete t;
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(raised.count(), 1);
+}
+
+TEST_F(SingleInstanceTest, NobodyListeningGivesUpQuickly) {
+  TSingleInstance later;
+  EXPECT_FALSE(later.RequestRaise(500));
+}
+
+TEST_F(SingleInstanceTest, UnsafeRuntimeFolderIsNotUsed) {
+  ::chmod(dir.c_str(), 0755);
+  const QString f = RuntimeFolder();
+  EXPECT_NE(f, QString::fromStdString(dir + "/"));
+  if (!f.isEmpty()) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(f.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+  }
+}
+
+TEST(RaiseWindow, RestoresAMinimisedWindowOfThatTitle) {
+  QWidget other, target;
+  other.setWindowTitle("Other");
+  target.setWindowTitle("Quellix");
+  other.show();
+  target.show();
+  target.showMinimized();
+  EXPECT_TRUE(RaiseWindowTitled("Quellix"));
+  EXPECT_FALSE(target.isMinimized());
+  EXPECT_FALSE(RaiseWindowTitled("Nobody"));
+}
+
+TEST(HelpContext, NearestParentWithAContextAnswers) {
+  QWidget form;
+  auto* panel = new QWidget(&form);
+  auto* inPanel = new QWidget(panel);
+  auto* elsewhere = new QWidget(&form);
+  SetHelpContext(&form, 1000);
+  SetHelpContext(panel, 1005);
+  EXPECT_EQ(HelpContextOf(inPanel), 1005);
+  EXPECT_EQ(HelpContextOf(elsewhere), 1000);
+  QWidget loose;
+  EXPECT_EQ(HelpContextOf(&loose), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormatSettings, FixedWhateverTheLocaleSays) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  quellix::ApplyFormatSettings();
+  EXPECT_EQ(QLocale().decimalPoint(), ".");
+  const quellix::TFormatSettings& f = quellix::FormatSettings();
+  EXPECT_EQ(f.ShortDateFormat, "dd.MM.yyyy");
+  EXPECT_EQ(f.DateSeparator, '.');
+  EXPECT_EQ(f.DecimalSeparator, '.');
+  EXPECT_EQ(f.ShortTimeFormat, "hh:mm");
+  EXPECT_EQ(f.LongTimeFormat, "hh:mm:ss");
+  EXPECT_EQ(f.TimeSeparator, ':');
+  EXPECT_FALSE(f.UpdateFromSystem);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.1f", 1.5);
+  EXPECT_STREQ(buf, "1.5");
+  TDateField d;
+  d.setDate(QDate(2004, 2, 29));
+  EXPECT_EQ(d.text(), "29.02.2004");
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/quellix-chart/chartargs.h"
+
+namespace quellix {
+namespace {
+
+const TChartDate kToday{2002, 3, 20};
+
+std::string Parse(std::vector<std::string> Args, TChartOptions& O) { return ParseChartArgs(Args, kToday, O); }
+
+TEST(ChartArgs, FullCommandLine) {
+  TChartOptions o;
+  ASSERT_EQ(Parse({"--born", "1969-01-13", "--start=2002-03-20", "--period", "15", "--cycles", "0,3,6",
+                   "--name", "Ann", "--bw", "--size", "800x600", "-o", "out/Chart.SVG"},
+                  o),
+            "");
+  EXPECT_FALSE(o.Help);
+  EXPECT_EQ(o.Born.Year, 1969);
+  EXPECT_EQ(o.Born.Month, 1);
+  EXPECT_EQ(o.Born.Day, 13);
+  EXPECT_EQ(o.Period, 15);
+  // An odd period starts (15 + 1) / 2 = 8 days before the selected day.
+  EXPECT_EQ(o.Window.Year, 2002);
+  EXPECT_EQ(o.Window.Month, 3);
+  EXPECT_EQ(o.Window.Day, 12);
+  EXPECT_EQ(o.Start.Day, 20);
+  EXPECT_EQ(o.Visible, (std::array<bool, 7>{true, false, false, true, false, false, true}));
+  EXPECT_EQ(o.Name, "Ann");
+  EXPECT_TRUE(o.BW);
+  EXPECT_EQ(o.Width, 800);
+  EXPECT_EQ(o.Height, 600);
+  EXPECT_EQ(o.Output, "out/Chart.SVG");
+  EXPECT_EQ(o.Format, TChartFormat::Svg);
+}
+
+TEST(ChartArgs, DefaultsAndWindowAcrossYearEnd) {
+  TChartOptions o;
+  ASSERT_EQ(Parse({"--born", "13.01.1969", "-o", "c.png"}, o), "");
+  EXPECT_EQ(o.Start.Year, kToday.Year);  // today
+  EXPECT_EQ(o.Start.Day, kToday.Day);
+  EXPECT_EQ(o.Period, 30);
+  EXPECT_EQ(o.Visible, (std::array<bool, 7>{true, true, true, false, false, false, false}));
+  EXPECT_EQ(o.Width, 640);
+  EXPECT_EQ(o.Height, 440);
+  EXPECT_FALSE(o.BW);
+
+  // An even period starts period / 2 days before, across the year and a leap day.
+  ASSERT_EQ(Parse({"--born", "1969-01-13", "--start", "2004-01-10", "--period", "60", "-o", "c.png"}, o), "");
+  EXPECT_EQ(o.Window.Year, 2003);
+  EXPECT_EQ(o.Window.Month, 12);
+  EXPECT_EQ(o.Window.Day, 11);
+  ASSERT_EQ(Parse({"--born", "1969-01-13", "--start", "2004-03-01", "--period", "10", "-o", "c.png"}, o), "");
+  EXPECT_EQ(o.Window.Month, 2);
+  EXPECT_EQ(o.Window.Day, 25);
+
+  ASSERT_EQ(Parse({"--born", "1969-01-13", "--cycles", "", "-o", "c.png"}, o), "");
+  EXPECT_EQ(o.Visible, (std::array<bool, 7>{}));
+}
+
+TEST(ChartArgs, FormatsByExtension) {
+  const struct {
+    const char* File;
+    TChartFormat Format;
+  } cases[] = {{"a.png", TChartFormat::Png}, {"a.BMP", TChartFormat::Bmp},
+               {"a.jpg", TChartFormat::Jpg}, {"a.jpeg", TChartFormat::Jpg},
+               {"a.svg", TChartFormat::Svg}, {"dir.x/a.pdf", TChartFormat::Pdf}};
+  for (const auto& c : cases) {
+    TChartOptions o;
+    ASSERT_EQ(Parse({"--born", "1969-01-13", "--output", c.File}, o), "") << c.File;
+    EXPECT_EQ(o.Format, c.Format) << c.File;
+  }
+}
+
+TEST(ChartArgs, HelpStopsParsingWhereItStands) {
+  TChartOptions o;
+  ASSERT_EQ(Parse({"--period", "5", "--help"}, o),
+            "invalid period: \"5\" (a whole number of days from 10 to 60)");
+  ASSERT_EQ(Parse({"--help", "--period", "5"}, o), "");
+  EXPECT_TRUE(o.Help);
+}
+
+TEST(ChartArgs, BadInputIsRejectedWithAMessage) {
+  const struct {
+    std::vector<std::string> Args;
+    const char* Message;  // start of the expected message
+  } cases[] = {
+      {{"-o", "c.png"}, "missing --born"},
+      {{"--born", "1969-01-13"}, "missing -o"},
+      {{"--born", "1969-01-13", "-o"}, "option -o needs a value"},
+      {{"--born", "1969-01-13", "-o", "c.gif"}, "unknown picture format"},
+      {{"--born", "1969-01-13", "-o", ".png"}, "unknown picture format"},
+      {{"--born", "1969-01-13", "-o", "c.png", "--colour"}, "unknown option: --colour"},
+      {{"--born", "1969-01-13", "-o", "c.png", "extra"}, "unexpected argument: extra"},
+      {{"--born", "1969-01-13", "-o", "c.png", "--bw=yes"}, "option --bw takes no value"},
+      {{"--born", "0000-12-31", "-o", "c.png"}, "invalid date for --born"},
+      {{"--born", "2003-02-29", "-o", "c.png"}, "invalid date for --born"},
+      {{"--born", "1969-13-01", "-o", "c.png"}, "invalid date for --born"},
+      {{"--born", "1969-1-13", "-o", "c.png"}, "invalid date for --born"},
+      {{"--born", "31.04.2001", "-o", "c.png"}, "invalid date for --born"},
+      {{"--born", "1969-01-13", "--start", "yesterday", "-o", "c.png"}, "invalid date for --start"},
+      {{"--born", "1969-01-13", "--start", "0001-01-05", "-o", "c.png"}, "the window would start before"},
+      {{"--born", "1969-01-13", "--period", "9", "-o", "c.png"}, "invalid period"},
+      {{"--born", "1969-01-13", "--period", "61", "-o", "c.png"}, "invalid period"},
+      {{"--born", "1969-01-13", "--period", "-30", "-o", "c.png"}, "invalid period"},
+      {{"--born", "1969-01-13", "--period", "30days", "-o", "c.png"}, "invalid period"},
+      {{"--born", "1969-01-13", "--cycles", "0,7", "-o", "c.png"}, "invalid cycle list"},
+      {{"--born", "1969-01-13", "--cycles", "0,,1", "-o", "c.png"}, "invalid cycle list"},
+      {{"--born", "1969-01-13", "--size", "640", "-o", "c.png"}, "invalid size"},
+      {{"--born", "1969-01-13", "--size", "15x440", "-o", "c.png"}, "invalid size"},
+      {{"--born", "1969-01-13", "--size", "640x99999", "-o", "c.png"}, "invalid size"},
+  };
+  for (const auto& c : cases) {
+    TChartOptions o;
+    const std::string msg = Parse(c.Args, o);
+    EXPECT_EQ(msg.rfind(c.Message, 0), 0u)
+        << "got \"" << msg << "\" for " << c.Args[0] << " " << c.Args.back();
+  }
+}
+
+TEST(ChartArgs, PeriodLimitsAndLeapDayAreAccepted) {
+  TChartOptions o;
+  EXPECT_EQ(Parse({"--born", "2004-02-29", "--period", "10", "-o", "c.png"}, o), "");
+  EXPECT_EQ(Parse({"--born", "0001-01-01", "--start", "0001-01-31", "--period", "60", "-o", "c.png"}, o), "");
+  EXPECT_EQ(o.Window.Day, 1);
+}
+
+TEST(ChartArgs, CaptionAsTheMainWindowWritesIt) {
+  EXPECT_EQ(ChartCaption("", {1969, 1, 13}), "13.01.1969.");
+  EXPECT_EQ(ChartCaption("Ann", {1980, 3, 5}), "Ann - 05.03.1980.");
+  EXPECT_EQ(ChartCaption("", {12, 11, 2}), "02.11.0012.");
+}
+
+}  // namespace
+}  // namespace quellix

@@ -1,0 +1,57 @@
+#pragma once
+// Command line of quellix-chart: parsed and checked before anything is drawn,
+// so that no invalid date or period ever reaches the chart.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quellix {
+
+struct TChartDate {
+  std::int32_t Year = 0;
+  std::int32_t Month = 0;
+  std::int32_t Day = 0;
+};
+
+enum class TChartFormat { Png, Bmp, Jpg, Svg, Pdf };
+
+struct TChartOptions {
+  bool Help = false;
+  TChartDate Born;
+  TChartDate Start;   // the selected day; today unless given
+  TChartDate Window;  // first day of the window: Start less half the period
+  std::int32_t Period = 30;
+  std::array<bool, 7> Visible{true, true, true, false, false, false, false};
+  std::string Name;
+  bool BW = false;
+  std::int32_t Width = 640;
+  std::int32_t Height = 440;
+  std::string Output;
+  TChartFormat Format = TChartFormat::Png;
+};
+
+// Smallest and largest accepted period, and picture size per side.
+constexpr std::int32_t kMinPeriod = 10;
+constexpr std::int32_t kMaxPeriod = 60;
+constexpr std::int32_t kMinSide = 16;
+constexpr std::int32_t kMaxSide = 16384;
+
+// Parses the arguments (without the program name). Returns the empty text on
+// success, else a one-line message for the user; Options is then unspecified.
+// Today stands in for a missing --start.
+std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDate& Today,
+                           TChartOptions& Options);
+
+// A date as "YYYY-MM-DD" or "DD.MM.YYYY", year 1 to 9999; false when it is not
+// a real calendar date.
+bool ParseChartDate(const std::string& Text, TChartDate& Date);
+
+// The caption the main window shows: "Name - DD.MM.YYYY." or "DD.MM.YYYY.".
+std::string ChartCaption(const std::string& Name, const TChartDate& Born);
+
+// The text of --help.
+const char* ChartUsage();
+
+}  // namespace quellix
