@@ -8,7 +8,6 @@
 
 #include "pack/ucrc16.h"
 
-
 namespace quellix {
 
 namespace {
