@@ -69,17 +69,19 @@ void BM_ChartPaint(benchmark::State& State) {
   PaintFloor(floorOut, window.Canvas(), w, h);
 
   Clock::duration paint{}, floor{};
-  long news = 0;
+  long news = 0, floorNews = 0;
   for (auto _ : State) {
-    const long before = gNewCalls;
+    const long n0 = gNewCalls;
     const auto t0 = Clock::now();
     PaintChart(chart);
     benchmark::DoNotOptimize(chart.Panel->WindowImage().constBits());  // pending drawing finished
     const auto t1 = Clock::now();
-    news += gNewCalls - before;
+    const long n1 = gNewCalls;
     PaintFloor(floorOut, window.Canvas(), w, h);
     benchmark::DoNotOptimize(window.Image().constBits());
     const auto t2 = Clock::now();
+    news += n1 - n0;
+    floorNews += gNewCalls - n1;
     paint += t1 - t0;
     floor += t2 - t1;
     State.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -91,6 +93,7 @@ void BM_ChartPaint(benchmark::State& State) {
   State.counters["floor_us"] = floorUs;
   State.counters["ratio"] = paintUs / floorUs;
   State.counters["news_per_paint"] = static_cast<double>(news) / n;
+  State.counters["news_per_floor"] = static_cast<double>(floorNews) / n;
 }
 
 }  // namespace
