@@ -107,6 +107,7 @@ void BM_LZRW_Compress(benchmark::State& state) {
   dst.SetSize(static_cast<std::int32_t>(Corpus().size() + Corpus().size() / 16 + 1024));
   TLZRW1KH lz;
   lz.SkipCRC = state.range(0) == 0;
+  lz.CompressStream(&src, &dst);  // touches the output once before timing
   for (auto _ : state) {
     src.SetPosition(0);
     dst.SetPosition(0);
@@ -123,6 +124,8 @@ void BM_LZRW_Decompress(benchmark::State& state) {
   lz.SkipCRC = state.range(0) == 0;
   lz.CompressStream(&src, &packed);
   out.SetSize(static_cast<std::int32_t>(Corpus().size()));
+  packed.SetPosition(0);
+  lz.DecompressStream(&packed, &out);  // touches the output once before timing
   for (auto _ : state) {
     packed.SetPosition(0);
     out.SetPosition(0);
@@ -237,13 +240,15 @@ void BM_Zlib1_Decompress(benchmark::State& state) {
   SetBytes(state);
 }
 
-BENCHMARK(BM_UpdateCRC)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LZRW_Compress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LZ4_Compress)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Zlib1_Compress)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LZRW_Decompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LZ4_Decompress)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Zlib1_Decompress)->Unit(benchmark::kMillisecond);
+// Each case runs for at least two seconds so that a few passes over the
+// corpus are timed.
+BENCHMARK(BM_UpdateCRC)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LZRW_Compress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LZ4_Compress)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Zlib1_Compress)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LZRW_Decompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LZ4_Decompress)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Zlib1_Decompress)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Keeps each case's bytes per second for the summary.
 class Summary : public benchmark::ConsoleReporter {
@@ -265,7 +270,12 @@ int main(int argc, char** argv) {
   std::printf("corpus: %zu bytes\n", Corpus().size());
   Summary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
-  auto mb = [&](const char* name) { return summary.speed[name] / 1e6; };
+  // MB/s of a case, named without the options that the run adds to it.
+  auto mb = [&](const std::string& name) {
+    for (const auto& [k, v] : summary.speed)
+      if (k == name || k.rfind(name + "/", 0) == 0) return v / 1e6;
+    return 0.0;
+  };
   const double crc = mb("BM_UpdateCRC"), c = mb("BM_LZRW_Compress/0"), d = mb("BM_LZRW_Decompress/0");
   const double lc = mb("BM_LZ4_Compress"), ld = mb("BM_LZ4_Decompress");
   if (crc > 0 && lc > 0 && ld > 0) {

@@ -50,19 +50,25 @@ const bool Registered = [] {
   TComponentClass root;
   root.Name = "TRoot";
   root.Type = typeid(TRoot);
-  root.Properties = {IntegerProperty<TRoot>("Tag", &TRoot::Tag, [](TRoot& r, std::int32_t v) { r.Tag = v; }, 0)};
+  root.Properties = {IntegerProperty<TRoot>(
+      "Tag", &TRoot::Tag, [](TRoot& r, std::int32_t v) { r.Tag = v; }, 0)};
   RegisterComponentClass(root);
   TComponentClass thing;
   thing.Name = "TThing";
   thing.Type = typeid(TThing);
   thing.Create = [](TComponent* Owner) { return new TThing(Owner); };
   thing.Properties = {
-      BoolProperty<TThing>("Flag", &TThing::Flag, [](TThing& t, bool v) { t.Flag = v; }, false),
-      IntegerProperty<TThing>("Count", &TThing::Count, [](TThing& t, std::int32_t v) { t.Count = v; }, 0),
-      FloatProperty<TThing>("Ratio", &TThing::Ratio, [](TThing& t, double v) { t.Ratio = v; }, std::nullopt),
-      ColorProperty<TThing>("Tint", &TThing::Tint, [](TThing& t, std::uint32_t v) { t.Tint = v; }, 0u),
-      EnumProperty<TThing, TKind>("Kind", &TThing::Kind, [](TThing& t, TKind v) { t.Kind = v; },
-                                  {"kOne", "kTwo", "kThree"}, TKind::kOne),
+      BoolProperty<TThing>(
+          "Flag", &TThing::Flag, [](TThing& t, bool v) { t.Flag = v; }, false),
+      IntegerProperty<TThing>(
+          "Count", &TThing::Count, [](TThing& t, std::int32_t v) { t.Count = v; }, 0),
+      FloatProperty<TThing>(
+          "Ratio", &TThing::Ratio, [](TThing& t, double v) { t.Ratio = v; }, std::nullopt),
+      ColorProperty<TThing>(
+          "Tint", &TThing::Tint, [](TThing& t, std::uint32_t v) { t.Tint = v; }, 0u),
+      EnumProperty<TThing, TKind>(
+          "Kind", &TThing::Kind, [](TThing& t, TKind v) { t.Kind = v; }, {"kOne", "kTwo", "kThree"},
+          TKind::kOne),
   };
   RegisterComponentClass(thing);
   return true;

@@ -221,25 +221,16 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
       }
     }
 
-    // Hash lookup of the three bytes at pos.
-    if (left >= 3) {
-      const int slot = HashSlot(c, Src[pos + 1], Src[pos + 2]);
-      const int cand = hash[slot];
-      hash[slot] = static_cast<std::int16_t>(pos);
-      if (cand >= 0 && pos - cand <= kWindow) {
-        const int len = CommonLength(Src + pos, Src + cand, left < kMaxMatch ? left : kMaxMatch);
-        if (len >= 3) {
-          const int code = ((pos - cand) << 4) | (len - 3);
-          Dst[out] = static_cast<std::uint8_t>(code >> 8);
-          Dst[out + 1] = static_cast<std::uint8_t>(code);
-          out += 2;
-          pos += len;
-          control = (control << 1) | 1;
-          continue;
-        }
-      }
+    std::uint16_t cand, len;
+    if (FindMatch(Src, static_cast<std::uint16_t>(pos), static_cast<std::uint16_t>(size), cand, len)) {
+      const int code = ((pos - cand) << 4) | (len - 3);
+      Dst[out] = static_cast<std::uint8_t>(code >> 8);
+      Dst[out + 1] = static_cast<std::uint8_t>(code);
+      out += 2;
+      pos += len;
+      control = (control << 1) | 1;
+      continue;
     }
-    // Near the end no match fits; the slot update there changes nothing.
     Dst[out++] = c;
     ++pos;
     control <<= 1;

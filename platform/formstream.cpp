@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
@@ -15,7 +15,7 @@ namespace quellix {
 
 namespace {
 
-constexpr int MaxDepth = 32;                           // nesting of object blocks
+constexpr int MaxDepth = 32;                            // nesting of object blocks
 constexpr std::int32_t MaxFormSize = 64 * 1024 * 1024;  // bytes read from a stream
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -213,11 +213,14 @@ class TParser {
  private:
   [[noreturn]] void Fail(const std::string& What) const { throw EFormError(LinePrefix(FTok.Line) + What); }
   void Advance() { FTok = FLexer.Next(); }
-  bool IsKeyword(std::string_view Word) const { return FTok.Kind == TToken::tkIdent && SameText(FTok.Text, Word); }
+  bool IsKeyword(std::string_view Word) const {
+    return FTok.Kind == TToken::tkIdent && SameText(FTok.Text, Word);
+  }
   bool IsSymbol(char c) const { return FTok.Kind == TToken::tkSymbol && FTok.Text[0] == c; }
 
   std::string Ident(const char* What) {
-    if (FTok.Kind != TToken::tkIdent || FTok.Text.find('.') != std::string::npos) Fail(std::string(What) + " expected");
+    if (FTok.Kind != TToken::tkIdent || FTok.Text.find('.') != std::string::npos)
+      Fail(std::string(What) + " expected");
     std::string s = FTok.Text;
     Advance();
     return s;
@@ -246,7 +249,8 @@ class TParser {
         obj.Children.push_back(Object(Depth + 1));
         continue;
       }
-      if (FTok.Kind != TToken::tkIdent) Fail(FTok.Kind == TToken::tkEnd ? "'end' expected" : "Property name expected");
+      if (FTok.Kind != TToken::tkIdent)
+        Fail(FTok.Kind == TToken::tkEnd ? "'end' expected" : "Property name expected");
       TFormProperty prop;
       prop.Name = FTok.Text;
       prop.Line = FTok.Line;
@@ -464,7 +468,8 @@ class TFormLoader {
         throw EFormError(LinePrefix(Obj.Line) + "A component named " + Obj.Name + " already exists");
     } else {
       cls = FindComponentClass(Obj.ClassName);
-      if (!cls || !cls->Create) throw EFormError(LinePrefix(Obj.Line) + "Class " + Obj.ClassName + " not found");
+      if (!cls || !cls->Create)
+        throw EFormError(LinePrefix(Obj.Line) + "Class " + Obj.ClassName + " not found");
       c = cls->Create(&FRoot);
       if (c->Owner() != &FRoot) FRoot.InsertComponent(c);
       FCreated.push_back(c);
@@ -491,7 +496,8 @@ class TFormLoader {
       }
       TReader reader(FRoot, prop);
       C.DefineProperties(reader);
-      if (!reader.Handled()) throw EFormError(LinePrefix(prop.Line) + "Property " + prop.Name + " does not exist");
+      if (!reader.Handled())
+        throw EFormError(LinePrefix(prop.Line) + "Property " + prop.Name + " does not exist");
     }
   }
 

@@ -107,8 +107,8 @@ class TFiler {
 class TWriter : public TFiler {
  public:
   explicit TWriter(TFormObject& Target) : FTarget(Target) {}
-  void DefineProperty(std::string_view Name, const TReaderProc& ReadData,
-                      const TWriterProc& WriteData, bool HasData) override;
+  void DefineProperty(std::string_view Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                      bool HasData) override;
 
   void WriteListBegin();
   void WriteListEnd();
@@ -130,8 +130,8 @@ class TWriter : public TFiler {
 class TReader : public TFiler {
  public:
   TReader(TComponent& Root, const TFormProperty& Property);
-  void DefineProperty(std::string_view Name, const TReaderProc& ReadData,
-                      const TWriterProc& WriteData, bool HasData) override;
+  void DefineProperty(std::string_view Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                      bool HasData) override;
 
   void ReadListBegin();
   bool EndOfList() const;
@@ -211,7 +211,9 @@ TPropertyInfo BoolProperty(std::string Name, G Get, S Set, std::optional<bool> D
   TPropertyInfo P;
   P.Name = std::move(Name);
   P.Get = [Get](TComponent& c) { return formvalue::FromBoolean(std::invoke(Get, dynamic_cast<C&>(c))); };
-  P.Set = [Set](TComponent& c, const TFormValue& v) { std::invoke(Set, dynamic_cast<C&>(c), formvalue::ToBoolean(v)); };
+  P.Set = [Set](TComponent& c, const TFormValue& v) {
+    std::invoke(Set, dynamic_cast<C&>(c), formvalue::ToBoolean(v));
+  };
   if (Default)
     P.IsDefault = [Get, d = *Default](TComponent& c) { return std::invoke(Get, dynamic_cast<C&>(c)) == d; };
   return P;
@@ -224,7 +226,9 @@ TPropertyInfo IntegerProperty(std::string Name, G Get, S Set, std::optional<std:
   P.Get = [Get](TComponent& c) {
     return TFormValue::MakeInteger(static_cast<std::int32_t>(std::invoke(Get, dynamic_cast<C&>(c))));
   };
-  P.Set = [Set](TComponent& c, const TFormValue& v) { std::invoke(Set, dynamic_cast<C&>(c), formvalue::ToInt32(v)); };
+  P.Set = [Set](TComponent& c, const TFormValue& v) {
+    std::invoke(Set, dynamic_cast<C&>(c), formvalue::ToInt32(v));
+  };
   if (Default)
     P.IsDefault = [Get, d = *Default](TComponent& c) { return std::invoke(Get, dynamic_cast<C&>(c)) == d; };
   return P;
@@ -237,7 +241,9 @@ TPropertyInfo FloatProperty(std::string Name, G Get, S Set, std::optional<double
   P.Get = [Get](TComponent& c) {
     return TFormValue::MakeFloat(static_cast<double>(std::invoke(Get, dynamic_cast<C&>(c))));
   };
-  P.Set = [Set](TComponent& c, const TFormValue& v) { std::invoke(Set, dynamic_cast<C&>(c), formvalue::ToFloat(v)); };
+  P.Set = [Set](TComponent& c, const TFormValue& v) {
+    std::invoke(Set, dynamic_cast<C&>(c), formvalue::ToFloat(v));
+  };
   if (Default)
     P.IsDefault = [Get, d = *Default](TComponent& c) { return std::invoke(Get, dynamic_cast<C&>(c)) == d; };
   return P;
@@ -250,7 +256,9 @@ TPropertyInfo ColorProperty(std::string Name, G Get, S Set, std::optional<std::u
   P.Get = [Get](TComponent& c) {
     return formvalue::FromColor(static_cast<std::uint32_t>(std::invoke(Get, dynamic_cast<C&>(c))));
   };
-  P.Set = [Set](TComponent& c, const TFormValue& v) { std::invoke(Set, dynamic_cast<C&>(c), formvalue::ToColor(v)); };
+  P.Set = [Set](TComponent& c, const TFormValue& v) {
+    std::invoke(Set, dynamic_cast<C&>(c), formvalue::ToColor(v));
+  };
   if (Default)
     P.IsDefault = [Get, d = *Default](TComponent& c) {
       return static_cast<std::uint32_t>(std::invoke(Get, dynamic_cast<C&>(c))) == d;
@@ -260,7 +268,8 @@ TPropertyInfo ColorProperty(std::string Name, G Get, S Set, std::optional<std::u
 
 // E is an enumeration whose values are 0 … Names.size() − 1, named by Names.
 template <class C, class E, class G, class S>
-TPropertyInfo EnumProperty(std::string Name, G Get, S Set, std::vector<std::string> Names, std::optional<E> Default) {
+TPropertyInfo EnumProperty(std::string Name, G Get, S Set, std::vector<std::string> Names,
+                           std::optional<E> Default) {
   TPropertyInfo P;
   P.Name = std::move(Name);
   P.Get = [Get, Names](TComponent& c) {

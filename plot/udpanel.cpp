@@ -1,8 +1,8 @@
 #include "plot/udpanel.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -57,7 +57,9 @@ const bool Registered = [] {
   TComponentClass c;
   c.Name = "TDPanel";
   c.Type = typeid(TDPanel);
-  c.Create = [](TComponent* Owner) -> TComponent* { return new TDPanel(Owner, dynamic_cast<QWidget*>(Owner)); };
+  c.Create = [](TComponent* Owner) -> TComponent* {
+    return new TDPanel(Owner, dynamic_cast<QWidget*>(Owner));
+  };
   c.Properties = {
       IntegerProperty<TDPanel>(
           "Left", [](TDPanel& p) { return p.x(); }, [](TDPanel& p, std::int32_t v) { p.move(v, p.y()); },
@@ -73,7 +75,8 @@ const bool Registered = [] {
           [](TDPanel& p, std::int32_t v) { p.resize(p.width(), std::max(v, 0)); }, std::nullopt),
       EnumProperty<TDPanel, TAlign>("Align", &TDPanel::Align, &TDPanel::SetAlign,
                                     {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}, alNone),
-      BoolProperty<TDPanel>("PrintMouseCoords", &TDPanel::PrintMouseCoords, &TDPanel::SetPrintMouseCoords, false),
+      BoolProperty<TDPanel>("PrintMouseCoords", &TDPanel::PrintMouseCoords, &TDPanel::SetPrintMouseCoords,
+                            false),
       BoolProperty<TDPanel>("MaintainAspect", &TDPanel::MaintainAspect, &TDPanel::SetMaintainAspect, false),
       BoolProperty<TDPanel>("BWColors", &TDPanel::BWColors, &TDPanel::SetBWColors, std::nullopt),
       BoolProperty<TDPanel>("ScaleAllowed", &TDPanel::ScaleAllowed, &TDPanel::SetScaleAllowed, false),

@@ -50,9 +50,10 @@ class TDPanel;
 // Where a panel places itself in its parent widget.
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-using TMouseEvent = std::function<void(TDPanel* Sender, TMouseButton Button, TShiftState Shift, std::int32_t X,
-                                       std::int32_t Y)>;
-using TMouseMoveEvent = std::function<void(TDPanel* Sender, TShiftState Shift, std::int32_t X, std::int32_t Y)>;
+using TMouseEvent = std::function<void(TDPanel* Sender, TMouseButton Button, TShiftState Shift,
+                                       std::int32_t X, std::int32_t Y)>;
+using TMouseMoveEvent =
+    std::function<void(TDPanel* Sender, TShiftState Shift, std::int32_t X, std::int32_t Y)>;
 
 class TDPanel : public QWidget, public TComponent {
   Q_OBJECT

@@ -13,7 +13,9 @@ const bool Registered = [] {
   c.Name = "TStdPanel";
   c.ParentName = "TStandartPanel";
   c.Type = typeid(TStdPanel);
-  c.Create = [](TComponent* Owner) -> TComponent* { return new TStdPanel(Owner, dynamic_cast<QWidget*>(Owner)); };
+  c.Create = [](TComponent* Owner) -> TComponent* {
+    return new TStdPanel(Owner, dynamic_cast<QWidget*>(Owner));
+  };
   RegisterComponentClass(std::move(c));
   return true;
 }();

@@ -16,8 +16,8 @@ const bool Registered = [] {
     return new TStandartPanel(Owner, dynamic_cast<QWidget*>(Owner));
   };
   c.Properties = {
-      BoolProperty<TStandartPanel>("AxisVisible", &TStandartPanel::AxisVisible, &TStandartPanel::SetAxisVisible,
-                                   true),
+      BoolProperty<TStandartPanel>("AxisVisible", &TStandartPanel::AxisVisible,
+                                   &TStandartPanel::SetAxisVisible, true),
       IntegerProperty<TStandartPanel>("BorderWidth", &TStandartPanel::BorderWidth,
                                       &TStandartPanel::SetBorderWidth, 50),
   };
@@ -87,10 +87,10 @@ void TStandartPanel::PaintBorder(TBaseOutput* Output) {
   const std::int32_t RW = Output->RectWidth(), RH = Output->RectHeight(), B = FBorderWidth;
   // Device rectangles, passed less B since FillRect adds the plot area's corner.
   const TRect strips[] = {
-      Rect(0, 0, RW + 2 * B, B),                    // top
-      Rect(0, 0, B, RH + 2 * B),                    // left
-      Rect(RW + B, 0, RW + 2 * B, RH + 2 * B),      // right
-      Rect(0, RH + B, RW + 2 * B, RH + 2 * B),      // bottom
+      Rect(0, 0, RW + 2 * B, B),                // top
+      Rect(0, 0, B, RH + 2 * B),                // left
+      Rect(RW + B, 0, RW + 2 * B, RH + 2 * B),  // right
+      Rect(0, RH + B, RW + 2 * B, RH + 2 * B),  // bottom
   };
   for (const TRect& r : strips) Output->FillRect(Rect(r.Left - B, r.Top - B, r.Right - B, r.Bottom - B), c);
 }

@@ -276,3 +276,18 @@ TEST(LZRW1KH, MissingStreams) {
     EXPECT_THROW((lz.*call)(nullptr, &s), ELzrw1KHCompressor);
   }
 }
+
+TEST(LZRW1KH, FindMatchRecordsEveryPosition) {
+  TLZRW1KH lz;
+  const Bytes in = Of("abcdabcdXabcd");
+  std::fill(lz.HashTable.get(), lz.HashTable.get() + 4096, std::int16_t{-1});
+  std::uint16_t cand = 0, len = 0;
+  EXPECT_FALSE(lz.FindMatch(in.data(), 0, 13, cand, len));  // empty slot, now holds 0
+  EXPECT_TRUE(lz.FindMatch(in.data(), 4, 13, cand, len));
+  EXPECT_EQ(cand, 0);
+  EXPECT_EQ(len, 4);  // "abcd", then 'X' differs from 'a'
+  EXPECT_TRUE(lz.FindMatch(in.data(), 9, 13, cand, len));
+  EXPECT_EQ(cand, 4);  // the slot now names the latest position
+  EXPECT_EQ(len, 4);   // cut at the end of the block
+  EXPECT_FALSE(lz.FindMatch(in.data(), 11, 13, cand, len));  // two bytes left
+}

@@ -1,11 +1,11 @@
-#include "platform/formstream.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "platform/formstream.h"
 
 namespace quellix {
 namespace {
@@ -78,12 +78,17 @@ const bool Registered = [] {
   thing.Type = typeid(TThing);
   thing.Create = [](TComponent* Owner) { return new TThing(Owner); };
   thing.Properties = {
-      BoolProperty<TThing>("Flag", &TThing::Flag, [](TThing& t, bool v) { t.Flag = v; }, false),
-      IntegerProperty<TThing>("Count", &TThing::Count, [](TThing& t, std::int32_t v) { t.Count = v; }, 3),
-      FloatProperty<TThing>("Ratio", &TThing::Ratio, [](TThing& t, double v) { t.Ratio = v; }, std::nullopt),
-      ColorProperty<TThing>("Tint", &TThing::Tint, [](TThing& t, std::uint32_t v) { t.Tint = v; }, 0x8000000Fu),
-      EnumProperty<TThing, TShape>("Shape", &TThing::Shape, [](TThing& t, TShape v) { t.Shape = v; },
-                                   {"shNone", "shBox", "shRound"}, TShape::shNone),
+      BoolProperty<TThing>(
+          "Flag", &TThing::Flag, [](TThing& t, bool v) { t.Flag = v; }, false),
+      IntegerProperty<TThing>(
+          "Count", &TThing::Count, [](TThing& t, std::int32_t v) { t.Count = v; }, 3),
+      FloatProperty<TThing>(
+          "Ratio", &TThing::Ratio, [](TThing& t, double v) { t.Ratio = v; }, std::nullopt),
+      ColorProperty<TThing>(
+          "Tint", &TThing::Tint, [](TThing& t, std::uint32_t v) { t.Tint = v; }, 0x8000000Fu),
+      EnumProperty<TThing, TShape>(
+          "Shape", &TThing::Shape, [](TThing& t, TShape v) { t.Shape = v; }, {"shNone", "shBox", "shRound"},
+          TShape::shNone),
   };
   RegisterComponentClass(thing);
 
@@ -92,15 +97,15 @@ const bool Registered = [] {
   big.ParentName = "TThing";
   big.Type = typeid(TBigThing);
   big.Create = [](TComponent* Owner) { return new TBigThing(Owner); };
-  big.Properties = {
-      IntegerProperty<TBigThing>("Extra", &TBigThing::Extra, [](TBigThing& t, std::int32_t v) { t.Extra = v; }, 0)};
+  big.Properties = {IntegerProperty<TBigThing>(
+      "Extra", &TBigThing::Extra, [](TBigThing& t, std::int32_t v) { t.Extra = v; }, 0)};
   RegisterComponentClass(big);
 
   TComponentClass host;
   host.Name = "THost";
   host.Type = typeid(THost);
-  host.Properties = {
-      IntegerProperty<THost>("Tag", &THost::Tag, [](THost& h, std::int32_t v) { h.Tag = v; }, 0)};
+  host.Properties = {IntegerProperty<THost>(
+      "Tag", &THost::Tag, [](THost& h, std::int32_t v) { h.Tag = v; }, 0)};
   RegisterComponentClass(host);
   return true;
 }();
@@ -172,7 +177,12 @@ TEST(FormStream, WritesOnlyNonDefaultsAndReadsBackInOrder) {
 
 TEST(FormStream, StringsAndRealsSurviveExactly) {
   const std::vector<std::string> texts = {"", "a'b''c", "line1\r\nline2\ttab", "\x01", "Grüße", "#'#"};
-  const std::vector<double> reals = {0.0, -0.0, 1.0 / 3.0, 1e300, -4.9e-324, 12345678901234567.0,
+  const std::vector<double> reals = {0.0,
+                                     -0.0,
+                                     1.0 / 3.0,
+                                     1e300,
+                                     -4.9e-324,
+                                     12345678901234567.0,
                                      std::numeric_limits<double>::infinity(),
                                      -std::numeric_limits<double>::infinity()};
   for (std::size_t i = 0; i < std::max(texts.size(), reals.size()); ++i) {
@@ -230,7 +240,8 @@ TEST(FormStream, DamagedInputRaisesAndLeavesNoHalfReadComponents) {
       {"object H: THost end end", "End of form expected"},
       {"object H THost end", "':' expected"},
       {"object H: TOther end", "Class TOther does not match THost"},
-      {"object H: THost\n object A: TThing end\n object B: TNoSuch end end", "Line 3: Class TNoSuch not found"},
+      {"object H: THost\n object A: TThing end\n object B: TNoSuch end end",
+       "Line 3: Class TNoSuch not found"},
       {"object H: THost\n object A: TThing\n  Bogus = 1\n end end", "Line 3: Property Bogus does not exist"},
       {"object H: THost\n object A: TThing\n  Flag = 5\n end end", "Line 3: Flag: Invalid property value"},
       {"object H: THost\n object A: TThing\n  Count = 2147483648 end end", "Count: Invalid property value"},
@@ -248,7 +259,8 @@ TEST(FormStream, DamagedInputRaisesAndLeavesNoHalfReadComponents) {
       {"object H: THost object A: TThing Items = ('x' ('y')) end end", "Property value expected"},
       {"object H: THost object A: TThing Items = ('x' end end", "Property value expected"},
       {"object H: THost object A: TThing Count = end", "Property value expected"},
-      {"object H: THost\n object A: TThing end\n object a: TThing end end", "Line 3: Duplicate component name a"},
+      {"object H: THost\n object A: TThing end\n object a: TThing end end",
+       "Line 3: Duplicate component name a"},
       {"object H: THost object Keep: TBigThing end end", "A component named Keep already exists"},
       {"object H: THost @ end", "Invalid character"},
       {std::string("object H: THost\0 end", 20), "Invalid character"},

@@ -119,10 +119,8 @@ TEST(DPanelRender, OrdersWidensAndScalesTheWindow) {
     double XScale, YScale;
   };
   const TCase cases[] = {
-      {{5, 0, 2, 5}, false, {2, 0, 5, 5}, 200 / 3.0, 20},
-      {{3, 0, 3, 5}, false, {3, 0, 3.1, 5}, 2000, 20},
-      {{0, 2, 10, 2}, false, {0, 2, 10, 2.1}, 20, 1000},
-      {{0, 0, 10, 5}, false, {0, 0, 10, 5}, 20, 20},
+      {{5, 0, 2, 5}, false, {2, 0, 5, 5}, 200 / 3.0, 20}, {{3, 0, 3, 5}, false, {3, 0, 3.1, 5}, 2000, 20},
+      {{0, 2, 10, 2}, false, {0, 2, 10, 2.1}, 20, 1000},  {{0, 0, 10, 5}, false, {0, 0, 10, 5}, 20, 20},
       {{0, 0, 10, 10}, true, {0, 0, 10, 10}, 10, 10},
   };
   for (const TCase& c : cases) {
@@ -172,6 +170,28 @@ TEST(DPanelRender, PaintsNothingAtZeroSizeOrWithoutBuffer) {
   panel.SetBuffer(&buffer);
   panel.Redraw();
   EXPECT_EQ(probe.Draws, 1);
+}
+
+TEST(DPanelRender, GesturesBeforeAnyPaintLeaveTheWindowAlone) {
+  // Never painted (no buffer): no scales to turn pixels into world units.
+  QWidget host;
+  TDPanel panel(nullptr, &host);
+  panel.resize(200, 100);
+  panel.SetScaleAllowed(true);
+  panel.SetImmediateDrag(true);
+  host.show();
+  QApplication::processEvents();
+  Press(&panel, {50, 25}, Qt::LeftButton);
+  Release(&panel, {50, 25}, Qt::LeftButton);
+  Press(&panel, {50, 25}, Qt::RightButton, Qt::ControlModifier);
+  Press(&panel, {50, 25}, Qt::LeftButton, Qt::AltModifier);
+  Move(&panel, {80, 60}, Qt::LeftButton, Qt::AltModifier);
+  Release(&panel, {80, 60}, Qt::LeftButton, Qt::AltModifier);
+  EXPECT_EQ(panel.GetX0(), 0);
+  EXPECT_EQ(panel.GetY0(), 0);
+  EXPECT_EQ(panel.GetX1(), 1);
+  EXPECT_EQ(panel.GetY1(), 1);
+  EXPECT_EQ(panel.History().Count(), 0);
 }
 
 TEST_F(DPanel, OutputAllowedDecidesWhetherTheWindowShowsThePicture) {
@@ -238,8 +258,8 @@ TEST_F(DPanel, BandZoomDrawsAndErasesTheRubberBandThenZooms) {
   EXPECT_EQ(panel->History().Count(), 1);
   // The repaint after the zoom leaves no band behind.
   EXPECT_EQ(panel->WindowImage(), picture);
-  EXPECT_EQ(probe->Events, (std::vector<std::string>{"down 8 20,10", "move 8 100,50", "move 8 60,30",
-                                                     "up 0 60,30"}));
+  EXPECT_EQ(probe->Events,
+            (std::vector<std::string>{"down 8 20,10", "move 8 100,50", "move 8 60,30", "up 0 60,30"}));
 }
 
 TEST_F(DPanel, XorShapesDrawnTwiceLeaveTheSurfaceAsItWas) {
@@ -273,6 +293,15 @@ TEST_F(DPanel, ClickZoomsToATenthAboutThePoint) {
   Release(panel, {50, 25}, Qt::LeftButton);
   ExpectWorld({2.45, 3.7, 2.55, 3.8});
   EXPECT_EQ(panel->History().Count(), 1);
+  // The second press of a double click carries the double-click flag, so it
+  // starts no zoom of its own.
+  Press(panel, {50, 25}, Qt::LeftButton);
+  Release(panel, {50, 25}, Qt::LeftButton);
+  Mouse(panel, QEvent::MouseButtonDblClick, {50, 25}, Qt::LeftButton, Qt::LeftButton);
+  Release(panel, {50, 25}, Qt::LeftButton);
+  EXPECT_EQ(panel->History().Count(), 2);
+  EXPECT_EQ(probe->Events.back(), "up 0 50,25");
+  EXPECT_EQ(probe->Events[probe->Events.size() - 2], "down 72 50,25");
 }
 
 TEST_F(DPanel, ReleaseWithAKeyHeldOrAfterAnotherPressDoesNotZoom) {
@@ -388,8 +417,8 @@ TEST_F(DPanel, WithoutScaleAllowedGesturesDoNothingAndPressesAreNotForwarded) {
   ExpectWorld({0, 0, 10, 5});
   EXPECT_EQ(panel->WindowImage(), picture);
   EXPECT_EQ(moveEvents, 2);
-  EXPECT_EQ(probe->Events, (std::vector<std::string>{"move 8 60,30", "up 0 60,30", "move 10 30,30",
-                                                     "up 2 30,30"}));
+  EXPECT_EQ(probe->Events,
+            (std::vector<std::string>{"move 8 60,30", "up 0 60,30", "move 10 30,30", "up 2 30,30"}));
 }
 
 TEST_F(DPanel, CoordinateDisplayWritesOnTheWindowOnly) {

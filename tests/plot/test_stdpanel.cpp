@@ -32,7 +32,9 @@ class TProbe : public TDrawer {
     RectHeight = FOutput->RectHeight();
     if (Fill) FOutput->FillRect(Rect(0, 0, FMapping.Width, FMapping.Height), *Fill);
   }
-  void MouseDown(TMouseButton, TShiftState, std::int32_t X, std::int32_t Y) override { Downs.push_back({X, Y}); }
+  void MouseDown(TMouseButton, TShiftState, std::int32_t X, std::int32_t Y) override {
+    Downs.push_back({X, Y});
+  }
   int Draws = 0;
   TMapping Drawn;
   std::int32_t RectWidth = 0, RectHeight = 0;
@@ -84,6 +86,21 @@ TEST(StdPanel, NewPanelIsReadyForTheChart) {
   EXPECT_EQ(panel.Offscreen(), &panel.BitmapOutput());
 }
 
+TEST(StdPanel, PaintsOffScreenWithoutAWindow) {
+  TStdPanel panel(nullptr);
+  panel.SetAxisVisible(false);
+  panel.SetBorderWidth(0);
+  panel.resize(300, 200);
+  auto* probe = new TProbe(&panel);
+  probe->Fill = Green;
+  panel.DrawerList().Add(probe);
+  panel.Redraw();
+  ASSERT_EQ(panel.WindowImage().size(), QSize(300, 200));
+  EXPECT_EQ(panel.WindowImage().pixel(0, 0), Rgb(Green));
+  EXPECT_EQ(panel.WindowImage().pixel(299, 199), Rgb(Green));
+  EXPECT_EQ(panel.BitmapOutput().Bitmap()->Image().pixel(150, 100), Rgb(Green));
+}
+
 TEST(StdPanel, AxesShownPaintsPlotAreaBorderAndAxesInTwoPasses) {
   for (bool bw : {false, true}) {
     TFixture f(300, 200);
@@ -103,7 +120,8 @@ TEST(StdPanel, AxesShownPaintsPlotAreaBorderAndAxesInTwoPasses) {
     ASSERT_EQ(img.size(), QSize(300, 200));
     const QRgb border = bw ? qRgb(255, 255, 255) : Rgb(Panel);
     // Plot area between grid lines (every 20 columns and 10 rows from the origin).
-    for (QPoint p : {QPoint(55, 55), QPoint(245, 145), QPoint(155, 105)}) EXPECT_EQ(img.pixel(p), Rgb(Green)) << bw;
+    for (QPoint p : {QPoint(55, 55), QPoint(245, 145), QPoint(155, 105)})
+      EXPECT_EQ(img.pixel(p), Rgb(Green)) << bw;
     for (QPoint p : {QPoint(0, 0), QPoint(40, 105), QPoint(255, 105), QPoint(155, 45), QPoint(160, 190),
                      QPoint(299, 199), QPoint(5, 195)})
       EXPECT_EQ(img.pixel(p), border) << p.x() << "," << p.y() << " bw " << bw;

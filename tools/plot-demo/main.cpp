@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* help = new QLabel(
-      "Left drag: zoom   Right: undo   Ctrl+Right: zoom out   Shift+Ctrl+Left: first window   Alt+Left drag: pan",
+      "Left drag: zoom   Right: undo   Ctrl+Right: zoom out   Shift+Ctrl+Left: first window   Alt+Left drag: "
+      "pan",
       &window);
   help->setContentsMargins(6, 4, 6, 4);
   layout->addWidget(help);
