@@ -131,7 +131,8 @@ void BM_LZRW_Decompress(benchmark::State& state) {
     out.SetPosition(0);
     lz.DecompressStream(&packed, &out);
   }
-  if (std::memcmp(out.Memory(), Corpus().data(), Corpus().size()) != 0) state.SkipWithError("round trip differs");
+  if (std::memcmp(out.Memory(), Corpus().data(), Corpus().size()) != 0)
+    state.SkipWithError("round trip differs");
   SetBytes(state);
 }
 
@@ -177,8 +178,8 @@ void BM_LZ4_Decompress(benchmark::State& state) {
   std::vector<char> out(kBlock);
   for (auto _ : state) {
     for (std::size_t i = 0; i < b.data.size(); ++i)
-      benchmark::DoNotOptimize(LZ4_decompress_safe(b.data[i].data(), out.data(),
-                                                   static_cast<int>(b.data[i].size()), kBlock));
+      benchmark::DoNotOptimize(
+          LZ4_decompress_safe(b.data[i].data(), out.data(), static_cast<int>(b.data[i].size()), kBlock));
   }
   SetBytes(state);
 }
@@ -279,7 +280,8 @@ int main(int argc, char** argv) {
   const double crc = mb("BM_UpdateCRC"), c = mb("BM_LZRW_Compress/0"), d = mb("BM_LZRW_Decompress/0");
   const double lc = mb("BM_LZ4_Compress"), ld = mb("BM_LZ4_Decompress");
   if (crc > 0 && lc > 0 && ld > 0) {
-    std::printf("\nUpdateCRC            %9.1f MB/s  (target >= 3000)          %s\n", crc, crc >= 3000 ? "met" : "NOT met");
+    std::printf("\nUpdateCRC            %9.1f MB/s  (target >= 3000)          %s\n", crc,
+                crc >= 3000 ? "met" : "NOT met");
     std::printf("LZRW compress        %9.1f MB/s  = %.2f x LZ4 %.1f (>= 0.8) %s\n", c, c / lc, lc,
                 c / lc >= 0.8 ? "met" : "NOT met");
     std::printf("LZRW decompress      %9.1f MB/s  = %.2f x LZ4 %.1f (>= 0.3) %s\n", d, d / ld, ld,

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lz.CompressStream(&out, &packed);
   packed.SetPosition(0);
   lz.DecompressStream(&packed, &back);
-  if (back.Size() != out.Size() || std::memcmp(back.Memory(), out.Memory(), static_cast<std::size_t>(out.Size())) != 0)
+  if (back.Size() != out.Size() ||
+      std::memcmp(back.Memory(), out.Memory(), static_cast<std::size_t>(out.Size())) != 0)
     std::abort();
   return 0;
 }

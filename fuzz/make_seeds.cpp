@@ -1,11 +1,11 @@
 // make_fuzz_seeds DIR: writes small "LZRW" streams to DIR/lzrw and "WMST"
 // containers to DIR/wmst, all made by the project's own writers, and text
 // forms to DIR/form.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "pack/ulzpack.h"
 #include "pack/umstream.h"
@@ -22,7 +22,13 @@ std::vector<std::string> Samples() {
   std::string noise;
   unsigned x = 12345;
   for (int i = 0; i < 300; ++i) noise += static_cast<char>((x = x * 1103515245 + 12345) >> 16);
-  return {"", "abc", "abcabcabcabc", std::string(15, 'A'), std::string(5000, 'A'), text, noise,
+  return {"",
+          "abc",
+          "abcabcabcabc",
+          std::string(15, 'A'),
+          std::string(5000, 'A'),
+          text,
+          noise,
           text + std::string(40, 'z') + noise};
 }
 
@@ -59,7 +65,8 @@ int main(int argc, char** argv) {
       for (std::size_t i = 0; i < count; ++i) {
         m.AddStream("bioabout\\page" + std::to_string(i) + ".html");
         const auto& s = samples[(i * 3 + 5) % samples.size()];
-        if (!s.empty()) m.Streams(static_cast<std::int32_t>(i))->Write(s.data(), static_cast<std::int32_t>(s.size()));
+        if (!s.empty())
+          m.Streams(static_cast<std::int32_t>(i))->Write(s.data(), static_cast<std::int32_t>(s.size()));
         m.Streams(static_cast<std::int32_t>(i))->SetPosition(0);
       }
       TFastMemoryStream out;

@@ -54,18 +54,16 @@ std::uint32_t Crc16(std::uint32_t crc, const unsigned char* p, std::int32_t n) {
   while (n >= 16) {
     std::uint64_t a = Load64(p) ^ (((crc >> 8) & 0xFF) | ((crc & 0xFF) << 8));
     std::uint64_t b = Load64(p + 8);
-    crc = T[15][a & 0xFF] ^ T[14][(a >> 8) & 0xFF] ^ T[13][(a >> 16) & 0xFF] ^
-          T[12][(a >> 24) & 0xFF] ^ T[11][(a >> 32) & 0xFF] ^ T[10][(a >> 40) & 0xFF] ^
-          T[9][(a >> 48) & 0xFF] ^ T[8][a >> 56] ^ T[7][b & 0xFF] ^ T[6][(b >> 8) & 0xFF] ^
-          T[5][(b >> 16) & 0xFF] ^ T[4][(b >> 24) & 0xFF] ^ T[3][(b >> 32) & 0xFF] ^
-          T[2][(b >> 40) & 0xFF] ^ T[1][(b >> 48) & 0xFF] ^ T[0][b >> 56];
+    crc = T[15][a & 0xFF] ^ T[14][(a >> 8) & 0xFF] ^ T[13][(a >> 16) & 0xFF] ^ T[12][(a >> 24) & 0xFF] ^
+          T[11][(a >> 32) & 0xFF] ^ T[10][(a >> 40) & 0xFF] ^ T[9][(a >> 48) & 0xFF] ^ T[8][a >> 56] ^
+          T[7][b & 0xFF] ^ T[6][(b >> 8) & 0xFF] ^ T[5][(b >> 16) & 0xFF] ^ T[4][(b >> 24) & 0xFF] ^
+          T[3][(b >> 32) & 0xFF] ^ T[2][(b >> 40) & 0xFF] ^ T[1][(b >> 48) & 0xFF] ^ T[0][b >> 56];
     p += 16;
     n -= 16;
   }
   while (n-- > 0) crc = (kTable[(*p++ ^ (crc >> 8)) & 0xFF] ^ (crc << 8)) & 0xFFFF;
   return crc;
 }
-
 
 #if defined(__x86_64__)
 // Carry-less multiplication folds 64 bytes per step: a 128-bit chunk X
@@ -95,9 +93,12 @@ QUELLIX_CLMUL inline __m128i LoadChunk(const unsigned char* q, __m128i rev) {
 
 QUELLIX_CLMUL std::uint32_t Crc16Clmul(std::uint32_t crc, const unsigned char* p, std::int32_t n) {
   const __m128i rev = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i k4 = _mm_set_epi64x(static_cast<long long>(XPowMod(512)), static_cast<long long>(XPowMod(576)));
-  const __m128i k1 = _mm_set_epi64x(static_cast<long long>(XPowMod(128)), static_cast<long long>(XPowMod(192)));
-  __m128i x0 = _mm_xor_si128(LoadChunk(p, rev), _mm_set_epi64x(static_cast<long long>(std::uint64_t{crc} << 48), 0));
+  const __m128i k4 =
+      _mm_set_epi64x(static_cast<long long>(XPowMod(512)), static_cast<long long>(XPowMod(576)));
+  const __m128i k1 =
+      _mm_set_epi64x(static_cast<long long>(XPowMod(128)), static_cast<long long>(XPowMod(192)));
+  __m128i x0 =
+      _mm_xor_si128(LoadChunk(p, rev), _mm_set_epi64x(static_cast<long long>(std::uint64_t{crc} << 48), 0));
   __m128i x1 = LoadChunk(p + 16, rev), x2 = LoadChunk(p + 32, rev), x3 = LoadChunk(p + 48, rev);
   p += 64;
   n -= 64;

@@ -8,7 +8,6 @@
 
 #include "pack/ucrc16.h"
 
-
 namespace quellix {
 
 namespace {
@@ -150,11 +149,12 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
     const int slot = HashSlot(c, static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w >> 16));
     const int cand = static_cast<std::uint16_t>(hash[slot]);  // an empty slot reads 65535
     hash[slot] = static_cast<std::int16_t>(pos);
-    // One decision per position: a usable candidate whose first three bytes agree.
-    // Branch-free on purpose: whether the slot is usable is close to random.
+    // One decision per position: a usable candidate whose first three bytes
+    // agree. Branch-free on purpose: whether the slot is usable is close to random.
+    // The load address is only kept in bounds here; whether the slot is usable
+    // is folded into the result off the load's path.
     const unsigned usable = static_cast<unsigned>(pos - cand - 1) < static_cast<unsigned>(kWindow);
-    const int mask = -static_cast<int>(usable);
-    const int from = (cand & mask) | (pos & ~mask);
+    const int from = cand < pos ? cand : pos;
     const std::uint64_t x = (w ^ Load64(Src + from)) | (usable ^ 1u);
     if ((x & 0xFFFFFF) == 0) {
       int len;

@@ -47,8 +47,8 @@ class TLZRW1KH : public TObject {
   // A block that does not decode within those bounds raises "Wrong format".
   std::uint16_t DecompressBlock(const std::uint8_t* Src, std::uint8_t* Dst, std::uint16_t Size);
   // Looks up the hash slot of the three bytes at Pos and records Pos there.
-  bool FindMatch(const std::uint8_t* Src, std::uint16_t Pos, std::uint16_t Size,
-                 std::uint16_t& Candidate, std::uint16_t& Length);
+  bool FindMatch(const std::uint8_t* Src, std::uint16_t Pos, std::uint16_t Size, std::uint16_t& Candidate,
+                 std::uint16_t& Length);
 
   bool SkipCRC = true;
   std::int32_t BytesIn = 0;

@@ -72,10 +72,17 @@ std::int32_t TFastMemoryStream::Write(const void* Buffer, std::int32_t Count) {
 std::int32_t TFastMemoryStream::Seek(std::int32_t Offset, std::uint16_t Origin) {
   std::int64_t p;
   switch (Origin) {
-    case 0: p = Offset; break;
-    case 1: p = std::int64_t{FPosition} + Offset; break;
-    case 2: p = std::int64_t{FSize} - Offset; break;
-    default: return FPosition;
+    case 0:
+      p = Offset;
+      break;
+    case 1:
+      p = std::int64_t{FPosition} + Offset;
+      break;
+    case 2:
+      p = std::int64_t{FSize} - Offset;
+      break;
+    default:
+      return FPosition;
   }
   if (p < 0) NegativePosition(p);
   if (p > INT32_MAX) throw std::bad_alloc();

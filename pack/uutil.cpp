@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QString>
 #include <QUrl>
-
 #include <cerrno>
 #include <cstdlib>
 

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-
 #include <cstring>
 
 namespace quellix {
@@ -34,7 +33,9 @@ TResourceStream::TResourceStream(const std::string& ResourceName) {
   FData.assign(bytes.constData(), bytes.constData() + bytes.size());
 }
 
-bool TResourceStream::Exists(const std::string& ResourceName) { return !FindResource(ResourceName).isEmpty(); }
+bool TResourceStream::Exists(const std::string& ResourceName) {
+  return !FindResource(ResourceName).isEmpty();
+}
 
 std::int32_t TResourceStream::Read(void* Buffer, std::int32_t Count) {
   const auto size = static_cast<std::int32_t>(FData.size());
@@ -54,10 +55,17 @@ void TResourceStream::SetSize(std::int32_t) { throw Exception("Can't write to a 
 std::int32_t TResourceStream::Seek(std::int32_t Offset, std::uint16_t Origin) {
   std::int64_t p = FPosition;
   switch (Origin) {
-    case 0: p = Offset; break;
-    case 1: p += Offset; break;
-    case 2: p = static_cast<std::int64_t>(FData.size()) + Offset; break;
-    default: break;
+    case 0:
+      p = Offset;
+      break;
+    case 1:
+      p += Offset;
+      break;
+    case 2:
+      p = static_cast<std::int64_t>(FData.size()) + Offset;
+      break;
+    default:
+      break;
   }
   if (p >= 0 && p <= INT32_MAX) FPosition = static_cast<std::int32_t>(p);
   return FPosition;

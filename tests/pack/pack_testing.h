@@ -22,9 +22,7 @@ inline void Put(quellix::TFastMemoryStream& s, const Bytes& b) {
   s.SetPosition(0);
 }
 
-inline Bytes All(quellix::TFastMemoryStream& s) {
-  return Bytes(s.Memory(), s.Memory() + s.Size());
-}
+inline Bytes All(quellix::TFastMemoryStream& s) { return Bytes(s.Memory(), s.Memory() + s.Size()); }
 
 inline Bytes Random(std::size_t n, unsigned seed) {
   std::mt19937 rng(seed);
@@ -36,8 +34,8 @@ inline Bytes Random(std::size_t n, unsigned seed) {
 // Text-like data with repeats, runs and noise: exercises every item kind.
 inline Bytes Mixed(std::size_t n, unsigned seed) {
   std::mt19937 rng(seed);
-  static const char* words[] = {"<html>", "the ", "quick ", "brown ", "fox ", "jumps ",
-                                "over ", "lazy ", "dog. ", "\r\n", "biorhythm ", "</td>"};
+  static const char* words[] = {"<html>", "the ",  "quick ", "brown ", "fox ",       "jumps ",
+                                "over ",  "lazy ", "dog. ",  "\r\n",   "biorhythm ", "</td>"};
   Bytes b;
   while (b.size() < n) {
     const unsigned k = rng() % 20;

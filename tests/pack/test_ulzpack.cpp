@@ -250,10 +250,10 @@ TEST(LZRW1KH, DamagedStreamsAreRefused) {
       {StreamOf({storedTooBig}), wrong},
       {StreamOf({runs}), wrong},
       {StreamOf({{0x40, 0x00, 0x00, 'a', 'b'}, {0x40, 0x80, 0x00, 0x01, 0x01}}), wrong},  // copy before start
-      {StreamOf({{0x40, 0x40, 0x00, 'a', 0x00, 0x2F}}), wrong},  // 2 back after 1 byte
-      {StreamOf({{0x40, 0x80, 0x00, 0x00}}), wrong},             // copy item cut off
-      {StreamOf({{0x40, 0x80, 0x00, 0x00, 0x00, 0x05}}), wrong}, // run item cut off
-      {StreamOf({{0x40, 0x00}}), wrong},                         // control word cut off
+      {StreamOf({{0x40, 0x40, 0x00, 'a', 0x00, 0x2F}}), wrong},   // 2 back after 1 byte
+      {StreamOf({{0x40, 0x80, 0x00, 0x00}}), wrong},              // copy item cut off
+      {StreamOf({{0x40, 0x80, 0x00, 0x00, 0x00, 0x05}}), wrong},  // run item cut off
+      {StreamOf({{0x40, 0x00}}), wrong},                          // control word cut off
       {StreamOf({{0x40, 0x7F, 0xFF, 'a', 0x00, 0x1F, 0x00, 0xFF, 0xEF, 'b'}}), wrong},  // run too long
       {shortBlock, "LZRW1KH : Problems with reading 3 bytes red!"},
       {noCRC, "Stream read error"},
@@ -287,7 +287,7 @@ TEST(LZRW1KH, FindMatchRecordsEveryPosition) {
   EXPECT_EQ(cand, 0);
   EXPECT_EQ(len, 4);  // "abcd", then 'X' differs from 'a'
   EXPECT_TRUE(lz.FindMatch(in.data(), 9, 13, cand, len));
-  EXPECT_EQ(cand, 4);  // the slot now names the latest position
-  EXPECT_EQ(len, 4);   // cut at the end of the block
+  EXPECT_EQ(cand, 4);                                        // the slot now names the latest position
+  EXPECT_EQ(len, 4);                                         // cut at the end of the block
   EXPECT_FALSE(lz.FindMatch(in.data(), 11, 13, cand, len));  // two bytes left
 }

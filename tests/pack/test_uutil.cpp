@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QObject>
 #include <QUrl>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,12 +23,16 @@ class EnvScope {
  public:
   EnvScope(const char* name, const char* value) : FName(name) {
     if (const char* v = std::getenv(name)) FOld = v, FHad = true;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~EnvScope() {
-    if (FHad) ::setenv(FName, FOld.c_str(), 1);
-    else ::unsetenv(FName);
+    if (FHad)
+      ::setenv(FName, FOld.c_str(), 1);
+    else
+      ::unsetenv(FName);
   }
 
  private:

@@ -39,8 +39,8 @@ class WebPack : public ::testing::Test {
 
   static void Write(const fs::path& p, const Bytes& data) {
     if (p.has_parent_path()) fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                              static_cast<std::streamsize>(data.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   }
   static Bytes Read(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -137,7 +137,8 @@ TEST_F(WebPack, DamagedPackIsReported) {
 }
 
 TEST_F(WebPack, NamesWithoutLeadingBackslashAndOddSeparators) {
-  const std::string pack = PackOf({{"plain.txt", Of("1")}, {"\\a\\\\b\\.\\c.txt", Of("2")}, {"", Of("skipped")}});
+  const std::string pack =
+      PackOf({{"plain.txt", Of("1")}, {"\\a\\\\b\\.\\c.txt", Of("2")}, {"", Of("skipped")}});
   TWWWPackCreator c;
   ASSERT_TRUE(c.ExtractPackFile("out", pack));
   EXPECT_EQ(Read("out/plain.txt"), Of("1"));
@@ -148,9 +149,14 @@ TEST_F(WebPack, NamesWithoutLeadingBackslashAndOddSeparators) {
 // them is written; entries before them stay.
 TEST_F(WebPack, EscapingNamesAreRefused) {
   Write("canary.txt", Of("canary"));
-  const std::string bad[] = {"..\\canary.txt",      "\\x\\..\\..\\canary.txt", "/etc/quellix-evil",
-                             "\\\\server\\share\\f", "C:\\evil.txt",            "dir\\a:b",
-                             std::string("nu\0l.txt", 8), "x/../../canary.txt"};
+  const std::string bad[] = {"..\\canary.txt",
+                             "\\x\\..\\..\\canary.txt",
+                             "/etc/quellix-evil",
+                             "\\\\server\\share\\f",
+                             "C:\\evil.txt",
+                             "dir\\a:b",
+                             std::string("nu\0l.txt", 8),
+                             "x/../../canary.txt"};
   for (const std::string& name : bad) {
     fs::remove_all("out");
     messages.clear();

@@ -103,7 +103,7 @@ TEST_F(RegistryTest, DamagedFilesGiveWhatCanBeReadAndAreKeptAside) {
     std::string text;
     bool goodSurvives;  // "Good"=dword:7 is readable
   } cases[] = {
-      {"binary garbage", std::string("\x00\xff\x13garbage\n\x01", 14), false},
+      {"binary garbage", std::string("\x00\xff\x13garbage\n\x01", 12), false},
       {"no header", sec + "\"Good\"=dword:00000007\n", false},
       {"broken line among good ones", "REGEDIT4\n" + sec + "\"Good\"=dword:7\n\"Bad\"=dword:zz\n", true},
       {"huge number", "REGEDIT4\n" + sec + "\"Period\"=dword:1000000000\n\"Good\"=dword:7\n", true},

@@ -203,8 +203,10 @@ TEST(TGColl, PaintAllPaintsOnlyVisibleDrawersOfTheLayerInOrder) {
 }
 
 TEST(TGColl, AddItemsRemoveAndErrorsLeaveTheListUnchanged) {
-  TGColl coll;
+  // The drawers outlive the collection: `a` stays listed once after it has
+  // been detached, which only a collection destroyed first may tolerate.
   TDrawer a(nullptr), b(nullptr);
+  TGColl coll;
   EXPECT_EQ(coll.Add(&a), 0);
   EXPECT_EQ(coll.Add(&b), 1);
   EXPECT_EQ(coll.Add(&a), 2);  // duplicates are not refused

@@ -72,7 +72,8 @@ struct EntryInfo {
 
 // Walks the headers of a pack without decoding it: each entry's header
 // fields and where its data ends. Raises on anything that does not fit.
-std::vector<EntryInfo> WalkHeaders(const std::vector<unsigned char>& b, bool& compressed, std::int64_t& total) {
+std::vector<EntryInfo> WalkHeaders(const std::vector<unsigned char>& b, bool& compressed,
+                                   std::int64_t& total) {
   auto need = [&](std::size_t at, std::size_t n) {
     if (at + n > b.size()) throw Exception("pack ends early at offset " + std::to_string(b.size()));
   };
@@ -123,8 +124,8 @@ int List(const std::string& pack) {
   const auto entries = WalkHeaders(ReadFile(pack), compressed, total);
   std::printf("%-50s %10s %10s\n", "name", "size", "stored");
   for (const auto& e : entries)
-    std::printf("%-50s %10lld %10lld\n", e.Name.c_str(), static_cast<long long>(compressed ? e.Unpacked : e.Stored),
-                static_cast<long long>(e.Stored));
+    std::printf("%-50s %10lld %10lld\n", e.Name.c_str(),
+                static_cast<long long>(compressed ? e.Unpacked : e.Stored), static_cast<long long>(e.Stored));
   std::printf("%zu entries, %lld bytes, %s\n", entries.size(), static_cast<long long>(total),
               compressed ? "compressed" : "raw");
   return 0;
@@ -153,7 +154,8 @@ int Verify(const std::string& pack) {
                   std::to_string(e.Unpacked) + " but holds " + std::to_string(m.Streams(i)->Size()));
   }
   if (sum != total)
-    return Fail(pack + ": header total " + std::to_string(total) + " differs from the entries' " + std::to_string(sum));
+    return Fail(pack + ": header total " + std::to_string(total) + " differs from the entries' " +
+                std::to_string(sum));
   if (loaded != static_cast<std::int64_t>(bytes.size()))
     return Fail(pack + ": " + std::to_string(bytes.size() - static_cast<std::size_t>(loaded)) +
                 " bytes after the last entry");
@@ -175,13 +177,16 @@ int main(int argc, char** argv) {
   };
   if (args.empty()) return usage();
   const std::string& cmd = args[0];
-  const std::size_t want = (cmd == "create" || cmd == "extract") ? 3 : (cmd == "list" || cmd == "verify") ? 2 : 0;
+  const std::size_t want = (cmd == "create" || cmd == "extract") ? 3
+                           : (cmd == "list" || cmd == "verify")  ? 2
+                                                                 : 0;
   if (want == 0) {
     std::fprintf(stderr, "quellix-pack: unknown command \"%s\"\n\n", cmd.c_str());
     return usage();
   }
   if (args.size() != want) {
-    std::fprintf(stderr, "quellix-pack: %s takes %zu argument%s\n\n", cmd.c_str(), want - 1, want == 3 ? "s" : "");
+    std::fprintf(stderr, "quellix-pack: %s takes %zu argument%s\n\n", cmd.c_str(), want - 1,
+                 want == 3 ? "s" : "");
     return usage();
   }
 
