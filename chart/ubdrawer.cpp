@@ -84,12 +84,14 @@ void TBioAxesDrawer::Draw() {
     std::int32_t y = 0, m = 0, d = 0;
     DayCountToDate(dc, y, m, d);
     const std::string day = TwoDigits(d);
-    setSize(dc == s ? 10 : 8);
+    setSize(dc == s ? 10 : 8);  // only the size: face and colour are the device's
     const std::int32_t offset = (dayWidth - out.TextWidth(day)) / 4;
     if (i != Period) out.TextOut(p.X + offset, p.Y, day);
     setSize(8);
     if (d == 1) {
       const TPoint q = WorldToPixel(i + 0.1, -12.1);
+      // Month and year one text height and a pixel under the day, but no
+      // higher than y = -12.1.
       p.Y = p.Y + out.TextHeight(day) + 1;
       if (p.Y < q.Y) p.Y = q.Y;
       if (i != Period) out.TextOut(p.X, p.Y, TwoDigits(m) + "." + std::to_string(y));
@@ -160,7 +162,7 @@ void TBioLegendDrawer::Draw() {
   TFont* font = out.GetFont();
   std::int32_t rows = 1;
   for (const TBioLineDrawer* l : Lines)
-    if (l->Visible()) ++rows;
+    if (l && l->Visible()) ++rows;
 
   if (!Caption.empty()) {
     if (font) {
@@ -188,7 +190,7 @@ void TBioLegendDrawer::Draw() {
   std::int32_t y = 11;
   for (std::size_t k = 0; k < Lines.size(); ++k) {
     const TBioLineDrawer* l = Lines[k];
-    if (!l->Visible()) continue;
+    if (!l || !l->Visible()) continue;
     const std::int32_t yc = y + h / 2;
     out.SetPenColor(FBWColors ? kBlack : l->LineColor());
     DrawPixelLine(left + 5, yc, left + 25, yc);

@@ -56,7 +56,7 @@ class TBioLegendDrawer : public TDrawer {
   // Appends a legend entry; the line stays its owner's.
   void AddEntry(TBioLineDrawer* ALine, const std::string& AName);
 
-  std::vector<TBioLineDrawer*> Lines;  // not owned
+  std::vector<TBioLineDrawer*> Lines;  // not owned; empty entries are skipped
   std::vector<std::string> Names;      // same index as Lines
   std::string Caption;
 };
