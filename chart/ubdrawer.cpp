@@ -1,10 +1,14 @@
 #include "chart/ubdrawer.h"
 
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/udate.h"
+#include "platform/controls.h"
 #include "plot/ulinebase.h"
+#include "plot/uotherpanels.h"
 #include "plot/uoutput_base.h"
 
 namespace quellix {
@@ -80,12 +84,14 @@ void TBioAxesDrawer::Draw() {
     std::int32_t y = 0, m = 0, d = 0;
     DayCountToDate(dc, y, m, d);
     const std::string day = TwoDigits(d);
-    setSize(dc == s ? 10 : 8);
+    setSize(dc == s ? 10 : 8);  // only the size: face and colour are the device's
     const std::int32_t offset = (dayWidth - out.TextWidth(day)) / 4;
     if (i != Period) out.TextOut(p.X + offset, p.Y, day);
     setSize(8);
     if (d == 1) {
       const TPoint q = WorldToPixel(i + 0.1, -12.1);
+      // Month and year one text height and a pixel under the day, but no
+      // higher than y = -12.1.
       p.Y = p.Y + out.TextHeight(day) + 1;
       if (p.Y < q.Y) p.Y = q.Y;
       if (i != Period) out.TextOut(p.X, p.Y, TwoDigits(m) + "." + std::to_string(y));
@@ -156,7 +162,7 @@ void TBioLegendDrawer::Draw() {
   TFont* font = out.GetFont();
   std::int32_t rows = 1;
   for (const TBioLineDrawer* l : Lines)
-    if (l->Visible()) ++rows;
+    if (l && l->Visible()) ++rows;
 
   if (!Caption.empty()) {
     if (font) {
@@ -184,7 +190,7 @@ void TBioLegendDrawer::Draw() {
   std::int32_t y = 11;
   for (std::size_t k = 0; k < Lines.size(); ++k) {
     const TBioLineDrawer* l = Lines[k];
-    if (!l->Visible()) continue;
+    if (!l || !l->Visible()) continue;
     const std::int32_t yc = y + h / 2;
     out.SetPenColor(FBWColors ? kBlack : l->LineColor());
     DrawPixelLine(left + 5, yc, left + 25, yc);
@@ -192,6 +198,73 @@ void TBioLegendDrawer::Draw() {
     out.TextOut(left + 30, y, Names[k]);
     y += h;
   }
+}
+
+// ---- TMainBio
+
+struct TMainBio::TGuard {
+  QPointer<QWidget> Panel;
+};
+
+TMainBio::TMainBio(QWidget* Host) : FGuard(std::make_unique<TGuard>()) {
+  // No owner component: the chart destroys the panel. The host is its parent
+  // widget, which it fills.
+  Panel = new TStdPanel(nullptr, Host);
+  FGuard->Panel = Panel;
+  Panel->SetColor(kWhite);
+  Panel->SetAxisVisible(false);
+  Panel->SetBorderWidth(0);
+  Panel->SetAlign(alClient);
+  if (Host) Panel->show();  // shown with its host, also when the host already is
+  SetHelpContext(Panel, 1005);
+  Panel->SetX0(0);
+  Panel->SetY0(-14);
+  Panel->SetY1(12);
+  Panel->SetX1(30);
+
+  Legend = new TBioLegendDrawer(Panel);
+  AxesDrawer = new TBioAxesDrawer(Panel);
+  Panel->DrawerList().Add(AxesDrawer);
+  for (std::int32_t k = 0; k < CycleCount; ++k) {
+    const TCycleInfo& c = Cycles[k];
+    TBioLineDrawer* line = new TBioLineDrawer(Panel);
+    line->SetLineColor(c.Color);
+    line->SetMarkerStyle(c.MarkerStyle);
+    line->SetMarkerSize(c.MarkerSize);
+    line->SetVisible(c.Visible);
+    Lines[static_cast<std::size_t>(k)] = line;
+    Legend->AddEntry(line, c.Name);
+  }
+  for (TBioLineDrawer* line : Lines) Panel->DrawerList().Add(line);
+  Panel->DrawerList().Add(Legend);
+}
+
+TMainBio::~TMainBio() {
+  // The panel's drawers go with it, as components it owns.
+  delete FGuard->Panel.data();
+}
+
+void TMainBio::Compute(std::int32_t BornYear, std::int32_t BornMonth, std::int32_t BornDay,
+                       std::int32_t WinYear, std::int32_t WinMonth, std::int32_t WinDay, std::int32_t Period,
+                       std::int32_t SelYear, std::int32_t SelMonth, std::int32_t SelDay) {
+  const std::int32_t born = DayCount(BornYear, BornMonth, BornDay);
+  const std::int32_t win = DayCount(WinYear, WinMonth, WinDay);
+  AxesDrawer->WinYear = WinYear;
+  AxesDrawer->WinMonth = WinMonth;
+  AxesDrawer->WinDay = WinDay;
+  AxesDrawer->Period = Period;
+  AxesDrawer->SelYear = SelYear;
+  AxesDrawer->SelMonth = SelMonth;
+  AxesDrawer->SelDay = SelDay;
+  for (std::int32_t k = 0; k < CycleCount; ++k)
+    ComputeSeries(Lines[static_cast<std::size_t>(k)]->Points(), born, win, 23 + 5 * k, Period);
+  Panel->SetX1(Period);
+  Panel->Redraw();
+}
+
+void TMainBio::SetCaption(const std::string& Text) {
+  Caption = Text;
+  Legend->Caption = Text;
 }
 
 }  // namespace quellix

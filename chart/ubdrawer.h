@@ -12,12 +12,9 @@
 #include "chart/ucycles.h"
 #include "plot/udrawer.h"
 #include "plot/uline.h"
-
-class QWidget;
+#include "plot/uotherpanels.h"
 
 namespace quellix {
-
-class TStdPanel;
 
 // The decimal text of N with "0" put in front while it is shorter than two
 // characters: 5 -> "05", 12 -> "12", 2001 -> "2001".
@@ -59,22 +56,31 @@ class TBioLegendDrawer : public TDrawer {
   // Appends a legend entry; the line stays its owner's.
   void AddEntry(TBioLineDrawer* ALine, const std::string& AName);
 
-  std::vector<TBioLineDrawer*> Lines;  // not owned
+  std::vector<TBioLineDrawer*> Lines;  // not owned; empty entries are skipped
   std::vector<std::string> Names;      // same index as Lines
   std::string Caption;
 };
 
-// The biorhythm chart as one object.
+// The biorhythm chart as one object: a TStdPanel that fills the host widget
+// (white, no panel axes, no border, no zooming, help context 1005) with the
+// axes drawer, the seven cycle lines and the legend, painted in that order.
 //
-//   TMainBio chart(host);            // panel fills the host widget
-//   chart.SetCaption("13.01.1969."); // shown at the next paint
+//   TMainBio chart(host);             // world window 0 .. 30 x -14 .. 12
+//   chart.SetCaption("13.01.1969.");  // shown at the next paint
 //   chart.Compute(1969, 1, 13,  2002, 3, 12,  15,  2002, 3, 20);  // repaints
-//   chart.Lines[4]->SetVisible(true); chart.Panel->Redraw();
+//   chart.Lines[4]->SetVisible(true); // cycles 3 .. 6 start hidden
+//   chart.Panel->Redraw();            // all cycles are always computed
 //
 // Compute takes the birth date, the first day of the window, the period (the
-// last day offset shown) and the selected day, all as year, month, day.
-// The panel owns every drawer; destroying the chart destroys the panel (unless
-// its host was destroyed first and took it along) and leaves the host alone.
+// last day offset shown, which becomes the right world bound) and the
+// selected day, each as year, month, day of valid dates; it refills every
+// line and repaints the panel at once. SetCaption only stores the text.
+// After a paint the picture is in Panel->WindowImage().
+//
+// The panel owns every drawer; destroying the chart destroys the panel and
+// its drawers and leaves the host alone. A host destroyed first takes the
+// panel with it; the chart may still be destroyed afterwards, but nothing
+// else of it may be used then.
 class TMainBio {
  public:
   explicit TMainBio(QWidget* Host);

@@ -439,6 +439,13 @@ TEST_F(Legend, NoVisibleCycleStillDrawsAOneRowBox) {
                                "FillRect(472,6,594,17,0xFFFFFF)"}));
 }
 
+TEST_F(Legend, EmptyEntryTakesNoRow) {
+  Leg.AddEntry(nullptr, "Nothing");
+  Paint({&Leg}, Out, M);
+  EXPECT_EQ(Out.Texts(), (Log{"Physical", "Sensitivity", "Intellectual"}));
+  EXPECT_EQ(Out.Only({"FillRect"}).at(1).ToString(), "FillRect(471,5,595,57,0x808080)");
+}
+
 TEST_F(Legend, CaptionBoxInTahomaMaroon) {
   Leg.Caption = "13.01.1969.";  // 66 pixels wide
   Paint({&Leg}, Out, M);

@@ -64,14 +64,14 @@ bool FormatOf(const std::string& Path, TChartFormat& Format) {
   return false;
 }
 
-bool ParseCycles(std::string_view Text, std::array<bool, 7>& Visible) {
+bool ParseCycles(std::string_view Text, std::array<bool, CycleCount>& Visible) {
   Visible.fill(false);
   if (Text.empty()) return true;  // no cycle at all
   while (true) {
     const std::size_t comma = Text.find(',');
     const std::string_view item = Text.substr(0, comma);
     std::int32_t k = 0;
-    if (!ParseCount(item, k) || k > 6) return false;
+    if (!ParseCount(item, k) || k >= CycleCount) return false;
     Visible[static_cast<std::size_t>(k)] = true;
     if (comma == std::string_view::npos) return true;
     Text.remove_prefix(comma + 1);
@@ -112,6 +112,8 @@ std::string ChartCaption(const std::string& Name, const TChartDate& Born) {
 std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDate& Today,
                            TChartOptions& Options) {
   Options = TChartOptions{};
+  for (std::int32_t k = 0; k < CycleCount; ++k)
+    Options.Visible[static_cast<std::size_t>(k)] = Cycles[k].Visible;
   bool haveBorn = false;
   bool haveStart = false;
   for (std::size_t i = 0; i < Args.size(); ++i) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "chart/ucycles.h"
+
 namespace quellix {
 
 struct TChartDate {
@@ -23,7 +25,7 @@ struct TChartOptions {
   TChartDate Start;   // the selected day; today unless given
   TChartDate Window;  // first day of the window: Start less half the period
   std::int32_t Period = 30;
-  std::array<bool, 7> Visible{true, true, true, false, false, false, false};
+  std::array<bool, CycleCount> Visible{};  // the cycle table's choice unless given
   std::string Name;
   bool BW = false;
   std::int32_t Width = 640;

@@ -1,0 +1,115 @@
+// One full chart paint (Compute, which repaints the panel: clear, drawers,
+// block copy onto the window surface) beside the floor every picture of that
+// size pays: clearing a bitmap and copying it onto a window surface. Both are
+// timed in the same run, interleaved; operator new calls are counted per
+// paint.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+#include "chart/ubdrawer.h"
+#include "platform/canvas.h"
+#include "plot/uotherpanels.h"
+#include "plot/uoutput_canvas.h"
+
+namespace {
+long gNewCalls = 0;  // the benchmark runs on one thread
+}
+
+void* operator new(std::size_t Size) {
+  ++gNewCalls;
+  if (void* p = std::malloc(Size ? Size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t Size) { return ::operator new(Size); }
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  ++gNewCalls;
+  return std::malloc(Size ? Size : 1);
+}
+void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
+  return ::operator new(Size, std::nothrow);
+}
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete[](void* P) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t) noexcept { std::free(P); }
+void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
+
+using namespace quellix;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The worked example: born 13.01.1969, selected day 20.03.2002, period 30.
+void PaintChart(TMainBio& Chart) { Chart.Compute(1969, 1, 13, 2002, 3, 5, 30, 2002, 3, 20); }
+
+void PaintFloor(TBitmapOutput& Out, TCanvas& Window, std::int32_t W, std::int32_t H) {
+  Out.SetSize(static_cast<std::uint16_t>(W), static_cast<std::uint16_t>(H));
+  Out.SetBrushColor(clWhite);
+  Out.Clear();
+  Out.CopyTo(Rect(0, 0, W, H), &Window, 0, 0);
+}
+
+void BM_ChartPaint(benchmark::State& State) {
+  const auto w = static_cast<std::int32_t>(State.range(0));
+  const auto h = static_cast<std::int32_t>(State.range(1));
+  QWidget host;
+  host.resize(w, h);
+  TMainBio chart(&host);
+  chart.SetCaption("13.01.1969.");
+  PaintChart(chart);  // first paint sizes the bitmap
+
+  TBitmapOutput floorOut(w, h);
+  TBitmap window(w, h);
+  PaintFloor(floorOut, window.Canvas(), w, h);
+
+  Clock::duration paint{}, floor{};
+  long news = 0, floorNews = 0;
+  for (auto _ : State) {
+    const long n0 = gNewCalls;
+    const auto t0 = Clock::now();
+    PaintChart(chart);
+    benchmark::DoNotOptimize(chart.Panel->WindowImage().constBits());  // pending drawing finished
+    const auto t1 = Clock::now();
+    const long n1 = gNewCalls;
+    PaintFloor(floorOut, window.Canvas(), w, h);
+    benchmark::DoNotOptimize(window.Image().constBits());
+    const auto t2 = Clock::now();
+    news += n1 - n0;
+    floorNews += gNewCalls - n1;
+    paint += t1 - t0;
+    floor += t2 - t1;
+    State.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double n = static_cast<double>(State.iterations());
+  const double paintUs = std::chrono::duration<double, std::micro>(paint).count() / n;
+  const double floorUs = std::chrono::duration<double, std::micro>(floor).count() / n;
+  State.counters["paint_us"] = paintUs;
+  State.counters["floor_us"] = floorUs;
+  State.counters["ratio"] = paintUs / floorUs;
+  State.counters["news_per_paint"] = static_cast<double>(news) / n;
+  State.counters["news_per_floor"] = static_cast<double>(floorNews) / n;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ChartPaint)
+    ->Args({640, 440})
+    ->Args({1920, 1080})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,190 @@
+// The chart object on a real, never shown panel: assembly, recomputation and
+// the painted picture.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "app/udate.h"
+#include "chart/ubdrawer.h"
+#include "platform/controls.h"
+#include "plot/uotherpanels.h"
+
+namespace quellix {
+namespace {
+
+// Pixels of the picture in one RGB colour.
+int CountColour(const QImage& Image, QRgb Colour) {
+  int n = 0;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x)
+      if ((Image.pixel(x, y) & 0xFFFFFF) == (Colour & 0xFFFFFF)) ++n;
+  return n;
+}
+
+QRgb PixelAt(TStdPanel& P, int X, int Y) { return P.WindowImage().pixel(X, Y) & 0xFFFFFF; }
+
+TEST(MainBio, AssemblyBeforeAnyCompute) {
+  QWidget host;
+  host.resize(600, 400);
+  TMainBio chart(&host);
+  TStdPanel& p = *chart.Panel;
+  EXPECT_EQ(p.parentWidget(), &host);
+  EXPECT_EQ(p.Align(), alClient);
+  EXPECT_EQ(p.geometry(), host.rect());
+  EXPECT_EQ(p.Color(), clWhite);
+  EXPECT_FALSE(p.AxisVisible());
+  EXPECT_EQ(p.BorderWidth(), 0);
+  EXPECT_FALSE(p.ScaleAllowed());
+  EXPECT_EQ(HelpContextOf(&p), 1005);
+  EXPECT_EQ(p.GetX0(), 0);
+  EXPECT_EQ(p.GetY0(), -14);
+  EXPECT_EQ(p.GetX1(), 30);
+  EXPECT_EQ(p.GetY1(), 12);
+
+  // Panel axes (top layer, hidden), biorhythm axes, seven lines, legend.
+  TGColl& c = p.DrawerList();
+  ASSERT_EQ(c.Count(), 10);
+  EXPECT_EQ(c.Items(0), &p.Axes());
+  EXPECT_EQ(c.Items(1), chart.AxesDrawer);
+  for (std::int32_t k = 0; k < CycleCount; ++k) {
+    SCOPED_TRACE(k);
+    TBioLineDrawer* l = chart.Lines[static_cast<std::size_t>(k)];
+    EXPECT_EQ(c.Items(2 + k), l);
+    EXPECT_EQ(l->Owner(), chart.Panel);
+    EXPECT_EQ(l->LineColor(), Cycles[k].Color);
+    EXPECT_EQ(l->MarkerStyle(), Cycles[k].MarkerStyle);
+    EXPECT_EQ(l->MarkerSize(), 3);
+    EXPECT_EQ(l->Visible(), k < 3);
+    EXPECT_TRUE(l->ShowZeroMarks);
+    EXPECT_EQ(l->Points().Count(), 0);
+    EXPECT_EQ(chart.Legend->Lines.at(static_cast<std::size_t>(k)), l);
+    EXPECT_EQ(chart.Legend->Names.at(static_cast<std::size_t>(k)), Cycles[k].Name);
+  }
+  EXPECT_EQ(c.Items(9), chart.Legend);
+  EXPECT_EQ(chart.AxesDrawer->Owner(), chart.Panel);
+  EXPECT_EQ(chart.Legend->Owner(), chart.Panel);
+  EXPECT_TRUE(chart.Caption.empty());
+  EXPECT_TRUE(chart.Legend->Caption.empty());
+}
+
+TEST(MainBio, ComputeFillsEveryCycleAndFollowsThePeriod) {
+  QWidget host;
+  host.resize(600, 400);
+  TMainBio chart(&host);
+  chart.Lines[4]->SetVisible(false);
+  for (const std::int32_t period : {60, 10, 15}) {
+    SCOPED_TRACE(period);
+    chart.Compute(1969, 1, 13, 2001, 12, 7, period, 2001, 12, 22);
+    EXPECT_EQ(chart.Panel->GetX1(), period);
+    EXPECT_EQ(chart.Panel->GetX0(), 0);
+    for (TBioLineDrawer* l : chart.Lines) EXPECT_EQ(l->Points().Count(), period + 1);  // hidden ones too
+    EXPECT_EQ(chart.AxesDrawer->Period, period);
+  }
+  EXPECT_EQ(chart.AxesDrawer->WinYear, 2001);
+  EXPECT_EQ(chart.AxesDrawer->WinMonth, 12);
+  EXPECT_EQ(chart.AxesDrawer->WinDay, 7);
+  EXPECT_EQ(chart.AxesDrawer->SelYear, 2001);
+  EXPECT_EQ(chart.AxesDrawer->SelMonth, 12);
+  EXPECT_EQ(chart.AxesDrawer->SelDay, 22);
+  // 12016 days after the birth date: the first values of the first three cycles.
+  EXPECT_NEAR(chart.Lines[0]->Points().GetY(0), 3.984, 5e-4);
+  EXPECT_NEAR(chart.Lines[1]->Points().GetY(0), 7.818, 5e-4);
+  EXPECT_NEAR(chart.Lines[2]->Points().GetY(0), 6.901, 5e-4);
+  EXPECT_EQ(chart.Lines[6]->Points().GetX(15), 15);
+}
+
+// 600 x 260 pixels for period 30: 20 pixels a day, 10 a unit, as the
+// recording tests use.
+class MainBioPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Host.resize(600, 260);
+    Chart = std::make_unique<TMainBio>(&Host);
+    Chart->SetCaption("13.01.1969.");
+  }
+  // Window 10.03.2002, selected day 25.03.2002 (column 15).
+  void Compute() { Chart->Compute(1969, 1, 13, 2002, 3, 10, 30, 2002, 3, 25); }
+  QWidget Host;
+  std::unique_ptr<TMainBio> Chart;
+};
+
+TEST_F(MainBioPicture, BandEdgesAndBoxesLandWhereTheDrawersPutThem) {
+  Compute();
+  TStdPanel& p = *Chart->Panel;
+  ASSERT_EQ(p.WindowImage().size(), QSize(600, 260));
+  EXPECT_EQ(PixelAt(p, 310, 5), QColor(192, 192, 192).rgb() & 0xFFFFFF);  // band, above the curves
+  EXPECT_EQ(PixelAt(p, 299, 5), QColor(0, 0, 128).rgb() & 0xFFFFFF);      // navy left edge, two wide
+  EXPECT_EQ(PixelAt(p, 300, 5), QColor(0, 0, 128).rgb() & 0xFFFFFF);
+  EXPECT_EQ(PixelAt(p, 319, 5), QColor(0, 0, 128).rgb() & 0xFFFFFF);
+  EXPECT_EQ(PixelAt(p, 250, 5), 0xFFFFFFu);                                 // plain background
+  EXPECT_EQ(PixelAt(p, 250, 120), QColor(128, 128, 128).rgb() & 0xFFFFFF);  // zero line
+  EXPECT_EQ(PixelAt(p, 440, 5), QColor(128, 0, 128).rgb() & 0xFFFFFF);      // first of April
+  // Caption box at the top left, legend box at the top right: grey border, white inside.
+  EXPECT_EQ(PixelAt(p, 10, 20), QColor(128, 128, 128).rgb() & 0xFFFFFF);
+  EXPECT_EQ(PixelAt(p, 594, 30), QColor(128, 128, 128).rgb() & 0xFFFFFF);
+  EXPECT_EQ(PixelAt(p, 595, 30), 0u);                                     // shadow
+  EXPECT_GT(CountColour(p.WindowImage(), QColor(0, 0, 255).rgb()), 100);  // Physical curve and sample
+}
+
+TEST_F(MainBioPicture, BlackAndWhiteKeepsOnlyTheBandGrey) {
+  Chart->Panel->SetBWColors(true);
+  Compute();
+  TStdPanel& p = *Chart->Panel;
+  EXPECT_EQ(PixelAt(p, 310, 5), QColor(192, 192, 192).rgb() & 0xFFFFFF);
+  EXPECT_EQ(PixelAt(p, 299, 5), 0u);
+  EXPECT_EQ(PixelAt(p, 250, 120), 0u);
+  EXPECT_EQ(CountColour(p.WindowImage(), QColor(0, 0, 255).rgb()), 0);
+  EXPECT_EQ(CountColour(p.WindowImage(), QColor(255, 0, 0).rgb()), 0);  // no red diamonds
+}
+
+TEST_F(MainBioPicture, HidingALineNeedsOnlyARedraw) {
+  Compute();
+  TStdPanel& p = *Chart->Panel;
+  const QRgb blue = QColor(0, 0, 255).rgb();
+  ASSERT_GT(CountColour(p.WindowImage(), blue), 0);
+  Chart->Lines[0]->SetVisible(false);
+  const QRgb teal = QColor(0, 128, 128).rgb();
+  ASSERT_EQ(CountColour(p.WindowImage(), teal), 0);
+  Chart->Lines[5]->SetVisible(true);
+  p.Redraw();
+  EXPECT_EQ(CountColour(p.WindowImage(), blue), 0);    // curve and legend sample gone
+  EXPECT_GT(CountColour(p.WindowImage(), teal), 100);  // Self-awareness
+  EXPECT_EQ(Chart->Lines[0]->Points().Count(), 31);
+}
+
+TEST_F(MainBioPicture, CaptionShowsAtTheNextPaintOnly) {
+  Compute();
+  const QImage before = Chart->Panel->WindowImage();
+  Chart->SetCaption("A much longer caption than before");
+  EXPECT_EQ(Chart->Caption, "A much longer caption than before");
+  EXPECT_EQ(Chart->Legend->Caption, Chart->Caption);
+  EXPECT_EQ(Chart->Panel->WindowImage(), before);
+  Chart->Panel->Redraw();
+  EXPECT_NE(Chart->Panel->WindowImage(), before);
+}
+
+TEST(MainBio, DestructionTakesThePanelAndLeavesTheHost) {
+  QWidget host;
+  QPointer<QWidget> panel;
+  {
+    TMainBio chart(&host);
+    panel = chart.Panel;
+    chart.Compute(1969, 1, 13, 2002, 3, 10, 30, 2002, 3, 25);
+  }
+  EXPECT_TRUE(panel.isNull());
+  EXPECT_TRUE(host.findChildren<QWidget*>().isEmpty());
+
+  // A host destroyed first takes the panel with it; the chart then lets go quietly.
+  auto early = std::make_unique<QWidget>();
+  auto chart = std::make_unique<TMainBio>(early.get());
+  early.reset();
+  chart.reset();
+}
+
+}  // namespace
+}  // namespace quellix
