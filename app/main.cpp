@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "app/udate.h"
+#include "plot/uspanel.h"
 
 namespace quellix {
 
