@@ -15,6 +15,7 @@
 #include "app/main.h"
 #include "app/udate.h"
 #include "platform/registry.h"
+#include "plot/uspanel.h"
 
 using namespace quellix;
 namespace fs = std::filesystem;
@@ -100,6 +101,8 @@ TEST_F(MainWindowTest, ControlsCarryTheirDesignNamesTextsAndHelpContexts) {
   EXPECT_EQ(HelpContextOf(&f), 1000);
   EXPECT_EQ(HelpContextOf(f.DateStart), 1005);
   EXPECT_EQ(HelpContextOf(f.Button1), 1005);
+  EXPECT_EQ(f.Chart->Panel->parentWidget(), f.Panel2);
+  EXPECT_EQ(HelpContextOf(f.Chart->Panel), 1005);
   EXPECT_EQ(f.BiorythmUnderstanging1->property("helpContext").toInt(), 1000);
 }
 
@@ -260,6 +263,9 @@ TEST_F(MainWindowTest, DateButtonsAndPeriodRecalculate) {
     EXPECT_EQ(f.DateStart->date(), s.to) << (f.*s.button)->objectName().toStdString();
     EXPECT_EQ(f.LastComputed().Selected, s.to);
     EXPECT_EQ(f.LastComputed().WindowStart, s.to.addDays(-15));
+    const TBioAxesDrawer& a = *f.Chart->AxesDrawer;  // what the chart was handed
+    EXPECT_EQ(QDate(a.SelYear, a.SelMonth, a.SelDay), s.to);
+    EXPECT_EQ(QDate(a.WinYear, a.WinMonth, a.WinDay), s.to.addDays(-15));
   }
 
   // Period 15 from 20.03.2002 starts 8 days before.
@@ -271,6 +277,9 @@ TEST_F(MainWindowTest, DateButtonsAndPeriodRecalculate) {
   EXPECT_EQ(f.LastComputed().Period, 15);
   EXPECT_EQ(f.LastComputed().WindowStart, QDate(2002, 3, 12));
   EXPECT_EQ(f.Period->text(), "15");
+  EXPECT_EQ(f.Chart->AxesDrawer->Period, 15);
+  EXPECT_EQ(f.Chart->AxesDrawer->WinDay, 12);
+  EXPECT_EQ(f.Chart->Lines[6]->Points().Count(), 16);  // hidden cycles are computed too
 
   // A typed date is taken by "Calculate".
   f.DateBorn->setDate(QDate(1980, 3, 5));
