@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
   using namespace quellix;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quellix");
-  QApplication::setApplicationDisplayName("Quellix");
   QApplication::setDesktopFileName("quellix");
 
   TSingleInstance instance(QStringLiteral("QUELLIX"));
