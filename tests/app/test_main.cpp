@@ -15,6 +15,7 @@
 #include "app/main.h"
 #include "app/udate.h"
 #include "platform/registry.h"
+#include "tests/support/config_home.h"
 #include "plot/uspanel.h"
 
 using namespace quellix;
@@ -24,29 +25,8 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quellix-main-XXXXXX";
-    dir = ::mkdtemp(tmpl);
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    hadOld = old != nullptr;
-    if (old) oldValue = old;
-    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    file = dir + "/Brelvo/Quellix.reg";
-  }
-  void TearDown() override {
-    if (hadOld)
-      ::setenv("XDG_CONFIG_HOME", oldValue.c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(dir);
-  }
-  void PutRaw(const std::string& text) {
-    fs::create_directories(dir + "/Brelvo");
-    std::ofstream(file, std::ios::binary) << text;
-  }
-  void Put(const std::string& values) {
-    PutRaw("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n" + values);
-  }
+  void PutRaw(const std::string& text) { home.PutRaw(text); }
+  void Put(const std::string& values) { home.Put(values); }
   static std::string Visible(const TFMain& f) {
     std::string s;
     for (int k = 0; k < CycleCount; ++k) s += f.Chart->Lines[k]->Visible() ? '1' : '0';
@@ -54,8 +34,8 @@ class MainWindowTest : public ::testing::Test {
   }
   static std::string Caption(const TFMain& f) { return f.Chart->Caption; }
 
-  std::string dir, file, oldValue;
-  bool hadOld = false;
+  quellix::testing::TConfigHome home;
+  const std::string dir = home.Dir(), file = home.File();
 };
 
 TEST_F(MainWindowTest, FirstRunShowsTheDefaults) {
