@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -27,16 +26,6 @@ QFont PixelFont(const QString& Family, int Pixels, bool Bold = false) {
   f.setPixelSize(Pixels);
   f.setBold(Bold);
   return f;
-}
-
-// The faces of the design, where they are not installed, are asked for as
-// their metric-compatible stand-ins, so the designed sizes hold the texts.
-void InstallFontSubstitutes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  for (const char* name : {"MS Sans Serif", "Tahoma"})
-    if (!QFontDatabase::hasFamily(name)) QFont::insertSubstitutions(name, {"Liberation Sans", "Arial"});
 }
 
 QString Printf(const char* Format, int A, int B, int C) {

@@ -1,5 +1,7 @@
 #include "platform/controls.h"
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVariant>
@@ -60,6 +62,14 @@ int HelpContextOf(const QWidget* W) {
     if (c != 0) return c;
   }
   return 0;
+}
+
+void InstallFontSubstitutes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const char* name : {"MS Sans Serif", "Tahoma"})
+    if (!QFontDatabase::hasFamily(name)) QFont::insertSubstitutions(name, {"Liberation Sans", "Arial"});
 }
 
 }  // namespace quellix

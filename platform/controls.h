@@ -56,4 +56,10 @@ class TGradientCaption : public QWidget {
 void SetHelpContext(QWidget* W, int Context);
 int HelpContextOf(const QWidget* W);
 
+// The faces the windows and the chart ask for ("MS Sans Serif", "Tahoma"),
+// where they are not installed, come as the metric-compatible Liberation
+// Sans, so the designed sizes hold their texts. Once per process, after the
+// application object exists.
+void InstallFontSubstitutes();
+
 }  // namespace quellix

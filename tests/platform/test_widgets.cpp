@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QEventLoop>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalSpy>
@@ -213,6 +215,22 @@ TEST(FormatSettings, FixedWhateverTheLocaleSays) {
   TDateField d;
   d.setDate(QDate(2004, 2, 29));
   EXPECT_EQ(d.text(), "29.02.2004");
+}
+
+}  // namespace
+
+namespace {
+
+// Without the substitutes fontconfig answers "Tahoma" with a wider face than
+// the program's, and the caption box of the chart changes size.
+TEST(Fonts, DesignFacesComeAsLiberationSans) {
+  quellix::InstallFontSubstitutes();
+  for (const char* name : {"MS Sans Serif", "Tahoma"}) {
+    if (QFontDatabase::hasFamily(name)) continue;  // the real face is there
+    QFont f(name);
+    f.setPixelSize(13);
+    EXPECT_EQ(QFontInfo(f).family(), "Liberation Sans") << name;
+  }
 }
 
 }  // namespace

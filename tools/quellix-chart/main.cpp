@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "chart/ubdrawer.h"
+#include "platform/controls.h"
 #include "platform/canvas.h"
 #include "plot/uotherpanels.h"
 #include "plot/uoutput_canvas.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
+  InstallFontSubstitutes();  // the caption's face as the program shows it
 
   QWidget host;
   host.resize(o.Width, o.Height);
