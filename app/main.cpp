@@ -88,7 +88,7 @@ void TFMain::BuildControls() {
   GradientCaption1->setObjectName("GradientCaption1");
   GradientCaption1->SetCaption("Quellix");
   GradientCaption1->SetStartColor(Qt::red);
-  GradientCaption1->setFont(PixelFont("MS Sans Serif", 13, true));
+  GradientCaption1->setFont(PixelFont("MS Sans Serif", 13));
   layout->addWidget(GradientCaption1);
 
   MainMenu1 = new QMenuBar(this);

@@ -86,6 +86,47 @@ TEST_F(MainWindowTest, ControlsCarryTheirDesignNamesTextsAndHelpContexts) {
   EXPECT_EQ(f.BiorythmUnderstanging1->property("helpContext").toInt(), 1000);
 }
 
+// Places and sizes within the bar as designed; the lower row sits at 25 and
+// the minus buttons and "Set Name" are narrower so that nothing overlaps.
+TEST_F(MainWindowTest, BarControlsStandWhereDesigned) {
+  TFMain f;
+  const std::pair<const char*, QRect> places[] = {
+      {"Button1", {8, 6, 75, 43}},     {"NameB", {88, 25, 64, 20}},    {"DateBorn", {152, 4, 89, 21}},
+      {"fpbut", {152, 25, 89, 20}},    {"DateStart", {312, 4, 89, 21}}, {"Current", {312, 25, 89, 20}},
+      {"SevMin", {404, 4, 48, 20}},    {"SevPlus", {452, 4, 53, 20}},   {"OneMinus", {404, 25, 48, 20}},
+      {"OnePlus", {452, 25, 53, 20}},  {"Period", {560, 4, 41, 21}},    {"UpDownPeriod", {601, 4, 15, 21}},
+      {"CustBut", {508, 25, 109, 20}},
+  };
+  for (const auto& [name, rect] : places) {
+    QWidget* w = f.Panel1->findChild<QWidget*>(name);
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_EQ(w->geometry(), rect) << name;
+  }
+  const std::pair<QLabel*, QPoint> labels[] = {{f.Label1, {88, 7}}, {f.Label2, {248, 7}}, {f.Label3, {512, 7}}};
+  for (const auto& [label, at] : labels) {
+    EXPECT_EQ(label->pos(), at) << label->objectName().toStdString();
+    EXPECT_EQ(label->font().pixelSize(), 13);
+    EXPECT_EQ(label->font().family(), "MS Sans Serif");
+  }
+  EXPECT_EQ(f.font().pixelSize(), 11);
+  EXPECT_EQ(f.font().family(), "MS Sans Serif");
+  EXPECT_EQ(f.Button1->font().pixelSize(), 11);
+  EXPECT_TRUE(f.CustBut->font().bold());
+  EXPECT_FALSE(f.Button1->font().bold());
+  // The title strip: 13 pixels, not bold, in the caption-text colour.
+  EXPECT_EQ(f.GradientCaption1->font().pixelSize(), 13);
+  EXPECT_EQ(f.GradientCaption1->font().family(), "MS Sans Serif");
+  EXPECT_FALSE(f.GradientCaption1->font().bold());
+
+  EXPECT_EQ(f.UpDownPeriod->Min(), 10);
+  EXPECT_EQ(f.UpDownPeriod->Max(), 60);
+  EXPECT_EQ(f.UpDownPeriod->Increment(), 5);
+  EXPECT_FALSE(f.UpDownPeriod->Wrap());
+  EXPECT_EQ(f.UpDownPeriod->Associate(), f.Period);
+  EXPECT_EQ(f.DateBorn->displayFormat(), "dd.MM.yyyy");
+  EXPECT_EQ(f.DateStart->CalendarTitle(), "Date");
+}
+
 TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
   TFMain f;
   auto texts = [](QMenu* m) {
