@@ -415,8 +415,12 @@ void TFMain::NameBClick() {
   QInputDialog d(this, Qt::Tool);
   d.setWindowTitle("Please Enter Name:");
   d.setInputMode(QInputDialog::TextInput);
+  // The title asks for the name: no prompt line of Qt's own above the edit.
+  d.setLabelText(QString());
+  for (QLabel* l : d.findChildren<QLabel*>()) l->hide();
   d.setTextValue(QString::fromStdString(PersonName));
   d.setOkButtonText("Ok");
+  d.setCancelButtonText("Cancel");
   d.resize(std::max(d.sizeHint().width(), 260), d.sizeHint().height());
   if (d.exec() != QDialog::Accepted) return;
   PersonName = d.textValue().trimmed().toStdString();

@@ -383,8 +383,13 @@ TEST_F(MainWindowTest, SetNameChangesTheCaptionUnlessCancelled) {
   TFMain f;
   f.show();
   QString title;
+  QStringList shown;  // visible texts of the dialog besides its title
   WhenDialogShows([&](QWidget* d) {
     title = d->windowTitle();
+    for (QLabel* l : d->findChildren<QLabel*>())
+      if (l->isVisible() && !l->text().isEmpty()) shown << l->text();
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->isVisible()) shown << b->text();
     auto* in = qobject_cast<QInputDialog*>(d);
     ASSERT_NE(in, nullptr);
     in->setTextValue("  Bea ");
@@ -392,6 +397,8 @@ TEST_F(MainWindowTest, SetNameChangesTheCaptionUnlessCancelled) {
   });
   QTest::mouseClick(f.NameB, Qt::LeftButton);
   EXPECT_EQ(title, "Please Enter Name:");
+  shown.sort();
+  EXPECT_EQ(shown.join('|').toStdString(), "Cancel|Ok");  // the title is the only prompt
   EXPECT_EQ(f.PersonName, "Bea");
   EXPECT_EQ(Caption(f), "Bea - 13.01.1969.");
 
