@@ -185,6 +185,25 @@ TEST_F(AxesPeriod30, BlackAndWhiteMakesEveryLineBlackButKeepsTheSilverBand) {
   EXPECT_EQ(Out.CountOf("SetPenColor"), 1u + 2 * 1 + 2 * 2);  // frame, one month, two navy edges
 }
 
+// The last column is the day after the window: a first of the month there
+// gets its pen change but no label, and as the selected day's right edge its
+// navy lines, which are not clipped, stand on the area's last pixel and beyond.
+TEST(BioAxesDrawer, LastColumnAsFirstOfMonthAndRightEdgeOfTheSelectedDay) {
+  TBioAxesDrawer a(nullptr);
+  SetDates(a, 2002, 3, 2, 30, 2002, 3, 31);  // column 30 is 01.04.2002
+  TFontRecorder out;
+  Paint({&a}, out, ChartMapping(30));
+  const Log l = Picture(out);
+  ASSERT_GE(l.size(), 8u);
+  EXPECT_EQ(Log(l.end() - 8, l.end()),
+            (Log{"SetPenColor(0x800080)", "SetPenColor(0x808080)", "SetPenColor(0x800000)", "MoveTo(599,260)",
+                 "LineTo(599,0)", "MoveTo(600,260)", "LineTo(600,0)", "SetPenColor(0x808080)"}));
+  const Log texts = out.Texts();
+  ASSERT_EQ(texts.size(), 30u);
+  EXPECT_EQ(texts.back(), "31");
+  EXPECT_EQ(out.Sizes().back(), 10);
+}
+
 TEST(BioAxesDrawer, LabelsWalkAcrossYearAndMonthEnds) {
   const struct {
     std::int32_t Y, M, D;
