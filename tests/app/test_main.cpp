@@ -150,6 +150,11 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
   EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Biorhythm", "&Help"}));  // the last two stay hidden
   EXPECT_EQ(f.MainMenu1->actions().size(), 6);
   EXPECT_EQ(TFMain::DateTesterText(), "1979.1.31");
+
+  f.show();
+  f.Exit1->trigger();  // closes the window as the user does, settings and all
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(TRegData().GetInt("Period"), 30);
 }
 
 // Every text fits its control with the fonts at hand, no control of the bar
