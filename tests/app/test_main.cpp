@@ -15,8 +15,8 @@
 #include "app/main.h"
 #include "app/udate.h"
 #include "platform/registry.h"
-#include "tests/support/config_home.h"
 #include "plot/uspanel.h"
+#include "tests/support/config_home.h"
 
 using namespace quellix;
 namespace fs = std::filesystem;
@@ -91,7 +91,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirDesignNamesTextsAndHelpContexts) {
 TEST_F(MainWindowTest, BarControlsStandWhereDesigned) {
   TFMain f;
   const std::pair<const char*, QRect> places[] = {
-      {"Button1", {8, 6, 75, 43}},     {"NameB", {88, 25, 64, 20}},    {"DateBorn", {152, 4, 89, 21}},
+      {"Button1", {8, 6, 75, 43}},     {"NameB", {88, 25, 64, 20}},     {"DateBorn", {152, 4, 89, 21}},
       {"fpbut", {152, 25, 89, 20}},    {"DateStart", {312, 4, 89, 21}}, {"Current", {312, 25, 89, 20}},
       {"SevMin", {404, 4, 48, 20}},    {"SevPlus", {452, 4, 53, 20}},   {"OneMinus", {404, 25, 48, 20}},
       {"OnePlus", {452, 25, 53, 20}},  {"Period", {560, 4, 41, 21}},    {"UpDownPeriod", {601, 4, 15, 21}},
@@ -102,7 +102,8 @@ TEST_F(MainWindowTest, BarControlsStandWhereDesigned) {
     ASSERT_NE(w, nullptr) << name;
     EXPECT_EQ(w->geometry(), rect) << name;
   }
-  const std::pair<QLabel*, QPoint> labels[] = {{f.Label1, {88, 7}}, {f.Label2, {248, 7}}, {f.Label3, {512, 7}}};
+  const std::pair<QLabel*, QPoint> labels[] = {
+      {f.Label1, {88, 7}}, {f.Label2, {248, 7}}, {f.Label3, {512, 7}}};
   for (const auto& [label, at] : labels) {
     EXPECT_EQ(label->pos(), at) << label->objectName().toStdString();
     EXPECT_EQ(label->font().pixelSize(), 13);

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "chart/ubdrawer.h"
-#include "platform/controls.h"
 #include "platform/canvas.h"
+#include "platform/controls.h"
 #include "plot/uotherpanels.h"
 #include "plot/uoutput_canvas.h"
 #include "tools/quellix-chart/chartargs.h"
