@@ -313,6 +313,16 @@ TEST_F(MainWindowTest, DateButtonsAndPeriodRecalculate) {
   QTest::mouseClick(f.Button1, Qt::LeftButton);
   EXPECT_EQ(f.LastComputed().Born, QDate(1980, 3, 5));
   EXPECT_EQ(Caption(f), "05.03.1980.");
+
+  // Typed on the keyboard, and no recalculation before "Calculate".
+  QApplication::setActiveWindow(&f);
+  f.DateBorn->setFocus();
+  QTest::keyClick(f.DateBorn, Qt::Key_Home);
+  QTest::keyClicks(f.DateBorn, "24.12.1975");
+  EXPECT_EQ(f.LastComputed().Born, QDate(1980, 3, 5));
+  QTest::mouseClick(f.Button1, Qt::LeftButton);
+  EXPECT_EQ(f.LastComputed().Born, QDate(1975, 12, 24));
+  EXPECT_EQ(Caption(f), "24.12.1975.");
 }
 
 TEST_F(MainWindowTest, CalendarDatesRecalculateAndEarlyStartOnlyWarns) {

@@ -99,6 +99,43 @@ TEST(DateField, AcceptsOnlyDatesTakenFromTheCalendar) {
   EXPECT_EQ(f.text(), "31.12.2001");
 }
 
+// Digits go over the text from the cursor on; dots may be typed or left out.
+TEST(DateField, TypedDigitsOverwriteTheDate) {
+  const struct {
+    const char* Keys;
+    bool SelectAll;  // else the cursor stands at the start
+    QDate Typed, AfterLeaving;
+  } cases[] = {
+      {"10.05.1960", false, QDate(1960, 5, 10), QDate(1960, 5, 10)},
+      {"10051960", true, QDate(1960, 5, 10), QDate(1960, 5, 10)},
+      {"0305", false, QDate(2026, 5, 3), QDate(2026, 5, 3)},
+      // 29 is kept while February of 2026 lacks it, until the year makes it a date
+      {"29022004", false, QDate(2004, 2, 29), QDate(2004, 2, 29)},
+      {"31.12.9999.1", false, QDate(9999, 12, 31), QDate(9999, 12, 31)},  // nothing beyond the end
+      {"3", false, QDate(2026, 12, 22), QDate(2026, 12, 22)},             // 32 is no day: the last date stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    QWidget top;
+    TDateField f(&top);
+    QLineEdit other(&top);
+    other.move(0, 40);
+    f.setDate(QDate(2026, 12, 22));
+    top.show();
+    QApplication::setActiveWindow(&top);
+    f.setFocus();
+    if (c.SelectAll)
+      f.selectAll();
+    else
+      QTest::keyClick(&f, Qt::Key_Home);
+    QTest::keyClicks(&f, c.Keys);
+    EXPECT_EQ(f.date(), c.Typed);
+    other.setFocus();  // leaving the field settles what it shows
+    EXPECT_EQ(f.date(), c.AfterLeaving);
+    EXPECT_EQ(f.text(), c.AfterLeaving.toString("dd.MM.yyyy"));
+  }
+}
+
 // Each test gets its own runtime folder.
 class SingleInstanceTest : public ::testing::Test {
  protected:
