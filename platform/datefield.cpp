@@ -43,6 +43,12 @@ void TDateField::keyPressEvent(QKeyEvent* Event) {
   QDateEdit::keyPressEvent(Event);
 }
 
+void TDateField::focusOutEvent(QFocusEvent* Event) {
+  FTyped.clear();
+  FShown.clear();
+  QDateEdit::focusOutEvent(Event);
+}
+
 void TDateField::TypeOver(QChar C) {
   QLineEdit* e = lineEdit();
   QString text = e->text() == FShown && FTyped.size() == FShown.size() ? FTyped : e->text();

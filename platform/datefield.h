@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateEdit>
 
+class QFocusEvent;
 class QKeyEvent;
 
 namespace quellix {
@@ -28,6 +29,7 @@ class TDateField : public QDateEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  void focusOutEvent(QFocusEvent* Event) override;
 
  private:
   void Accept(QDate Date);
@@ -35,7 +37,7 @@ class TDateField : public QDateEdit {
   QString FTitle;
   // What was typed, and what the field showed for it: a day the month of the
   // moment does not have (29 before the year 2004 is typed) is kept here
-  // while the field shows the nearest date.
+  // while the field shows the nearest date, until the field loses the focus.
   QString FTyped, FShown;
 };
 
