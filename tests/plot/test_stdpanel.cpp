@@ -13,6 +13,7 @@
 
 #include "platform/formstream.h"
 #include "plot/uotherpanels.h"
+#include "tests/support/recording_output.h"
 
 using namespace quellix;
 
@@ -130,6 +131,22 @@ TEST(StdPanel, AxesShownPaintsPlotAreaBorderAndAxesInTwoPasses) {
     EXPECT_EQ(img.pixel(120, 150), axis);
     EXPECT_EQ(img.pixel(50, 120), axis);
     EXPECT_EQ(f.panel->WindowImage().copy(0, 0, 300, 200), img);
+  }
+}
+
+TEST(StdPanel, BorderStripsAreFilledInDevicePixelsLessTheBorder) {
+  for (bool bw : {false, true}) {
+    TStdPanel panel(nullptr);
+    panel.SetColor(Panel);
+    panel.SetBWColors(bw);
+    quellix::testing::TRecordingOutput out(300, 200);
+    out.OutputRect = Rect(50, 50, 250, 150);  // the plot area of 300 x 200 with B = 50
+    panel.PaintBorder(&out);
+    const std::string c = bw ? "0xFFFFFF" : "0x1E140A";
+    // Device strips (0, 0, 300, 50), (0, 0, 50, 200), (250, 0, 300, 200), (0, 150, 300, 200).
+    EXPECT_EQ(out.Log(), (std::vector<std::string>{
+                             "FillRect(-50,-50,250,0," + c + ")", "FillRect(-50,-50,0,150," + c + ")",
+                             "FillRect(200,-50,250,150," + c + ")", "FillRect(-50,100,250,150," + c + ")"}));
   }
 }
 
