@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -160,6 +161,26 @@ TEST(StdPanel, PlotAreaUnderElevenPixelsPaintsNothing) {
   f.panel->resize(111, 200);
   f.panel->Redraw();
   EXPECT_EQ(f.probe->Drawn.Width, 11);
+}
+
+TEST(StdPanel, BorderWidthsFromAnywhereInTheIntegerRangePaintSafely) {
+  struct TCase {
+    std::int32_t Border;
+    int Draws, Width;
+  };
+  const TCase cases[] = {
+      {-20, 1, 340},  // a negative border widens the plot area beyond the window
+      {std::numeric_limits<std::int32_t>::min(), 0, 0},
+      {-(1 << 30), 0, 0},
+      {std::numeric_limits<std::int32_t>::max(), 0, 0},
+  };
+  for (const TCase& c : cases) {
+    TFixture f(300, 200);
+    f.panel->SetBorderWidth(c.Border);
+    f.panel->Redraw();
+    EXPECT_EQ(f.probe->Draws, c.Draws) << c.Border;
+    EXPECT_EQ(f.probe->Drawn.Width, c.Width) << c.Border;
+  }
 }
 
 TEST(StdPanel, AxesHiddenMakesTheWholeWindowThePlotArea) {
