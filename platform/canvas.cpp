@@ -70,7 +70,49 @@ TColor FromQColor(const QColor& Color) {
              static_cast<std::uint8_t>(Color.blue()));
 }
 
-TCanvas::TCanvas(QPaintDevice* Device) : FDevice(Device) {}
+// Small least-recently-used sets of Qt pens and brushes. Building a QPen or
+// QBrush allocates; handing the painter one it already holds does not.
+template <typename TValue>
+struct TStateSet {
+  struct TSlot {
+    std::uint64_t Key = 0;
+    std::uint64_t Used = 0;
+    TValue Value;
+  };
+  static constexpr int kSlots = 16;
+  TSlot Slots[kSlots];
+  std::uint64_t Tick = 0;
+
+  // The value for Key; Make() builds it when it is not held.
+  template <typename TMake>
+  const TValue& Get(std::uint64_t Key, TMake&& Make) {
+    TSlot* oldest = &Slots[0];
+    for (TSlot& s : Slots) {
+      if (s.Used && s.Key == Key) {
+        s.Used = ++Tick;
+        return s.Value;
+      }
+      if (s.Used < oldest->Used) oldest = &s;
+    }
+    oldest->Key = Key;
+    oldest->Value = Make();
+    oldest->Used = ++Tick;
+    return oldest->Value;
+  }
+};
+
+struct TCanvas::TCache {
+  TStateSet<QPen> Pens;
+  TStateSet<QBrush> Brushes;
+};
+
+namespace {
+std::uint64_t StateKey(TColor Color, std::uint32_t Kind) {
+  return static_cast<std::uint64_t>(Kind) << 32 | ColorToRGB(Color);
+}
+}  // namespace
+
+TCanvas::TCanvas(QPaintDevice* Device) : FDevice(Device), FCache(std::make_unique<TCache>()) {}
 
 TCanvas::~TCanvas() { SetDevice(nullptr); }
 
@@ -89,6 +131,7 @@ QPainter* TCanvas::Painter() {
   if (!p->begin(FDevice)) return nullptr;
   p->setRenderHint(QPainter::Antialiasing, false);
   p->setRenderHint(QPainter::TextAntialiasing, true);
+  p->setBackgroundMode(Qt::TransparentMode);
   FPainter = std::move(p);
   ApplyPen();
   ApplyBrush();
@@ -99,21 +142,24 @@ QPainter* TCanvas::Painter() {
 
 void TCanvas::ApplyPen() {
   if (!FPainter) return;
-  // A cosmetic one-pixel pen whose flat cap leaves out a line's last pixel,
-  // so that joined lines drawn in not-xor mode do not cancel at the joints.
-  QPen pen(ToQColor(FPenColor));
-  pen.setWidth(0);
-  pen.setCosmetic(true);
-  pen.setStyle(QtPenStyle(FPenStyle));
-  pen.setCapStyle(Qt::FlatCap);
-  pen.setJoinStyle(Qt::MiterJoin);
-  FPainter->setPen(pen);
+  FPainter->setPen(FCache->Pens.Get(StateKey(FPenColor, static_cast<std::uint32_t>(FPenStyle)), [this] {
+    // A cosmetic one-pixel pen whose flat cap leaves out a line's last pixel,
+    // so that joined lines drawn in not-xor mode do not cancel at the joints.
+    QPen pen(ToQColor(FPenColor));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    pen.setStyle(QtPenStyle(FPenStyle));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+  }));
 }
 
 void TCanvas::ApplyBrush() {
   if (!FPainter) return;
-  FPainter->setBrush(QBrush(ToQColor(FBrushColor), QtBrushStyle(FBrushStyle)));
-  FPainter->setBackgroundMode(Qt::TransparentMode);
+  const Qt::BrushStyle style = QtBrushStyle(FBrushStyle);
+  FPainter->setBrush(FCache->Brushes.Get(StateKey(FBrushColor, static_cast<std::uint32_t>(style)),
+                                         [&] { return QBrush(ToQColor(FBrushColor), style); }));
 }
 
 void TCanvas::ApplyMode() {
@@ -273,17 +319,14 @@ void TCanvas::CopyRect(const TRect& DestRect, TCanvas& Source, const TRect& Sour
                    SourceRect.Bottom - SourceRect.Top);
   const QRect to(DestRect.Left, DestRect.Top, DestRect.Right - DestRect.Left, DestRect.Bottom - DestRect.Top);
   if (from.isEmpty() || to.isEmpty()) return;
-  if (&Source != this && Source.FPainter) {
-    Source.FPainter->end();  // finish the source picture; it begins again on demand
-    Source.FPainter.reset();
-  }
-  p->save();
+  // The source may have a painter open: raster painting is done at once, so
+  // its pixels are complete and can be read as they are.
   p->setCompositionMode(QPainter::CompositionMode_Source);
   if (&Source == this)
     p->drawImage(to, image->copy(from));
   else
     p->drawImage(to, *image, from);
-  p->restore();
+  ApplyMode();
 }
 
 TBitmap::TBitmap(std::int32_t Width, std::int32_t Height) : FCanvas(std::make_unique<TCanvas>()) {
@@ -317,7 +360,8 @@ void TBitmap::SetSize(std::int32_t Width, std::int32_t Height) {
 }
 
 const QImage& TBitmap::Image() {
-  FCanvas->SetDevice(&FImage);  // ends pending painting; the canvas begins again on demand
+  // Raster painting is done at once, so the painter may stay open; a copy of
+  // an image that is being painted is a deep one.
   return FImage;
 }
 

@@ -77,14 +77,18 @@ class TCanvas {
   QPainter* Painter();
 
  private:
+  struct TCache;
+
   void ApplyPen();
   void ApplyBrush();
   void ApplyMode();
-  void ApplyFont();
   const QFont& QtFont();
 
   QPaintDevice* FDevice = nullptr;
   std::unique_ptr<QPainter> FPainter;
+  // Pens, brushes and prepared text kept between calls, so that drawing
+  // with state seen before builds no Qt objects.
+  std::unique_ptr<TCache> FCache;
   TColor FPenColor = clBlack;
   std::int32_t FPenStyle = psSolid;
   TPenMode FPenMode = TPenMode::pmCopy;
@@ -110,8 +114,7 @@ class TBitmap {
   // Keeps what fits of the old picture; new area is white. Same size: nothing.
   void SetSize(std::int32_t Width, std::int32_t Height);
   TCanvas& Canvas() { return *FCanvas; }
-  // The image; painting on the canvas may still be in progress, so read it
-  // through Image(), which finishes pending drawing first.
+  // The picture as drawn so far (the canvas keeps its painter open).
   const QImage& Image();
 
  private:
