@@ -1,10 +1,14 @@
 #include "platform/canvas.h"
 
+#include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPolygon>
 #include <QString>
+#include <QTextLayout>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace quellix {
@@ -101,10 +105,54 @@ struct TStateSet {
   }
 };
 
+// A text as drawn in one font: its width, and its shaped glyphs so that
+// drawing it again needs no layout.
+struct TCanvas::TTextInfo {
+  std::int32_t Width = -1;  // not measured yet
+  bool Prepared = false;
+  bool Fast = false;   // drawn from Runs; otherwise through drawText
+  qreal Baseline = 0;  // of the runs' positions
+  QList<QGlyphRun> Runs;
+};
+
+struct TCanvas::TFontInfo {
+  std::uint64_t Used = 0;  // 0: free
+  std::string Name;
+  std::int32_t PixelHeight = 0;
+  TFontStyles Style = 0;
+  QFont Font;       // measured with
+  QFont PaintFont;  // as a painter on an image holds it
+  bool HasPaintFont = false;
+  std::int32_t Ascent = 0;
+  std::int32_t Height = 0;
+  std::unordered_map<std::string, TTextInfo> Texts;
+};
+
 struct TCanvas::TCache {
   TStateSet<QPen> Pens;
   TStateSet<QBrush> Brushes;
+  static constexpr int kFonts = 8;
+  static constexpr std::size_t kTexts = 1024;  // per font; a full set starts again
+  TFontInfo Fonts[kFonts];
+  TFontInfo* Current = nullptr;
+  std::uint64_t Tick = 0;
+  int Dpi = 0;  // of the device the metrics were taken on
+
+  void ForgetFonts() {
+    for (TFontInfo& f : Fonts) {
+      f.Used = 0;
+      f.Texts.clear();
+    }
+    Current = nullptr;
+  }
 };
+
+namespace {
+constexpr std::uint32_t kTextPen = 0x100;  // pen kind of text, beside the pen styles
+constexpr TFontStyles kQtStyles = fsBold | fsItalic | fsUnderline | fsStrikeOut;
+// Sizes above this are drawn by Qt as outlines rather than from its glyph cache.
+constexpr std::int32_t kMaxCachedGlyphPixels = 64;
+}  // namespace
 
 namespace {
 std::uint64_t StateKey(TColor Color, std::uint32_t Kind) {
@@ -112,7 +160,7 @@ std::uint64_t StateKey(TColor Color, std::uint32_t Kind) {
 }
 }  // namespace
 
-TCanvas::TCanvas(QPaintDevice* Device) : FDevice(Device), FCache(std::make_unique<TCache>()) {}
+TCanvas::TCanvas(QPaintDevice* Device) : FCache(std::make_unique<TCache>()) { SetDevice(Device); }
 
 TCanvas::~TCanvas() { SetDevice(nullptr); }
 
@@ -122,6 +170,11 @@ void TCanvas::SetDevice(QPaintDevice* Device) {
     FPainter.reset();
   }
   FDevice = Device;
+  // Metrics depend on the device's resolution only.
+  if (Device && Device->logicalDpiY() != FCache->Dpi) {
+    FCache->ForgetFonts();
+    FCache->Dpi = Device->logicalDpiY();
+  }
 }
 
 QPainter* TCanvas::Painter() {
@@ -136,7 +189,6 @@ QPainter* TCanvas::Painter() {
   ApplyPen();
   ApplyBrush();
   ApplyMode();
-  FQtFontValid = false;
   return FPainter.get();
 }
 
@@ -168,19 +220,86 @@ void TCanvas::ApplyMode() {
                                                               : QPainter::CompositionMode_SourceOver);
 }
 
-const QFont& TCanvas::QtFont() {
-  if (!FQtFontValid || !(FQtFontOf == FFont)) {
-    QFont f(ToQString(FFont.Name()));
-    f.setPixelSize(FFont.PixelHeight());
-    f.setBold(FFont.Style() & fsBold);
-    f.setItalic(FFont.Style() & fsItalic);
-    f.setUnderline(FFont.Style() & fsUnderline);
-    f.setStrikeOut(FFont.Style() & fsStrikeOut);
-    FQtFont = f;
-    FQtFontOf = FFont;
-    FQtFontValid = true;
+TCanvas::TFontInfo& TCanvas::CurrentFont() {
+  TCache& c = *FCache;
+  const std::int32_t px = FFont.PixelHeight();
+  const TFontStyles style = FFont.Style() & kQtStyles;
+  const auto matches = [&](const TFontInfo& f) {
+    return f.Used && f.PixelHeight == px && f.Style == style && f.Name == FFont.Name();
+  };
+  if (c.Current && matches(*c.Current)) return *c.Current;
+  TFontInfo* oldest = &c.Fonts[0];
+  for (TFontInfo& f : c.Fonts) {
+    if (matches(f)) {
+      f.Used = ++c.Tick;
+      c.Current = &f;
+      return f;
+    }
+    if (f.Used < oldest->Used) oldest = &f;
   }
-  return FQtFont;
+  TFontInfo& f = *oldest;
+  f.Name = FFont.Name();
+  f.PixelHeight = px;
+  f.Style = style;
+  f.Font = QFont(ToQString(f.Name));
+  f.Font.setPixelSize(px);
+  f.Font.setBold(style & fsBold);
+  f.Font.setItalic(style & fsItalic);
+  f.Font.setUnderline(style & fsUnderline);
+  f.Font.setStrikeOut(style & fsStrikeOut);
+  f.HasPaintFont = false;
+  const QFontMetrics fm(f.Font, FDevice);
+  f.Ascent = fm.ascent();
+  f.Height = fm.height();
+  f.Texts.clear();
+  f.Used = ++c.Tick;
+  c.Current = &f;
+  return f;
+}
+
+TCanvas::TTextInfo& TCanvas::Measured(TFontInfo& Font, const std::string& Text) {
+  auto it = Font.Texts.find(Text);
+  if (it == Font.Texts.end()) {
+    if (Font.Texts.size() >= TCache::kTexts) Font.Texts.clear();
+    it = Font.Texts.emplace(Text, TTextInfo{}).first;
+  }
+  TTextInfo& t = it->second;
+  if (t.Width < 0) t.Width = QFontMetrics(Font.Font, FDevice).horizontalAdvance(ToQString(Text));
+  return t;
+}
+
+bool TCanvas::Prepare(QPainter& P, TFontInfo& Font, TTextInfo& Info, const std::string& Text) {
+  if (Info.Prepared) return Info.Fast;
+  Info.Prepared = true;
+  Info.Fast = false;
+  // Decorations, outline-drawn sizes, control characters and right-to-left
+  // text stay with drawText.
+  if (Font.Style & (fsUnderline | fsStrikeOut) || Font.PixelHeight > kMaxCachedGlyphPixels) return false;
+  const QString s = ToQString(Text);
+  for (const QChar ch : s)
+    if (ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() < 0xA0)) return false;
+  if (s.isRightToLeft()) return false;
+  if (!Font.HasPaintFont) {
+    P.setFont(Font.Font);
+    Font.PaintFont = P.font();
+    Font.HasPaintFont = true;
+  }
+  QTextLayout layout(s, Font.PaintFont);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+  option.setTextDirection(P.layoutDirection());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (line.isValid()) line.setLineWidth(1e6);
+  layout.endLayout();
+  if (line.isValid()) {
+    Info.Baseline = line.y() + line.ascent();
+    Info.Runs = line.glyphRuns();
+  }
+  Info.Fast = true;
+  return true;
 }
 
 void TCanvas::SetPenColor(TColor Color) {
@@ -288,27 +407,34 @@ void TCanvas::FillRect(const TRect& R) {
 }
 
 void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
-  const std::int32_t w = TextWidth(Text);
+  TFontInfo& f = CurrentFont();
+  TTextInfo& t = Measured(f, Text);
+  const std::int32_t w = t.Width;
   if (QPainter* p = Painter()) {
-    const QFont& f = QtFont();
-    p->setFont(f);
-    const QFontMetrics fm(f, FDevice);
-    const QString s = ToQString(Text);
+    const bool fast = FDevice->devType() == QInternal::Image && Prepare(*p, f, t, Text);
+    if (!fast) p->setFont(f.Font);
     TPlainMode plain(p);
-    if (FBrushStyle == bsSolid) p->fillRect(QRect(X, Y, w, fm.height()), ToQColor(FBrushColor));
-    p->save();
-    p->setPen(ToQColor(FFont.Color()));
-    p->drawText(QPoint(X, Y + fm.ascent()), s);
-    p->restore();
+    if (FBrushStyle == bsSolid) p->fillRect(QRect(X, Y, w, f.Height), ToQColor(FBrushColor));
+    const TColor color = FFont.Color();
+    if (fast) {
+      // The glyphs drawText would draw, from the ones shaped before.
+      p->setPen(FCache->Pens.Get(StateKey(color, kTextPen), [&] { return QPen(ToQColor(color)); }));
+      const QPointF at(X, Y + f.Ascent - t.Baseline);
+      for (const QGlyphRun& run : t.Runs) p->drawGlyphRun(at, run);
+      ApplyPen();
+    } else {
+      p->save();
+      p->setPen(ToQColor(color));
+      p->drawText(QPoint(X, Y + f.Ascent), ToQString(Text));
+      p->restore();
+    }
   }
   FPenPos = {X + w, Y};
 }
 
-std::int32_t TCanvas::TextWidth(const std::string& Text) {
-  return QFontMetrics(QtFont(), FDevice).horizontalAdvance(ToQString(Text));
-}
+std::int32_t TCanvas::TextWidth(const std::string& Text) { return Measured(CurrentFont(), Text).Width; }
 
-std::int32_t TCanvas::TextHeight(const std::string&) { return QFontMetrics(QtFont(), FDevice).height(); }
+std::int32_t TCanvas::TextHeight(const std::string&) { return CurrentFont().Height; }
 
 void TCanvas::CopyRect(const TRect& DestRect, TCanvas& Source, const TRect& SourceRect) {
   auto* image = dynamic_cast<QImage*>(Source.FDevice);

@@ -1,7 +1,6 @@
 #pragma once
 // Canvas and off-screen bitmap over QPainter and QImage (RGB32).
 
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
@@ -78,11 +77,18 @@ class TCanvas {
 
  private:
   struct TCache;
+  struct TFontInfo;
+  struct TTextInfo;
 
   void ApplyPen();
   void ApplyBrush();
   void ApplyMode();
-  const QFont& QtFont();
+  // The Qt font and metrics for FFont as it is now.
+  TFontInfo& CurrentFont();
+  // What is known of Text in the font; its width is measured.
+  TTextInfo& Measured(TFontInfo& Font, const std::string& Text);
+  // Makes the glyph runs of Text; false when it must go through drawText.
+  bool Prepare(QPainter& P, TFontInfo& Font, TTextInfo& Info, const std::string& Text);
 
   QPaintDevice* FDevice = nullptr;
   std::unique_ptr<QPainter> FPainter;
@@ -95,9 +101,6 @@ class TCanvas {
   TColor FBrushColor = clWhite;
   TBrushStyle FBrushStyle = bsSolid;
   TFont FFont;
-  TFont FQtFontOf;  // the font QtFont was made from
-  QFont FQtFont;
-  bool FQtFontValid = false;
   TPoint FPenPos;
 };
 
