@@ -2,7 +2,7 @@
 // block copy onto the window surface) beside the floor every picture of that
 // size pays: clearing a bitmap and copying it onto a window surface. Both are
 // timed in the same run, interleaved; operator new calls are counted per
-// paint.
+// paint (steady state, from the third paint on; the second is shown apart).
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +63,11 @@ void BM_ChartPaint(benchmark::State& State) {
   TMainBio chart(&host);
   chart.SetCaption("13.01.1969.");
   PaintChart(chart);  // first paint sizes the bitmap
+  // The axes label in the face the device holds, which the first paint's
+  // legend changed: the second paint is the first to draw the steady texts.
+  const long second0 = gNewCalls;
+  PaintChart(chart);
+  State.counters["news_second_paint"] = static_cast<double>(gNewCalls - second0);
 
   TBitmapOutput floorOut(w, h);
   TBitmap window(w, h);
