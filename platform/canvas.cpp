@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <QString>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <unordered_map>
@@ -333,7 +334,33 @@ void TCanvas::SetBrushStyle(TBrushStyle Style) {
 void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { FPenPos = {X, Y}; }
 
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
-  if (QPainter* p = Painter()) p->drawLine(QLine(FPenPos.X, FPenPos.Y, X, Y));
+  if (QPainter* p = Painter()) {
+    const TPoint from = FPenPos;
+    if ((X == from.X || Y == from.Y) && FPenStyle == psSolid && FPenMode == TPenMode::pmCopy &&
+        FDevice->devType() == QInternal::Image) {
+      // A level or upright solid line on an image is the run of pixels Qt's
+      // one-pixel pen covers (lowest end in, highest end out; a point is
+      // one pixel), filled at once instead of pixel by pixel.
+      std::int64_t l = std::min(from.X, X), r = std::max(from.X, X);
+      std::int64_t t = std::min(from.Y, Y), b = std::max(from.Y, Y);
+      if (Y == from.Y) {
+        if (l == r) ++r;
+        b = t + 1;
+      } else {
+        if (t == b) ++b;
+        r = l + 1;
+      }
+      l = std::max<std::int64_t>(l, 0);
+      t = std::max<std::int64_t>(t, 0);
+      r = std::min<std::int64_t>(r, FDevice->width());
+      b = std::min<std::int64_t>(b, FDevice->height());
+      if (l < r && t < b)
+        p->fillRect(QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
+                    ToQColor(FPenColor));
+    } else {
+      p->drawLine(QLine(from.X, from.Y, X, Y));
+    }
+  }
   FPenPos = {X, Y};
 }
 

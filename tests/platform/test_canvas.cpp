@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <string>
 
 #include "platform/canvas.h"
@@ -133,6 +134,39 @@ TEST(TCanvasState, PensAndBrushesFollowEveryChangeAcrossManyColours) {
         EXPECT_EQ(gaps, 0);
     }
   }
+}
+
+TEST(TCanvasLines, LevelAndUprightLinesCoverWhatQtsOnePixelPenCovers) {
+  // Both directions, single points, ends on, off and far outside the image.
+  const int ends[] = {-2000000000, -5, -1, 0, 1, 17, 38, 39, 40, 41, 2000000000};
+  const int across[] = {-1, 0, 9, 29, 30};
+  constexpr int W = 40, H = 30;
+  TBitmap bmp(W, H);
+  TCanvas& c = bmp.Canvas();
+  QImage want(W, H, QImage::Format_RGB32);
+  QPen pen(QColor(Rgb(clMaroon)));
+  pen.setWidth(0);
+  pen.setCosmetic(true);
+  pen.setCapStyle(Qt::FlatCap);
+  for (bool level : {true, false})
+    for (int a : ends)
+      for (int b : ends)
+        for (int k : across) {
+          const int x1 = level ? a : k, y1 = level ? k : a, x2 = level ? b : k, y2 = level ? k : b;
+          SCOPED_TRACE(testing::Message() << x1 << "," << y1 << " - " << x2 << "," << y2);
+          c.SetBrushColor(clWhite);
+          c.FillRect(Rect(0, 0, W, H));
+          c.SetPenColor(clMaroon);
+          c.MoveTo(x1, y1);
+          c.LineTo(x2, y2);
+          EXPECT_EQ(c.PenPos(), (TPoint{x2, y2}));
+          want.fill(Qt::white);
+          QPainter p(&want);
+          p.setPen(pen);
+          p.drawLine(QLine(x1, y1, x2, y2));
+          p.end();
+          ASSERT_EQ(bmp.Image(), want);
+        }
 }
 
 TEST(TCanvasState, PictureIsCurrentWhileItsPainterStaysOpen) {
