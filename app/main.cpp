@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "app/udate.h"
+#include "plot/uspanel.h"
 
 namespace quellix {
 
@@ -422,11 +423,14 @@ void TFMain::CustButClick() { Chart->Panel->Redraw(); }
 
 // Sets the name shown with the birth date.
 void TFMain::NameBClick() {
-  bool ok = false;
-  const QString name = QInputDialog::getText(this, "Please Enter Name:", QString(), QLineEdit::Normal,
-                                             QString::fromStdString(PersonName), &ok, Qt::Tool);
-  if (!ok) return;
-  PersonName = name.trimmed().toStdString();
+  QInputDialog d(this, Qt::Tool);
+  d.setWindowTitle("Please Enter Name:");
+  d.setInputMode(QInputDialog::TextInput);
+  d.setTextValue(QString::fromStdString(PersonName));
+  d.setOkButtonText("Ok");
+  d.resize(std::max(d.sizeHint().width(), 260), d.sizeHint().height());
+  if (d.exec() != QDialog::Accepted) return;
+  PersonName = d.textValue().trimmed().toStdString();
   Recalculate();
 }
 

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "app/chartstandin.h"
 #include "app/uregdata.h"
+#include "chart/ubdrawer.h"
 #include "platform/controls.h"
 #include "platform/datefield.h"
 #include "platform/updown.h"
 
 namespace quellix {
 
-// The chart object the window shows (see chartstandin.h).
-using TChart = TChartStandIn;
+// The chart object the window shows.
+using TChart = TMainBio;
 
 class TFMain : public QWidget {
   Q_OBJECT

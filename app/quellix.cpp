@@ -8,13 +8,15 @@
 
 #include "app/main.h"
 #include "platform/formatsettings.h"
+#include "platform/qtshell.h"
+#include "platform/shell.h"
+#include "plot/udpanel.h"
 #include "platform/singleinstance.h"
 
 int main(int argc, char** argv) {
   using namespace quellix;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quellix");
-  QApplication::setApplicationDisplayName("Quellix");
   QApplication::setDesktopFileName("quellix");
 
   TSingleInstance instance(QStringLiteral("QUELLIX"));
@@ -30,6 +32,10 @@ int main(int argc, char** argv) {
   instance.Listen();
 
   ApplyFormatSettings();
+  // Problems reach the user in message boxes, also those raised while the
+  // chart paints or answers the mouse.
+  InstallMessageBox();
+  TDPanel::OnEventError = [](const std::exception& E) { ShowMessage(E.what()); };
   QApplication::setWindowIcon(QIcon(":/quellix.svg"));
   TFMain form;
   form.show();

@@ -59,6 +59,39 @@ inline int HashSlot(std::uint32_t b0, std::uint32_t b1, std::uint32_t b2) {
   return static_cast<int>(((key * 40543u) >> 4) & 0x0FFF);
 }
 
+// Number of bytes equal to P[0] from P on, at most Limit; the first 16 are
+// known to match. Reads only inside P[0 .. Limit).
+inline int RunLength(const std::uint8_t* P, std::uint64_t Pattern, int Limit) {
+  int run = kMinRun;
+  while (run + 8 <= Limit) {
+    const std::uint64_t x = Load64(P + run) ^ Pattern;
+    if (x) return run + (__builtin_ctzll(x) >> 3);
+    run += 8;
+  }
+  while (run < Limit && P[run] == P[0]) ++run;
+  return run;
+}
+
+// The item writers of a compressed block; each returns the new output position.
+inline int PutRun(std::uint8_t* Dst, int Out, int Run, std::uint8_t C) {
+  const int r = Run - kMinRun;
+  Dst[Out] = 0;
+  Dst[Out + 1] = static_cast<std::uint8_t>(r >> 8);
+  Dst[Out + 2] = static_cast<std::uint8_t>(r);
+  Dst[Out + 3] = C;
+  return Out + 4;
+}
+inline int PutCopy(std::uint8_t* Dst, int Out, int Offset, int Length) {
+  const int code = (Offset << 4) | (Length - 3);
+  Dst[Out] = static_cast<std::uint8_t>(code >> 8);
+  Dst[Out + 1] = static_cast<std::uint8_t>(code);
+  return Out + 2;
+}
+inline void PutControl(std::uint8_t* Dst, int At, std::uint32_t Control) {
+  Dst[At] = static_cast<std::uint8_t>(Control >> 8);
+  Dst[At + 1] = static_cast<std::uint8_t>(Control);
+}
+
 // Length of the common prefix of a and b, at most limit (limit <= 18).
 inline int CommonLength(const std::uint8_t* a, const std::uint8_t* b, int limit) {
   int n = 0;
@@ -111,8 +144,7 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
   const int fastEnd = size - 24;
   while (pos < fastEnd && out <= size) {
     if (items == 16) {
-      Dst[ctrlPos] = static_cast<std::uint8_t>(control >> 8);
-      Dst[ctrlPos + 1] = static_cast<std::uint8_t>(control);
+      PutControl(Dst, ctrlPos, control);
       ctrlPos = out;
       out += 2;
       items = 0;
@@ -123,25 +155,8 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
     const std::uint64_t pattern = 0x0101010101010101ull * c;
     if (w == pattern && Load64(Src + pos + 8) == pattern) {
       const int limit = size - pos < kMaxRun ? size - pos : kMaxRun;
-      int run = kMinRun;
-      for (;;) {
-        if (run + 8 > limit) {
-          while (run < limit && Src[pos + run] == c) ++run;
-          break;
-        }
-        const std::uint64_t x = Load64(Src + pos + run) ^ pattern;
-        if (x) {
-          run += __builtin_ctzll(x) >> 3;
-          break;
-        }
-        run += 8;
-      }
-      const int r = run - kMinRun;
-      Dst[out] = 0;
-      Dst[out + 1] = static_cast<std::uint8_t>(r >> 8);
-      Dst[out + 2] = static_cast<std::uint8_t>(r);
-      Dst[out + 3] = c;
-      out += 4;
+      const int run = RunLength(Src + pos, pattern, limit);
+      out = PutRun(Dst, out, run, c);
       pos += run;
       control = (control << 1) | 1;
       continue;
@@ -167,10 +182,7 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
         const int more = x3 ? __builtin_ctzll(x3) >> 3 : 2;
         len = 16 + (more < 2 ? more : 2);
       }
-      const int code = ((pos - cand) << 4) | (len - 3);
-      Dst[out] = static_cast<std::uint8_t>(code >> 8);
-      Dst[out + 1] = static_cast<std::uint8_t>(code);
-      out += 2;
+      out = PutCopy(Dst, out, pos - cand, len);
       pos += len;
       control = (control << 1) | 1;
       continue;
@@ -183,8 +195,7 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
   // The last bytes of the block, with every bound checked.
   while (pos < size && out <= size) {
     if (items == 16) {
-      Dst[ctrlPos] = static_cast<std::uint8_t>(control >> 8);
-      Dst[ctrlPos + 1] = static_cast<std::uint8_t>(control);
+      PutControl(Dst, ctrlPos, control);
       ctrlPos = out;
       out += 2;
       items = 0;
@@ -198,23 +209,8 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
       const std::uint64_t pattern = 0x0101010101010101ull * c;
       if (Load64(Src + pos) == pattern && Load64(Src + pos + 8) == pattern) {
         const int limit = left < kMaxRun ? left : kMaxRun;
-        int run = kMinRun;
-        while (run + 8 <= limit) {
-          const std::uint64_t x = Load64(Src + pos + run) ^ pattern;
-          if (x) {
-            run += __builtin_ctzll(x) >> 3;
-            goto run_done;
-          }
-          run += 8;
-        }
-        while (run < limit && Src[pos + run] == c) ++run;
-      run_done:
-        const int r = run - kMinRun;
-        Dst[out] = 0;
-        Dst[out + 1] = static_cast<std::uint8_t>(r >> 8);
-        Dst[out + 2] = static_cast<std::uint8_t>(r);
-        Dst[out + 3] = c;
-        out += 4;
+        const int run = RunLength(Src + pos, pattern, limit);
+        out = PutRun(Dst, out, run, c);
         pos += run;
         control = (control << 1) | 1;
         continue;
@@ -223,10 +219,7 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
 
     std::uint16_t cand, len;
     if (FindMatch(Src, static_cast<std::uint16_t>(pos), static_cast<std::uint16_t>(size), cand, len)) {
-      const int code = ((pos - cand) << 4) | (len - 3);
-      Dst[out] = static_cast<std::uint8_t>(code >> 8);
-      Dst[out + 1] = static_cast<std::uint8_t>(code);
-      out += 2;
+      out = PutCopy(Dst, out, pos - cand, len);
       pos += len;
       control = (control << 1) | 1;
       continue;
@@ -236,8 +229,7 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
     control <<= 1;
   }
   control <<= (16 - items);
-  Dst[ctrlPos] = static_cast<std::uint8_t>(control >> 8);
-  Dst[ctrlPos + 1] = static_cast<std::uint8_t>(control);
+  PutControl(Dst, ctrlPos, control);
 
   if (out > size) {
     Dst[0] = FlagStored;

@@ -1,4 +1,5 @@
 #include "platform/formstream.h"
+#include "platform/textutil.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,14 +19,6 @@ namespace {
 constexpr int MaxDepth = 32;                            // nesting of object blocks
 constexpr std::int32_t MaxFormSize = 64 * 1024 * 1024;  // bytes read from a stream
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }

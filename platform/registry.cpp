@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "platform/textutil.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -21,14 +22,6 @@ constexpr std::string_view kRoot = "HKEY_CURRENT_USER";
 // A settings file is a few hundred bytes; anything far larger is not ours.
 constexpr off_t kMaxFileSize = 4 * 1024 * 1024;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -38,7 +31,7 @@ std::string_view Trim(std::string_view s) {
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = Lower(c);
+  c = AsciiLower(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }

@@ -15,6 +15,8 @@
 #include "app/main.h"
 #include "app/udate.h"
 #include "platform/registry.h"
+#include "tests/support/config_home.h"
+#include "plot/uspanel.h"
 
 using namespace quellix;
 namespace fs = std::filesystem;
@@ -23,29 +25,8 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quellix-main-XXXXXX";
-    dir = ::mkdtemp(tmpl);
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    hadOld = old != nullptr;
-    if (old) oldValue = old;
-    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    file = dir + "/Brelvo/Quellix.reg";
-  }
-  void TearDown() override {
-    if (hadOld)
-      ::setenv("XDG_CONFIG_HOME", oldValue.c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(dir);
-  }
-  void PutRaw(const std::string& text) {
-    fs::create_directories(dir + "/Brelvo");
-    std::ofstream(file, std::ios::binary) << text;
-  }
-  void Put(const std::string& values) {
-    PutRaw("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n" + values);
-  }
+  void PutRaw(const std::string& text) { home.PutRaw(text); }
+  void Put(const std::string& values) { home.Put(values); }
   static std::string Visible(const TFMain& f) {
     std::string s;
     for (int k = 0; k < CycleCount; ++k) s += f.Chart->Lines[k]->Visible() ? '1' : '0';
@@ -53,8 +34,8 @@ class MainWindowTest : public ::testing::Test {
   }
   static std::string Caption(const TFMain& f) { return f.Chart->Caption; }
 
-  std::string dir, file, oldValue;
-  bool hadOld = false;
+  quellix::testing::TConfigHome home;
+  const std::string dir = home.Dir(), file = home.File();
 };
 
 TEST_F(MainWindowTest, FirstRunShowsTheDefaults) {
@@ -100,6 +81,8 @@ TEST_F(MainWindowTest, ControlsCarryTheirDesignNamesTextsAndHelpContexts) {
   EXPECT_EQ(HelpContextOf(&f), 1000);
   EXPECT_EQ(HelpContextOf(f.DateStart), 1005);
   EXPECT_EQ(HelpContextOf(f.Button1), 1005);
+  EXPECT_EQ(f.Chart->Panel->parentWidget(), f.Panel2);
+  EXPECT_EQ(HelpContextOf(f.Chart->Panel), 1005);
   EXPECT_EQ(f.BiorythmUnderstanging1->property("helpContext").toInt(), 1000);
 }
 
@@ -260,6 +243,9 @@ TEST_F(MainWindowTest, DateButtonsAndPeriodRecalculate) {
     EXPECT_EQ(f.DateStart->date(), s.to) << (f.*s.button)->objectName().toStdString();
     EXPECT_EQ(f.LastComputed().Selected, s.to);
     EXPECT_EQ(f.LastComputed().WindowStart, s.to.addDays(-15));
+    const TBioAxesDrawer& a = *f.Chart->AxesDrawer;  // what the chart was handed
+    EXPECT_EQ(QDate(a.SelYear, a.SelMonth, a.SelDay), s.to);
+    EXPECT_EQ(QDate(a.WinYear, a.WinMonth, a.WinDay), s.to.addDays(-15));
   }
 
   // Period 15 from 20.03.2002 starts 8 days before.
@@ -271,6 +257,9 @@ TEST_F(MainWindowTest, DateButtonsAndPeriodRecalculate) {
   EXPECT_EQ(f.LastComputed().Period, 15);
   EXPECT_EQ(f.LastComputed().WindowStart, QDate(2002, 3, 12));
   EXPECT_EQ(f.Period->text(), "15");
+  EXPECT_EQ(f.Chart->AxesDrawer->Period, 15);
+  EXPECT_EQ(f.Chart->AxesDrawer->WinDay, 12);
+  EXPECT_EQ(f.Chart->Lines[6]->Points().Count(), 16);  // hidden cycles are computed too
 
   // A typed date is taken by "Calculate".
   f.DateBorn->setDate(QDate(1980, 3, 5));

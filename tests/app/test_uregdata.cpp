@@ -7,41 +7,20 @@
 #include <fstream>
 
 #include "app/uregdata.h"
+#include "tests/support/config_home.h"
 
 using namespace quellix;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Points XDG_CONFIG_HOME at a fresh folder for the test.
+// A fresh settings folder for every test.
 class RegDataTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quellix-cfg-XXXXXX";
-    dir = ::mkdtemp(tmpl);
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    hadOld = old != nullptr;
-    if (old) oldValue = old;
-    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    file = dir + "/Brelvo/Quellix.reg";
-  }
-  void TearDown() override {
-    if (hadOld)
-      ::setenv("XDG_CONFIG_HOME", oldValue.c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    if (fs::exists(dir + "/Brelvo"))
-      fs::permissions(dir + "/Brelvo", fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir);
-  }
-  void Put(const std::string& values) {
-    fs::create_directories(dir + "/Brelvo");
-    std::ofstream(file) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n" << values;
-  }
+  void Put(const std::string& values) { home.Put(values); }
 
-  std::string dir, file, oldValue;
-  bool hadOld = false;
+  quellix::testing::TConfigHome home;
+  const std::string dir = home.Dir(), file = home.File();
 };
 
 TEST_F(RegDataTest, FirstRunCreatesTheKeyAndReadsMissing) {

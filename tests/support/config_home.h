@@ -1,0 +1,29 @@
+#pragma once
+// A fresh settings folder for one test: XDG_CONFIG_HOME points at a new
+// temporary folder while the object lives, and both come back as they were.
+
+#include <string>
+
+namespace quellix::testing {
+
+class TConfigHome {
+ public:
+  TConfigHome();
+  ~TConfigHome();
+  TConfigHome(const TConfigHome&) = delete;
+  TConfigHome& operator=(const TConfigHome&) = delete;
+
+  const std::string& Dir() const { return FDir; }
+  // The settings file inside it.
+  std::string File() const { return FDir + "/Brelvo/Quellix.reg"; }
+  // Writes Text as the whole settings file.
+  void PutRaw(const std::string& Text) const;
+  // Writes a settings file holding the key and the given value lines.
+  void Put(const std::string& Values) const;
+
+ private:
+  std::string FDir, FOld;
+  bool FHadOld = false;
+};
+
+}  // namespace quellix::testing
