@@ -79,7 +79,7 @@ void BM_ChartPaint(benchmark::State& State) {
     const long n0 = gNewCalls;
     const auto t0 = Clock::now();
     PaintChart(chart);
-    benchmark::DoNotOptimize(chart.Panel->WindowImage().constBits());  // pending drawing finished
+    benchmark::DoNotOptimize(chart.Panel->WindowImage().constBits());  // the picture as shown
     const auto t1 = Clock::now();
     const long n1 = gNewCalls;
     PaintFloor(floorOut, window.Canvas(), w, h);

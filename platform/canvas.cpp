@@ -75,6 +75,7 @@ TColor FromQColor(const QColor& Color) {
              static_cast<std::uint8_t>(Color.blue()));
 }
 
+namespace {
 // Small least-recently-used sets of Qt pens and brushes. Building a QPen or
 // QBrush allocates; handing the painter one it already holds does not.
 template <typename TValue>
@@ -105,6 +106,7 @@ struct TStateSet {
     return oldest->Value;
   }
 };
+}  // namespace
 
 // A text as drawn in one font: its width, and its shaped glyphs so that
 // drawing it again needs no layout.
@@ -355,8 +357,9 @@ void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
       r = std::min<std::int64_t>(r, FDevice->width());
       b = std::min<std::int64_t>(b, FDevice->height());
       if (l < r && t < b)
-        p->fillRect(QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
-                    ToQColor(FPenColor));
+        p->fillRect(
+            QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
+            ToQColor(FPenColor));
     } else {
       p->drawLine(QLine(from.X, from.Y, X, Y));
     }
