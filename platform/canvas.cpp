@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGlyphRun>
-#include <QPolygon>
+#include <QPoint>
 #include <QString>
 #include <QTextLayout>
 #include <algorithm>
@@ -389,22 +389,33 @@ void TCanvas::Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_
              static_cast<int>(std::lround(span)));
 }
 
+namespace {
+// The points as Qt points, on the stack for the few points of markers.
+template <typename TDraw>
+void WithQtPoints(const TPoint* Points, std::int32_t Count, TDraw&& Draw) {
+  constexpr std::int32_t kOnStack = 16;
+  QPoint stack[kOnStack];
+  std::vector<QPoint> heap;
+  QPoint* q = stack;
+  if (Count > kOnStack) {
+    heap.resize(static_cast<std::size_t>(Count));
+    q = heap.data();
+  }
+  for (std::int32_t i = 0; i < Count; ++i) q[i] = QPoint(Points[i].X, Points[i].Y);
+  Draw(q, static_cast<int>(Count));
+}
+}  // namespace
+
 void TCanvas::Polyline(const TPoint* Points, std::int32_t Count) {
   if (Count <= 0) return;
-  if (QPainter* p = Painter()) {
-    QPolygon poly(Count);
-    for (std::int32_t i = 0; i < Count; ++i) poly.setPoint(i, Points[i].X, Points[i].Y);
-    p->drawPolyline(poly);
-  }
+  if (QPainter* p = Painter())
+    WithQtPoints(Points, Count, [p](const QPoint* q, int n) { p->drawPolyline(q, n); });
 }
 
 void TCanvas::Polygon(const TPoint* Points, std::int32_t Count) {
   if (Count <= 0) return;
-  if (QPainter* p = Painter()) {
-    QPolygon poly(Count);
-    for (std::int32_t i = 0; i < Count; ++i) poly.setPoint(i, Points[i].X, Points[i].Y);
-    p->drawPolygon(poly);
-  }
+  if (QPainter* p = Painter())
+    WithQtPoints(Points, Count, [p](const QPoint* q, int n) { p->drawPolygon(q, n); });
 }
 
 void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
