@@ -104,15 +104,15 @@ void TStandartPanel::PaintBorder(TBaseOutput* Output) {
 }
 
 void TStandartPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  TDPanel::MouseDown(Button, Shift, X - FBorderWidth, Y - FBorderWidth);
+  TDPanel::MouseDown(Button, Shift, Minus(X, FBorderWidth), Minus(Y, FBorderWidth));
 }
 
 void TStandartPanel::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  TDPanel::MouseMove(Shift, X - FBorderWidth, Y - FBorderWidth);
+  TDPanel::MouseMove(Shift, Minus(X, FBorderWidth), Minus(Y, FBorderWidth));
 }
 
 void TStandartPanel::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  TDPanel::MouseUp(Button, Shift, X - FBorderWidth, Y - FBorderWidth);
+  TDPanel::MouseUp(Button, Shift, Minus(X, FBorderWidth), Minus(Y, FBorderWidth));
 }
 
 }  // namespace quellix

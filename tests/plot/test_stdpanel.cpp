@@ -204,8 +204,13 @@ TEST(StdPanel, ClicksAreShiftedByTheBorderOnlyWhenTheAxesAreShown) {
     int Border;
     QPoint Click, Seen;
   };
-  for (const TCase& c : {TCase{true, 50, {60, 70}, {10, 20}}, TCase{false, 20, {30, 40}, {30, 40}},
-                         TCase{false, 0, {30, 40}, {30, 40}}}) {
+  const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+  const std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  for (const TCase& c :
+       {TCase{true, 50, {60, 70}, {10, 20}}, TCase{false, 20, {30, 40}, {30, 40}},
+        TCase{false, 0, {30, 40}, {30, 40}},
+        // Border widths at the ends of the range wrap around like 32-bit pixels.
+        TCase{false, least, {30, 40}, {30, 40}}, TCase{true, most, {60, 70}, {60 - most, 70 - most}}}) {
     TFixture f(300, 200);
     f.panel->SetAxisVisible(c.Axes);
     f.panel->SetBorderWidth(c.Border);
@@ -215,6 +220,17 @@ TEST(StdPanel, ClicksAreShiftedByTheBorderOnlyWhenTheAxesAreShown) {
     Mouse(f.panel, QEvent::MouseButtonPress, c.Click, Qt::RightButton, Qt::RightButton);
     ASSERT_EQ(f.probe->Downs.size(), 1u);
     EXPECT_EQ(f.probe->Downs[0], (TPoint{c.Seen.x(), c.Seen.y()}));
+    // The rubber band lies at the drawers' pixels plus the border: where the
+    // mouse is with the axes shown, one border further with them hidden.
+    Mouse(f.panel, QEvent::MouseButtonRelease, c.Click, Qt::RightButton, Qt::NoButton);
+    Mouse(f.panel, QEvent::MouseButtonPress, c.Click, Qt::LeftButton, Qt::LeftButton);
+    const std::int64_t shift = c.Axes ? 0 : c.Border;
+    const QPoint corner = shift > 100 || shift < -100 ? QPoint() : c.Click + QPoint(shift, shift);
+    const QRgb before = f.panel->WindowImage().pixel(corner);
+    Mouse(f.panel, QEvent::MouseMove, c.Click + QPoint(20, 10), Qt::NoButton, Qt::LeftButton);
+    if (!corner.isNull()) EXPECT_NE(f.panel->WindowImage().pixel(corner), before) << c.Border;
+    Mouse(f.panel, QEvent::MouseMove, c.Click + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+    Mouse(f.panel, QEvent::MouseButtonRelease, c.Click + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
   }
 }
 
