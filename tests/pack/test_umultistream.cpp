@@ -6,6 +6,7 @@
 #include "pack/ucrc16.h"
 #include "pack/umultistream.h"
 #include "tests/pack/pack_testing.h"
+#include "tests/support/memory_stream.h"
 
 using namespace quellix;
 using namespace packtest;
@@ -128,6 +129,17 @@ TEST(MultiStream, RawSaveWritesFromThePositionCompressedFromTheStart) {
   }
 }
 
+TEST(MultiStream, LoadsFromAStreamThatCannotTellItsSize) {
+  for (bool compressed : {false, true}) {
+    quellix::testing::TVectorStream in(TwoEntryPack(compressed));
+    in.unseekable = true;
+    TMultiStream m;
+    m.LoadFromStream(in);
+    ASSERT_EQ(m.Count(), 2) << compressed;
+    EXPECT_EQ(All(*m.Streams(0)), Mixed(2631, 1));
+  }
+}
+
 TEST(MultiStream, LongNamesAreCut) {
   TMultiStream m;
   m.SetCompressed(true);
@@ -203,7 +215,7 @@ TEST(MultiStream, DamagedContainersAreRefused) {
       {with(good, 4, 0x0ABCDEF1), "EMultiStream: Error in Main Header"},
       {with(good, 8, 2), "EMultiStream: Error in Main Header"},
       {with(raw, 8, 0xFFFFFFFF), "EMultiStream: Error in Main Header"},
-      {with(good, 12, 0x7FFFFFFF), "EMultiStream: Error in Main Header"},
+      {with(good, 12, 0x7FFFFFFF), "Stream read error"},
       {with(raw, 12, 0x80000000), "EMultiStream: Error in Main Header"},
       {with(good, 84, 0x0F0FF00E), "EMultiStream: Error in SubHeader 0"},
       {with(good, second, 0), "EMultiStream: Error in SubHeader 1"},
@@ -217,6 +229,14 @@ TEST(MultiStream, DamagedContainersAreRefused) {
   for (const auto& [b, message] : cases) {
     TMultiStream m;
     EXPECT_EQ(LoadError(b, m), message) << message;
+  }
+  // A count beyond the data keeps the entries that were there.
+  for (const Bytes& b : {with(good, 12, 3), with(raw, 12, 0x7FFFFFFF)}) {
+    TMultiStream m;
+    EXPECT_EQ(LoadError(b, m), "Stream read error");
+    ASSERT_EQ(m.Count(), 2);
+    EXPECT_EQ(m.Names(1), "report\\report2.html");
+    EXPECT_EQ(All(*m.Streams(1)), Mixed(3178, 2));
   }
 }
 
