@@ -1,5 +1,6 @@
 #include "pack/umultistream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -141,7 +142,8 @@ void TMultiStream::SaveToStream(TStream& Dest) {
   } else {
     for (const auto& e : FList) {
       TFastMemoryStream* s = e.Stream.get();
-      const std::int32_t stored = s->Size() - s->Position();
+      // A stream positioned past its end has nothing left to write.
+      const std::int32_t stored = std::max(0, s->Size() - s->Position());
       MakeSubHeader(h, stored, 0, e.Name);
       Dest.WriteBuffer(h, sizeof h);
       if (stored > 0) Dest.CopyFrom(*s, stored);

@@ -127,6 +127,15 @@ TEST(MultiStream, RawSaveWritesFromThePositionCompressedFromTheStart) {
     EXPECT_EQ(All(*back.Streams(1)), Of("xyz"));
     if (!compressed) EXPECT_EQ(b.size(), 84u + 144 + 6 + 144 + 3);
   }
+  // Raw, a stream positioned past its end is saved empty.
+  TMultiStream m;
+  Add(m, "past", Of("0123456789"));
+  m.Streams(0)->SetPosition(15);
+  const Bytes b = Save(m);
+  EXPECT_EQ(U32(b, 84 + 4), 0u);
+  TMultiStream back;
+  ASSERT_EQ(LoadError(b, back), "");
+  EXPECT_EQ(back.Streams(0)->Size(), 0);
 }
 
 TEST(MultiStream, LoadsFromAStreamThatCannotTellItsSize) {
