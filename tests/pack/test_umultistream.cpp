@@ -107,6 +107,21 @@ TEST(MultiStream, CompressedLayout) {
   EXPECT_EQ(m.Streams(1)->Position(), m.Streams(1)->Size());
 }
 
+// Over several blocks the stored size is the sum of the block sizes, and the
+// stream after the header is that plus magic, size words, terminator and CRC.
+TEST(MultiStream, StoredSizeSumsTheBlocks) {
+  TMultiStream m;
+  m.SetCompressed(true);
+  Add(m, "three", Mixed(2 * 32768 + 100, 5));
+  const Bytes b = Save(m);
+  std::size_t at = 84 + 144 + 4, sum = 0, blocks = 0;
+  for (std::uint32_t n; (n = U32(b, at)) != 0; at += 4 + n, sum += n) ++blocks;
+  EXPECT_EQ(blocks, 3u);
+  EXPECT_EQ(U32(b, 84 + 4), sum);
+  EXPECT_EQ(U32(b, 84 + 8), 2u * 32768 + 100);
+  EXPECT_EQ(b.size(), 84 + 144 + sum + 12 + 4 * blocks);
+}
+
 TEST(MultiStream, RawSaveWritesFromThePositionCompressedFromTheStart) {
   for (bool compressed : {false, true}) {
     TMultiStream m;
