@@ -14,6 +14,8 @@
 #include <cstdio>
 
 #include "app/udate.h"
+#include "pack/uutil.h"
+#include "pack/uwpacker.h"
 #include "plot/uspanel.h"
 
 namespace quellix {
@@ -455,8 +457,22 @@ void TFMain::BiorythmUnderstanging1Click() {}
 void TFMain::Displaytipoftheday1Click() {}
 void TFMain::VisitHomepage1Click() {}
 void TFMain::About1Click() {}
-void TFMain::CreateHelp1Click() {}
-void TFMain::TestRun1Click() {}
+// Maintenance: rebuilds the packs of the working folder from the folders
+// there, each with its own message, then starts the folder's batch file.
+void TFMain::CreateHelp1Click() {
+  TWWWPackCreator Creator;
+  Creator.CreatePack("biohelp.pwh", "biohelp");
+  Creator.CreatePack("bioabout.pwh", "bioabout");
+  Creator.CreatePack("report.pwh", "report");
+  TUtils::ShellOpen("0rc.bat", false);
+}
+
+// Maintenance: unpacks the help pack of the working folder into a fixed
+// folder, kept inside the user's private temporary folder.
+void TFMain::TestRun1Click() {
+  TWWWPackCreator Creator;
+  Creator.ExtractPackFile(TUtils::TempFolder() + "biohelp", "biohelp.pwh");
+}
 
 QString TFMain::DateTesterText() {
   std::int32_t y, m, d;

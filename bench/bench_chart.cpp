@@ -1,8 +1,9 @@
 // One full chart paint (Compute, which repaints the panel: clear, drawers,
 // block copy onto the window surface) beside the floor every picture of that
 // size pays: clearing a bitmap and copying it onto a window surface. Both are
-// timed in the same run, interleaved; operator new calls are counted per
-// paint.
+// timed in the same run, interleaved; heap allocations (malloc and friends,
+// operator new included) are counted per paint (steady state, from the third
+// paint on; the second is shown apart).
 
 #include <benchmark/benchmark.h>
 
@@ -12,32 +13,62 @@
 #include <cstdlib>
 #include <new>
 
+#include <pthread.h>
+
 #include "chart/ubdrawer.h"
 #include "platform/canvas.h"
 #include "plot/uotherpanels.h"
 #include "plot/uoutput_canvas.h"
 
-namespace {
-long gNewCalls = 0;  // the benchmark runs on one thread
+// Every heap allocation of the benchmark's thread is counted at the C level, so
+// Qt's own buffers (which bypass operator new) are seen as well.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
 }
 
-void* operator new(std::size_t Size) {
-  ++gNewCalls;
-  if (void* p = std::malloc(Size ? Size : 1)) return p;
-  throw std::bad_alloc();
+namespace {
+long gNewCalls = 0;
+pthread_t gCountedThread;
+bool gCounting = false;
+inline void Counted() {
+  if (gCounting && pthread_equal(pthread_self(), gCountedThread)) ++gNewCalls;
 }
-void* operator new[](std::size_t Size) { return ::operator new(Size); }
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
-  ++gNewCalls;
-  return std::malloc(Size ? Size : 1);
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t Size) {
+  Counted();
+  return __libc_malloc(Size);
 }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
-  return ::operator new(Size, std::nothrow);
+void* calloc(std::size_t N, std::size_t Size) {
+  Counted();
+  return __libc_calloc(N, Size);
 }
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
+void* realloc(void* P, std::size_t Size) {
+  Counted();
+  return __libc_realloc(P, Size);
+}
+void* memalign(std::size_t Align, std::size_t Size) {
+  Counted();
+  return __libc_memalign(Align, Size);
+}
+void* aligned_alloc(std::size_t Align, std::size_t Size) {
+  Counted();
+  return __libc_memalign(Align, Size);
+}
+int posix_memalign(void** Out, std::size_t Align, std::size_t Size) {
+  Counted();
+  void* p = __libc_memalign(Align, Size);
+  if (!p) return 12;  // ENOMEM
+  *Out = p;
+  return 0;
+}
+void free(void* P) { __libc_free(P); }
+}
 
 using namespace quellix;
 
@@ -58,11 +89,18 @@ void PaintFloor(TBitmapOutput& Out, TCanvas& Window, std::int32_t W, std::int32_
 void BM_ChartPaint(benchmark::State& State) {
   const auto w = static_cast<std::int32_t>(State.range(0));
   const auto h = static_cast<std::int32_t>(State.range(1));
+  gCountedThread = pthread_self();
+  gCounting = true;
   QWidget host;
   host.resize(w, h);
   TMainBio chart(&host);
   chart.SetCaption("13.01.1969.");
   PaintChart(chart);  // first paint sizes the bitmap
+  // The axes label in the face the device holds, which the first paint's
+  // legend changed: the second paint is the first to draw the steady texts.
+  const long second0 = gNewCalls;
+  PaintChart(chart);
+  State.counters["allocs_second_paint"] = static_cast<double>(gNewCalls - second0);
 
   TBitmapOutput floorOut(w, h);
   TBitmap window(w, h);
@@ -74,7 +112,7 @@ void BM_ChartPaint(benchmark::State& State) {
     const long n0 = gNewCalls;
     const auto t0 = Clock::now();
     PaintChart(chart);
-    benchmark::DoNotOptimize(chart.Panel->WindowImage().constBits());  // pending drawing finished
+    benchmark::DoNotOptimize(chart.Panel->WindowImage().constBits());  // the picture as shown
     const auto t1 = Clock::now();
     const long n1 = gNewCalls;
     PaintFloor(floorOut, window.Canvas(), w, h);
@@ -92,8 +130,8 @@ void BM_ChartPaint(benchmark::State& State) {
   State.counters["paint_us"] = paintUs;
   State.counters["floor_us"] = floorUs;
   State.counters["ratio"] = paintUs / floorUs;
-  State.counters["news_per_paint"] = static_cast<double>(news) / n;
-  State.counters["news_per_floor"] = static_cast<double>(floorNews) / n;
+  State.counters["allocs_per_paint"] = static_cast<double>(news) / n;
+  State.counters["allocs_per_floor"] = static_cast<double>(floorNews) / n;
 }
 
 }  // namespace

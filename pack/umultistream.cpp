@@ -1,5 +1,6 @@
 #include "pack/umultistream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -141,7 +142,8 @@ void TMultiStream::SaveToStream(TStream& Dest) {
   } else {
     for (const auto& e : FList) {
       TFastMemoryStream* s = e.Stream.get();
-      const std::int32_t stored = s->Size() - s->Position();
+      // A stream positioned past its end has nothing left to write.
+      const std::int32_t stored = std::max(0, s->Size() - s->Position());
       MakeSubHeader(h, stored, 0, e.Name);
       Dest.WriteBuffer(h, sizeof h);
       if (stored > 0) Dest.CopyFrom(*s, stored);
@@ -192,14 +194,10 @@ void TMultiStream::LoadFromStream(TStream& Source) {
   }
   if (GetU32(m) != Signature) throw EMultiStream("EMultiStream: Error in Main Header");
 
-  // Every entry takes at least its header (and, compressed, an empty "LZRW"
-  // stream), so a count the remaining bytes cannot hold is refused before
-  // anything is allocated for it.
+  // A count too large for the data simply runs into the end of the source
+  // (a read error, with the entries before it kept); a negative one is damage.
   const auto count = static_cast<std::int32_t>(GetU32(m + 8));
-  const std::int64_t remaining = std::int64_t{Source.Size()} - Source.Position();
-  const std::int64_t least = SubHeaderSize + (FCompressed ? 12 : 0);
-  if (count < 0 || std::int64_t{count} * least > remaining)
-    throw EMultiStream("EMultiStream: Error in Main Header");
+  if (count < 0) throw EMultiStream("EMultiStream: Error in Main Header");
 
   FCompressor = lz.get();
   CompressorScope scope{FCompressor};
@@ -216,7 +214,12 @@ void TMultiStream::LoadFromStream(TStream& Source) {
     } else {
       const auto stored = static_cast<std::int32_t>(GetU32(h + 4));
       if (stored < 0) throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
-      if (std::int64_t{stored} > std::int64_t{Source.Size()} - Source.Position()) throw EReadError();
+      // Refused before the entry's memory is grown for data that is not there.
+      const std::int32_t at = Source.Position();
+      if (at >= 0) {
+        const std::int32_t size = Source.Size();
+        if (size >= at && std::int64_t{stored} > std::int64_t{size} - at) throw EReadError();
+      }
       if (stored > 0) s->CopyFrom(Source, stored);
       FDone += stored;
       StepProgress();

@@ -1,10 +1,15 @@
 #include "platform/canvas.h"
 
+#include <QFont>
 #include <QFontMetrics>
-#include <QPolygon>
+#include <QGlyphRun>
+#include <QPoint>
 #include <QString>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace quellix {
@@ -70,7 +75,95 @@ TColor FromQColor(const QColor& Color) {
              static_cast<std::uint8_t>(Color.blue()));
 }
 
-TCanvas::TCanvas(QPaintDevice* Device) : FDevice(Device) {}
+namespace {
+// Small least-recently-used sets of Qt pens and brushes. Building a QPen or
+// QBrush allocates; handing the painter one it already holds does not.
+template <typename TValue>
+struct TStateSet {
+  struct TSlot {
+    std::uint64_t Key = 0;
+    std::uint64_t Used = 0;
+    TValue Value;
+  };
+  static constexpr int kSlots = 16;
+  TSlot Slots[kSlots];
+  std::uint64_t Tick = 0;
+
+  // The value for Key; Make() builds it when it is not held.
+  template <typename TMake>
+  const TValue& Get(std::uint64_t Key, TMake&& Make) {
+    TSlot* oldest = &Slots[0];
+    for (TSlot& s : Slots) {
+      if (s.Used && s.Key == Key) {
+        s.Used = ++Tick;
+        return s.Value;
+      }
+      if (s.Used < oldest->Used) oldest = &s;
+    }
+    oldest->Key = Key;
+    oldest->Value = Make();
+    oldest->Used = ++Tick;
+    return oldest->Value;
+  }
+};
+}  // namespace
+
+// A text as drawn in one font: its width, and its shaped glyphs so that
+// drawing it again needs no layout.
+struct TCanvas::TTextInfo {
+  std::int32_t Width = -1;  // not measured yet
+  bool Prepared = false;
+  bool Fast = false;   // drawn from Runs; otherwise through drawText
+  qreal Baseline = 0;  // of the runs' positions
+  QList<QGlyphRun> Runs;
+};
+
+struct TCanvas::TFontInfo {
+  std::uint64_t Used = 0;  // 0: free
+  std::string Name;
+  std::int32_t PixelHeight = 0;
+  TFontStyles Style = 0;
+  QFont Font;       // measured with
+  QFont PaintFont;  // as a painter on an image holds it
+  bool HasPaintFont = false;
+  std::int32_t Ascent = 0;
+  std::int32_t Height = 0;
+  std::unordered_map<std::string, TTextInfo> Texts;
+};
+
+struct TCanvas::TCache {
+  TStateSet<QPen> Pens;
+  TStateSet<QBrush> Brushes;
+  static constexpr int kFonts = 8;
+  static constexpr std::size_t kTexts = 1024;  // per font; a full set starts again
+  TFontInfo Fonts[kFonts];
+  TFontInfo* Current = nullptr;
+  std::uint64_t Tick = 0;
+  int Dpi = 0;  // of the device the metrics were taken on
+
+  void ForgetFonts() {
+    for (TFontInfo& f : Fonts) {
+      f.Used = 0;
+      f.Texts.clear();
+    }
+    Current = nullptr;
+  }
+};
+
+namespace {
+constexpr std::uint32_t kTextPen = 0x100;  // pen kind of text, beside the pen styles
+constexpr TFontStyles kQtStyles = fsBold | fsItalic | fsUnderline | fsStrikeOut;
+// Sizes above this are drawn by Qt as outlines rather than from its glyph cache.
+constexpr std::int32_t kMaxCachedGlyphPixels = 64;
+}  // namespace
+
+namespace {
+std::uint64_t StateKey(TColor Color, std::uint32_t Kind) {
+  return static_cast<std::uint64_t>(Kind) << 32 | ColorToRGB(Color);
+}
+}  // namespace
+
+TCanvas::TCanvas(QPaintDevice* Device) : FCache(std::make_unique<TCache>()) { SetDevice(Device); }
 
 TCanvas::~TCanvas() { SetDevice(nullptr); }
 
@@ -80,6 +173,11 @@ void TCanvas::SetDevice(QPaintDevice* Device) {
     FPainter.reset();
   }
   FDevice = Device;
+  // Metrics depend on the device's resolution only.
+  if (Device && Device->logicalDpiY() != FCache->Dpi) {
+    FCache->ForgetFonts();
+    FCache->Dpi = Device->logicalDpiY();
+  }
 }
 
 QPainter* TCanvas::Painter() {
@@ -89,31 +187,34 @@ QPainter* TCanvas::Painter() {
   if (!p->begin(FDevice)) return nullptr;
   p->setRenderHint(QPainter::Antialiasing, false);
   p->setRenderHint(QPainter::TextAntialiasing, true);
+  p->setBackgroundMode(Qt::TransparentMode);
   FPainter = std::move(p);
   ApplyPen();
   ApplyBrush();
   ApplyMode();
-  FQtFontValid = false;
   return FPainter.get();
 }
 
 void TCanvas::ApplyPen() {
   if (!FPainter) return;
-  // A cosmetic one-pixel pen whose flat cap leaves out a line's last pixel,
-  // so that joined lines drawn in not-xor mode do not cancel at the joints.
-  QPen pen(ToQColor(FPenColor));
-  pen.setWidth(0);
-  pen.setCosmetic(true);
-  pen.setStyle(QtPenStyle(FPenStyle));
-  pen.setCapStyle(Qt::FlatCap);
-  pen.setJoinStyle(Qt::MiterJoin);
-  FPainter->setPen(pen);
+  FPainter->setPen(FCache->Pens.Get(StateKey(FPenColor, static_cast<std::uint32_t>(FPenStyle)), [this] {
+    // A cosmetic one-pixel pen whose flat cap leaves out a line's last pixel,
+    // so that joined lines drawn in not-xor mode do not cancel at the joints.
+    QPen pen(ToQColor(FPenColor));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    pen.setStyle(QtPenStyle(FPenStyle));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+  }));
 }
 
 void TCanvas::ApplyBrush() {
   if (!FPainter) return;
-  FPainter->setBrush(QBrush(ToQColor(FBrushColor), QtBrushStyle(FBrushStyle)));
-  FPainter->setBackgroundMode(Qt::TransparentMode);
+  const Qt::BrushStyle style = QtBrushStyle(FBrushStyle);
+  FPainter->setBrush(FCache->Brushes.Get(StateKey(FBrushColor, static_cast<std::uint32_t>(style)),
+                                         [&] { return QBrush(ToQColor(FBrushColor), style); }));
 }
 
 void TCanvas::ApplyMode() {
@@ -122,19 +223,86 @@ void TCanvas::ApplyMode() {
                                                               : QPainter::CompositionMode_SourceOver);
 }
 
-const QFont& TCanvas::QtFont() {
-  if (!FQtFontValid || !(FQtFontOf == FFont)) {
-    QFont f(ToQString(FFont.Name()));
-    f.setPixelSize(FFont.PixelHeight());
-    f.setBold(FFont.Style() & fsBold);
-    f.setItalic(FFont.Style() & fsItalic);
-    f.setUnderline(FFont.Style() & fsUnderline);
-    f.setStrikeOut(FFont.Style() & fsStrikeOut);
-    FQtFont = f;
-    FQtFontOf = FFont;
-    FQtFontValid = true;
+TCanvas::TFontInfo& TCanvas::CurrentFont() {
+  TCache& c = *FCache;
+  const std::int32_t px = FFont.PixelHeight();
+  const TFontStyles style = FFont.Style() & kQtStyles;
+  const auto matches = [&](const TFontInfo& f) {
+    return f.Used && f.PixelHeight == px && f.Style == style && f.Name == FFont.Name();
+  };
+  if (c.Current && matches(*c.Current)) return *c.Current;
+  TFontInfo* oldest = &c.Fonts[0];
+  for (TFontInfo& f : c.Fonts) {
+    if (matches(f)) {
+      f.Used = ++c.Tick;
+      c.Current = &f;
+      return f;
+    }
+    if (f.Used < oldest->Used) oldest = &f;
   }
-  return FQtFont;
+  TFontInfo& f = *oldest;
+  f.Name = FFont.Name();
+  f.PixelHeight = px;
+  f.Style = style;
+  f.Font = QFont(ToQString(f.Name));
+  f.Font.setPixelSize(px);
+  f.Font.setBold(style & fsBold);
+  f.Font.setItalic(style & fsItalic);
+  f.Font.setUnderline(style & fsUnderline);
+  f.Font.setStrikeOut(style & fsStrikeOut);
+  f.HasPaintFont = false;
+  const QFontMetrics fm(f.Font, FDevice);
+  f.Ascent = fm.ascent();
+  f.Height = fm.height();
+  f.Texts.clear();
+  f.Used = ++c.Tick;
+  c.Current = &f;
+  return f;
+}
+
+TCanvas::TTextInfo& TCanvas::Measured(TFontInfo& Font, const std::string& Text) {
+  auto it = Font.Texts.find(Text);
+  if (it == Font.Texts.end()) {
+    if (Font.Texts.size() >= TCache::kTexts) Font.Texts.clear();
+    it = Font.Texts.emplace(Text, TTextInfo{}).first;
+  }
+  TTextInfo& t = it->second;
+  if (t.Width < 0) t.Width = QFontMetrics(Font.Font, FDevice).horizontalAdvance(ToQString(Text));
+  return t;
+}
+
+bool TCanvas::Prepare(QPainter& P, TFontInfo& Font, TTextInfo& Info, const std::string& Text) {
+  if (Info.Prepared) return Info.Fast;
+  Info.Prepared = true;
+  Info.Fast = false;
+  // Decorations, outline-drawn sizes, control characters and right-to-left
+  // text stay with drawText.
+  if (Font.Style & (fsUnderline | fsStrikeOut) || Font.PixelHeight > kMaxCachedGlyphPixels) return false;
+  const QString s = ToQString(Text);
+  for (const QChar ch : s)
+    if (ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() < 0xA0)) return false;
+  if (s.isRightToLeft()) return false;
+  if (!Font.HasPaintFont) {
+    P.setFont(Font.Font);
+    Font.PaintFont = P.font();
+    Font.HasPaintFont = true;
+  }
+  QTextLayout layout(s, Font.PaintFont);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+  option.setTextDirection(P.layoutDirection());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (line.isValid()) line.setLineWidth(1e6);
+  layout.endLayout();
+  if (line.isValid()) {
+    Info.Baseline = line.y() + line.ascent();
+    Info.Runs = line.glyphRuns();
+  }
+  Info.Fast = true;
+  return true;
 }
 
 void TCanvas::SetPenColor(TColor Color) {
@@ -168,7 +336,34 @@ void TCanvas::SetBrushStyle(TBrushStyle Style) {
 void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { FPenPos = {X, Y}; }
 
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
-  if (QPainter* p = Painter()) p->drawLine(QLine(FPenPos.X, FPenPos.Y, X, Y));
+  if (QPainter* p = Painter()) {
+    const TPoint from = FPenPos;
+    if ((X == from.X || Y == from.Y) && FPenStyle == psSolid && FPenMode == TPenMode::pmCopy &&
+        FDevice->devType() == QInternal::Image) {
+      // A level or upright solid line on an image is the run of pixels Qt's
+      // one-pixel pen covers (lowest end in, highest end out; a point is
+      // one pixel), filled at once instead of pixel by pixel.
+      std::int64_t l = std::min(from.X, X), r = std::max(from.X, X);
+      std::int64_t t = std::min(from.Y, Y), b = std::max(from.Y, Y);
+      if (Y == from.Y) {
+        if (l == r) ++r;
+        b = t + 1;
+      } else {
+        if (t == b) ++b;
+        r = l + 1;
+      }
+      l = std::max<std::int64_t>(l, 0);
+      t = std::max<std::int64_t>(t, 0);
+      r = std::min<std::int64_t>(r, FDevice->width());
+      b = std::min<std::int64_t>(b, FDevice->height());
+      if (l < r && t < b)
+        p->fillRect(
+            QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
+            ToQColor(FPenColor));
+    } else {
+      p->drawLine(QLine(from.X, from.Y, X, Y));
+    }
+  }
   FPenPos = {X, Y};
 }
 
@@ -194,22 +389,33 @@ void TCanvas::Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_
              static_cast<int>(std::lround(span)));
 }
 
+namespace {
+// The points as Qt points, on the stack for the few points of markers.
+template <typename TDraw>
+void WithQtPoints(const TPoint* Points, std::int32_t Count, TDraw&& Draw) {
+  constexpr std::int32_t kOnStack = 16;
+  QPoint stack[kOnStack];
+  std::vector<QPoint> heap;
+  QPoint* q = stack;
+  if (Count > kOnStack) {
+    heap.resize(static_cast<std::size_t>(Count));
+    q = heap.data();
+  }
+  for (std::int32_t i = 0; i < Count; ++i) q[i] = QPoint(Points[i].X, Points[i].Y);
+  Draw(q, static_cast<int>(Count));
+}
+}  // namespace
+
 void TCanvas::Polyline(const TPoint* Points, std::int32_t Count) {
   if (Count <= 0) return;
-  if (QPainter* p = Painter()) {
-    QPolygon poly(Count);
-    for (std::int32_t i = 0; i < Count; ++i) poly.setPoint(i, Points[i].X, Points[i].Y);
-    p->drawPolyline(poly);
-  }
+  if (QPainter* p = Painter())
+    WithQtPoints(Points, Count, [p](const QPoint* q, int n) { p->drawPolyline(q, n); });
 }
 
 void TCanvas::Polygon(const TPoint* Points, std::int32_t Count) {
   if (Count <= 0) return;
-  if (QPainter* p = Painter()) {
-    QPolygon poly(Count);
-    for (std::int32_t i = 0; i < Count; ++i) poly.setPoint(i, Points[i].X, Points[i].Y);
-    p->drawPolygon(poly);
-  }
+  if (QPainter* p = Painter())
+    WithQtPoints(Points, Count, [p](const QPoint* q, int n) { p->drawPolygon(q, n); });
 }
 
 void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
@@ -242,27 +448,34 @@ void TCanvas::FillRect(const TRect& R) {
 }
 
 void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
-  const std::int32_t w = TextWidth(Text);
+  TFontInfo& f = CurrentFont();
+  TTextInfo& t = Measured(f, Text);
+  const std::int32_t w = t.Width;
   if (QPainter* p = Painter()) {
-    const QFont& f = QtFont();
-    p->setFont(f);
-    const QFontMetrics fm(f, FDevice);
-    const QString s = ToQString(Text);
+    const bool fast = FDevice->devType() == QInternal::Image && Prepare(*p, f, t, Text);
+    if (!fast) p->setFont(f.Font);
     TPlainMode plain(p);
-    if (FBrushStyle == bsSolid) p->fillRect(QRect(X, Y, w, fm.height()), ToQColor(FBrushColor));
-    p->save();
-    p->setPen(ToQColor(FFont.Color()));
-    p->drawText(QPoint(X, Y + fm.ascent()), s);
-    p->restore();
+    if (FBrushStyle == bsSolid) p->fillRect(QRect(X, Y, w, f.Height), ToQColor(FBrushColor));
+    const TColor color = FFont.Color();
+    if (fast) {
+      // The glyphs drawText would draw, from the ones shaped before.
+      p->setPen(FCache->Pens.Get(StateKey(color, kTextPen), [&] { return QPen(ToQColor(color)); }));
+      const QPointF at(X, Y + f.Ascent - t.Baseline);
+      for (const QGlyphRun& run : t.Runs) p->drawGlyphRun(at, run);
+      ApplyPen();
+    } else {
+      p->save();
+      p->setPen(ToQColor(color));
+      p->drawText(QPoint(X, Y + f.Ascent), ToQString(Text));
+      p->restore();
+    }
   }
   FPenPos = {X + w, Y};
 }
 
-std::int32_t TCanvas::TextWidth(const std::string& Text) {
-  return QFontMetrics(QtFont(), FDevice).horizontalAdvance(ToQString(Text));
-}
+std::int32_t TCanvas::TextWidth(const std::string& Text) { return Measured(CurrentFont(), Text).Width; }
 
-std::int32_t TCanvas::TextHeight(const std::string&) { return QFontMetrics(QtFont(), FDevice).height(); }
+std::int32_t TCanvas::TextHeight(const std::string&) { return CurrentFont().Height; }
 
 void TCanvas::CopyRect(const TRect& DestRect, TCanvas& Source, const TRect& SourceRect) {
   auto* image = dynamic_cast<QImage*>(Source.FDevice);
@@ -273,17 +486,14 @@ void TCanvas::CopyRect(const TRect& DestRect, TCanvas& Source, const TRect& Sour
                    SourceRect.Bottom - SourceRect.Top);
   const QRect to(DestRect.Left, DestRect.Top, DestRect.Right - DestRect.Left, DestRect.Bottom - DestRect.Top);
   if (from.isEmpty() || to.isEmpty()) return;
-  if (&Source != this && Source.FPainter) {
-    Source.FPainter->end();  // finish the source picture; it begins again on demand
-    Source.FPainter.reset();
-  }
-  p->save();
+  // The source may have a painter open: raster painting is done at once, so
+  // its pixels are complete and can be read as they are.
   p->setCompositionMode(QPainter::CompositionMode_Source);
   if (&Source == this)
     p->drawImage(to, image->copy(from));
   else
     p->drawImage(to, *image, from);
-  p->restore();
+  ApplyMode();
 }
 
 TBitmap::TBitmap(std::int32_t Width, std::int32_t Height) : FCanvas(std::make_unique<TCanvas>()) {
@@ -317,7 +527,8 @@ void TBitmap::SetSize(std::int32_t Width, std::int32_t Height) {
 }
 
 const QImage& TBitmap::Image() {
-  FCanvas->SetDevice(&FImage);  // ends pending painting; the canvas begins again on demand
+  // Raster painting is done at once, so the painter may stay open; a copy of
+  // an image that is being painted is a deep one.
   return FImage;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Canvas and off-screen bitmap over QPainter and QImage (RGB32).
 
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
@@ -77,23 +76,31 @@ class TCanvas {
   QPainter* Painter();
 
  private:
+  struct TCache;
+  struct TFontInfo;
+  struct TTextInfo;
+
   void ApplyPen();
   void ApplyBrush();
   void ApplyMode();
-  void ApplyFont();
-  const QFont& QtFont();
+  // The Qt font and metrics for FFont as it is now.
+  TFontInfo& CurrentFont();
+  // What is known of Text in the font; its width is measured.
+  TTextInfo& Measured(TFontInfo& Font, const std::string& Text);
+  // Makes the glyph runs of Text; false when it must go through drawText.
+  bool Prepare(QPainter& P, TFontInfo& Font, TTextInfo& Info, const std::string& Text);
 
   QPaintDevice* FDevice = nullptr;
   std::unique_ptr<QPainter> FPainter;
+  // Pens, brushes and prepared text kept between calls, so that drawing
+  // with state seen before builds no Qt objects.
+  std::unique_ptr<TCache> FCache;
   TColor FPenColor = clBlack;
   std::int32_t FPenStyle = psSolid;
   TPenMode FPenMode = TPenMode::pmCopy;
   TColor FBrushColor = clWhite;
   TBrushStyle FBrushStyle = bsSolid;
   TFont FFont;
-  TFont FQtFontOf;  // the font QtFont was made from
-  QFont FQtFont;
-  bool FQtFontValid = false;
   TPoint FPenPos;
 };
 
@@ -110,8 +117,7 @@ class TBitmap {
   // Keeps what fits of the old picture; new area is white. Same size: nothing.
   void SetSize(std::int32_t Width, std::int32_t Height);
   TCanvas& Canvas() { return *FCanvas; }
-  // The image; painting on the canvas may still be in progress, so read it
-  // through Image(), which finishes pending drawing first.
+  // The picture as drawn so far (the canvas keeps its painter open).
   const QImage& Image();
 
  private:

@@ -1,5 +1,7 @@
 #include "platform/graphics.h"
 
+#include <algorithm>
+
 namespace quellix {
 
 TColor ColorToRGB(TColor Color) {
@@ -43,10 +45,12 @@ TColor ColorToRGB(TColor Color) {
 }
 
 std::int32_t TFont::PixelHeight() const {
-  // Points to pixels at 96 dpi, halves away from zero.
-  const std::int64_t n = static_cast<std::int64_t>(FSize < 0 ? -FSize : FSize) * 96;
-  const std::int32_t px = static_cast<std::int32_t>((n + 36) / 72);
-  return px < 1 ? 1 : px;
+  // Points to pixels at 96 dpi, halves away from zero. Sizes come from forms
+  // too: any 32-bit value works, and the result stays within what the font
+  // engine's fixed-point metrics can hold.
+  const std::int64_t size = FSize;
+  const std::int64_t px = ((size < 0 ? -size : size) * 96 + 36) / 72;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(px, 1, kMaxFontPixels));
 }
 
 }  // namespace quellix

@@ -118,8 +118,9 @@ class TFont {
   void SetColor(TColor Value) { FColor = Value; }
   // Copies every attribute.
   void Assign(const TFont& Source) { *this = Source; }
-  // Height of the em in pixels at 96 dots per inch (at least 1).
+  // Height of the em in pixels at 96 dots per inch, 1 .. kMaxFontPixels.
   std::int32_t PixelHeight() const;
+  static constexpr std::int32_t kMaxFontPixels = 32767;
 
   friend bool operator==(const TFont&, const TFont&) = default;
 

@@ -208,8 +208,10 @@ void TDPanel::DrawXorRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std
   if (Y1 > Y2) std::swap(Y1, Y2);
   // The outline of X1 .. X2 - 1 by Y1 .. Y2 - 1, every pixel touched once
   // (joined lines would leave out or repeat corner pixels).
-  if (QPainter* p = c->Painter())
-    p->drawRect(QRect(X1, Y1, std::max(X2 - X1 - 1, 0), std::max(Y2 - Y1 - 1, 0)));
+  const auto extent = [](std::int32_t From, std::int32_t To) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{To} - From - 1, 0, INT32_MAX));
+  };
+  if (QPainter* p = c->Painter()) p->drawRect(QRect(X1, Y1, extent(X1, X2), extent(Y1, Y2)));
   // The canvas mode applies to text and copies as well; keep those plain.
   c->SetPenMode(TPenMode::pmCopy);
   update();
@@ -272,8 +274,8 @@ void TDPanel::Pan(std::int32_t Dx, std::int32_t Dy) {
 
 void TDPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
   if (!FAxisVisible) {
-    X += FBorderWidth;
-    Y += FBorderWidth;
+    X = Plus(X, FBorderWidth);
+    Y = Plus(Y, FBorderWidth);
   }
   FDragStart = {X, Y};
   if (!FScaleAllowed || ((Shift & ssLeft) && (Shift & ssAlt))) return;
@@ -296,21 +298,22 @@ void TDPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, 
 
 void TDPanel::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
   if (!FAxisVisible) {
-    X += FBorderWidth;
-    Y += FBorderWidth;
+    X = Plus(X, FBorderWidth);
+    Y = Plus(Y, FBorderWidth);
   }
   if (FBusy) return;
   if (FOnMouseMove) FOnMouseMove(this, Shift, X, Y);
   if (FPrintMouseCoords && GetCanvas()) PrintCoords(X, Y);
   const std::int32_t b = FBorderWidth;
   if (FScaleAllowed && FZoomStart.X != -1 && Shift == ssLeft) {
-    if (FBandEnd.X != -1) DrawXorRect(FZoomStart.X + b, FZoomStart.Y + b, FBandEnd.X + b, FBandEnd.Y + b);
-    DrawXorRect(FZoomStart.X + b, FZoomStart.Y + b, X + b, Y + b);
+    if (FBandEnd.X != -1)
+      DrawXorRect(Plus(FZoomStart.X, b), Plus(FZoomStart.Y, b), Plus(FBandEnd.X, b), Plus(FBandEnd.Y, b));
+    DrawXorRect(Plus(FZoomStart.X, b), Plus(FZoomStart.Y, b), Plus(X, b), Plus(Y, b));
     FBandEnd = {X, Y};
   }
   if (FScaleAllowed && (Shift & ssLeft) && (Shift & ssAlt)) {
     if (FImmediateDrag) {
-      if (FDragStart.X != -1) Pan(FDragStart.X - X, FDragStart.Y - Y);
+      if (FDragStart.X != -1) Pan(Minus(FDragStart.X, X), Minus(FDragStart.Y, Y));
       FDragStart = {X, Y};
     } else {
       TCanvas* c = GetCanvas();
@@ -319,12 +322,12 @@ void TDPanel::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
       c->SetPenMode(TPenMode::pmNotXor);
       c->SetPenStyle(psDashDot);
       if (FDragEnd.X != -1) {
-        c->MoveTo(FDragStart.X + b, FDragStart.Y + b);
-        c->LineTo(FDragEnd.X + b, FDragEnd.Y + b);
+        c->MoveTo(Plus(FDragStart.X, b), Plus(FDragStart.Y, b));
+        c->LineTo(Plus(FDragEnd.X, b), Plus(FDragEnd.Y, b));
       }
       FDragEnd = {X, Y};
-      c->MoveTo(FDragStart.X + b, FDragStart.Y + b);
-      c->LineTo(X + b, Y + b);
+      c->MoveTo(Plus(FDragStart.X, b), Plus(FDragStart.Y, b));
+      c->LineTo(Plus(X, b), Plus(Y, b));
       c->SetPenStyle(psSolid);
       c->SetPenMode(TPenMode::pmCopy);
       update();
@@ -335,13 +338,13 @@ void TDPanel::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
 
 void TDPanel::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
   if (!FAxisVisible) {
-    X += FBorderWidth;
-    Y += FBorderWidth;
+    X = Plus(X, FBorderWidth);
+    Y = Plus(Y, FBorderWidth);
   }
   if (Button == TMouseButton::mbLeft && Shift == 0 && FZoomStart.X != -1)
     ZoomToPixels(FZoomStart.X, FZoomStart.Y, X, Y);
   if (FScaleAllowed && !FImmediateDrag && (Shift & ssAlt)) {
-    if (FDragStart.X != -1) Pan(FDragStart.X - X, FDragStart.Y - Y);
+    if (FDragStart.X != -1) Pan(Minus(FDragStart.X, X), Minus(FDragStart.Y, Y));
   }
   FZoomStart = None;
   FBandEnd = None;

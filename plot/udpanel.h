@@ -147,6 +147,15 @@ class TDPanel : public QWidget, public TComponent {
   void Render(TBaseOutput* Output, std::int32_t Width, std::int32_t Height, bool KeepBackground);
   // The picture shown in design mode: panel colour, both diagonals, the name.
   void PaintDesign();
+  // Mouse coordinates shifted by a border: 32-bit arithmetic that wraps
+  // around, so any border width (a form may give one) is safe and a shift
+  // taken back restores the value.
+  static std::int32_t Plus(std::int32_t A, std::int32_t B) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) + static_cast<std::uint32_t>(B));
+  }
+  static std::int32_t Minus(std::int32_t A, std::int32_t B) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) - static_cast<std::uint32_t>(B));
+  }
 
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/formstream.h"
 #include "plot/uoutput_base.h"
@@ -36,6 +39,54 @@ std::int32_t RoundPixel(double V) {
   return static_cast<std::int32_t>(r);
 }
 
+// The font's style set as a list of names, in bit order.
+const char* const kFontStyleNames[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+
+TFormValue FontStyleValue(TFontStyles Style) {
+  TFormValue v;
+  v.Kind = TFormValue::vkList;
+  for (std::size_t i = 0; i < std::size(kFontStyleNames); ++i)
+    if (Style & (1u << i)) v.Items.push_back(TFormValue::MakeIdent(kFontStyleNames[i]));
+  return v;
+}
+
+TFontStyles FontStyleOf(const TFormValue& V) {
+  if (V.Kind != TFormValue::vkList) throw EFormError("Invalid property value");
+  const std::vector<std::string> names(std::begin(kFontStyleNames), std::end(kFontStyleNames));
+  TFontStyles style = 0;
+  for (const TFormValue& item : V.Items)
+    style |= static_cast<TFontStyles>(1u << formvalue::ToEnum(item, names));
+  return style;
+}
+
+// The drawer's font, streamed as its parts (Font.Name, ...), set on the font itself.
+std::vector<TPropertyInfo> FontProperties() {
+  TPropertyInfo name;
+  name.Name = "Font.Name";
+  name.Get = [](TComponent& c) { return TFormValue::MakeString(dynamic_cast<TDrawer&>(c).Font().Name()); };
+  name.Set = [](TComponent& c, const TFormValue& v) {
+    if (v.Kind != TFormValue::vkString) throw EFormError("Invalid property value");
+    dynamic_cast<TDrawer&>(c).Font().SetName(v.Text);
+  };
+  TPropertyInfo style;
+  style.Name = "Font.Style";
+  style.Get = [](TComponent& c) { return FontStyleValue(dynamic_cast<TDrawer&>(c).Font().Style()); };
+  style.Set = [](TComponent& c, const TFormValue& v) {
+    dynamic_cast<TDrawer&>(c).Font().SetStyle(FontStyleOf(v));
+  };
+  style.IsDefault = [](TComponent& c) { return dynamic_cast<TDrawer&>(c).Font().Style() == 0; };
+  return {
+      ColorProperty<TDrawer>(
+          "Font.Color", [](TDrawer& d) { return d.Font().Color(); },
+          [](TDrawer& d, TColor v) { d.Font().SetColor(v); }, std::nullopt),
+      IntegerProperty<TDrawer>(
+          "Font.Size", [](TDrawer& d) { return d.Font().Size(); },
+          [](TDrawer& d, std::int32_t v) { d.Font().SetSize(v); }, std::nullopt),
+      std::move(name),
+      std::move(style),
+  };
+}
+
 // Published properties of drawers, for form streaming.
 const bool Registered = [] {
   TComponentClass c;
@@ -46,9 +97,10 @@ const bool Registered = [] {
       BoolProperty<TDrawer>("Visible", &TDrawer::Visible, &TDrawer::SetVisible, true),
       BoolProperty<TDrawer>("BWColors", &TDrawer::BWColors, &TDrawer::SetBWColors, std::nullopt),
       ColorProperty<TDrawer>("Color", &TDrawer::Color, &TDrawer::SetColor, std::nullopt),
-      BoolProperty<TDrawer>("ReceivesEvents", &TDrawer::ReceivesEvents, &TDrawer::SetReceivesEvents,
-                            std::nullopt),
   };
+  for (TPropertyInfo& p : FontProperties()) c.Properties.push_back(std::move(p));
+  c.Properties.push_back(BoolProperty<TDrawer>("ReceivesEvents", &TDrawer::ReceivesEvents,
+                                               &TDrawer::SetReceivesEvents, std::nullopt));
   RegisterComponentClass(std::move(c));
   return true;
 }();

@@ -25,6 +25,9 @@ const bool Registered = [] {
   return true;
 }();
 
+// The largest plot area painted, with room left for the axes' arithmetic.
+constexpr std::int64_t kMaxPlotArea = std::int64_t{1} << 30;
+
 // Puts the collection back on the bottom layer however a pass ends.
 struct TBottomLayerAfter {
   TGColl& Coll;
@@ -60,7 +63,12 @@ void TStandartPanel::Paint() {
     TBottomLayerAfter restore{coll};
     if (FAxisVisible) {
       // A plot area under 11 pixels in either direction: nothing is drawn.
-      if (W - 2 * B <= 10 || H - 2 * B <= 10) return;
+      // Nor when a border from a form is so far negative that the plot area
+      // leaves 32-bit pixels.
+      const std::int64_t plotW = std::int64_t{W} - 2 * std::int64_t{B};
+      const std::int64_t plotH = std::int64_t{H} - 2 * std::int64_t{B};
+      if (plotW <= 10 || plotH <= 10) return;
+      if (plotW > kMaxPlotArea || plotH > kMaxPlotArea) return;
       FOffscreen->SetSize(static_cast<std::uint16_t>(W), static_cast<std::uint16_t>(H));
       FOffscreen->OutputRect = Rect(B, B, W - B, H - B);
       coll.SetTopLayer(false);
@@ -96,15 +104,15 @@ void TStandartPanel::PaintBorder(TBaseOutput* Output) {
 }
 
 void TStandartPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  TDPanel::MouseDown(Button, Shift, X - FBorderWidth, Y - FBorderWidth);
+  TDPanel::MouseDown(Button, Shift, Minus(X, FBorderWidth), Minus(Y, FBorderWidth));
 }
 
 void TStandartPanel::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  TDPanel::MouseMove(Shift, X - FBorderWidth, Y - FBorderWidth);
+  TDPanel::MouseMove(Shift, Minus(X, FBorderWidth), Minus(Y, FBorderWidth));
 }
 
 void TStandartPanel::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  TDPanel::MouseUp(Button, Shift, X - FBorderWidth, Y - FBorderWidth);
+  TDPanel::MouseUp(Button, Shift, Minus(X, FBorderWidth), Minus(Y, FBorderWidth));
 }
 
 }  // namespace quellix

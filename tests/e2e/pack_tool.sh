@@ -34,6 +34,13 @@ grep -Eq "LZRW1KH : (CRC Error!|Wrong format)" err.txt || fail "damage message: 
 if "$tool" extract bad.pwh out2 2> err.txt; then fail "extract accepted a damaged pack"; fi
 grep -q "Some error accoured!" err.txt || fail "extract message: $(cat err.txt)"
 printf 'WMSTjunk' > junk.pwh
+# A wrong signature, flag or sub-header marker is refused by list as by the loader.
+for at in 4 8 84; do
+  cp site.pwh hdr.pwh
+  printf '\x07' | dd of=hdr.pwh bs=1 seek=$at conv=notrunc status=none
+  if "$tool" list hdr.pwh > /dev/null 2> err.txt; then fail "list accepted a damaged header at $at"; fi
+  grep -q "EMultiStream: Error in" err.txt || fail "list message at $at: $(cat err.txt)"
+done
 if "$tool" verify junk.pwh 2> err.txt; then fail "verify accepted junk"; fi
 if "$tool" list junk.pwh 2> /dev/null; then fail "list accepted junk"; fi
 if "$tool" extract missing.pwh out 2> err.txt; then fail "extract of a missing pack"; fi

@@ -6,6 +6,7 @@
 #include "pack/ucrc16.h"
 #include "pack/umultistream.h"
 #include "tests/pack/pack_testing.h"
+#include "tests/support/memory_stream.h"
 
 using namespace quellix;
 using namespace packtest;
@@ -106,6 +107,21 @@ TEST(MultiStream, CompressedLayout) {
   EXPECT_EQ(m.Streams(1)->Position(), m.Streams(1)->Size());
 }
 
+// Over several blocks the stored size is the sum of the block sizes, and the
+// stream after the header is that plus magic, size words, terminator and CRC.
+TEST(MultiStream, StoredSizeSumsTheBlocks) {
+  TMultiStream m;
+  m.SetCompressed(true);
+  Add(m, "three", Mixed(2 * 32768 + 100, 5));
+  const Bytes b = Save(m);
+  std::size_t at = 84 + 144 + 4, sum = 0, blocks = 0;
+  for (std::uint32_t n; (n = U32(b, at)) != 0; at += 4 + n, sum += n) ++blocks;
+  EXPECT_EQ(blocks, 3u);
+  EXPECT_EQ(U32(b, 84 + 4), sum);
+  EXPECT_EQ(U32(b, 84 + 8), 2u * 32768 + 100);
+  EXPECT_EQ(b.size(), 84 + 144 + sum + 12 + 4 * blocks);
+}
+
 TEST(MultiStream, RawSaveWritesFromThePositionCompressedFromTheStart) {
   for (bool compressed : {false, true}) {
     TMultiStream m;
@@ -125,6 +141,26 @@ TEST(MultiStream, RawSaveWritesFromThePositionCompressedFromTheStart) {
     EXPECT_EQ(All(*back.Streams(0)), compressed ? Of("0123456789") : Of("456789"));
     EXPECT_EQ(All(*back.Streams(1)), Of("xyz"));
     if (!compressed) EXPECT_EQ(b.size(), 84u + 144 + 6 + 144 + 3);
+  }
+  // Raw, a stream positioned past its end is saved empty.
+  TMultiStream m;
+  Add(m, "past", Of("0123456789"));
+  m.Streams(0)->SetPosition(15);
+  const Bytes b = Save(m);
+  EXPECT_EQ(U32(b, 84 + 4), 0u);
+  TMultiStream back;
+  ASSERT_EQ(LoadError(b, back), "");
+  EXPECT_EQ(back.Streams(0)->Size(), 0);
+}
+
+TEST(MultiStream, LoadsFromAStreamThatCannotTellItsSize) {
+  for (bool compressed : {false, true}) {
+    quellix::testing::TVectorStream in(TwoEntryPack(compressed));
+    in.unseekable = true;
+    TMultiStream m;
+    m.LoadFromStream(in);
+    ASSERT_EQ(m.Count(), 2) << compressed;
+    EXPECT_EQ(All(*m.Streams(0)), Mixed(2631, 1));
   }
 }
 
@@ -203,7 +239,7 @@ TEST(MultiStream, DamagedContainersAreRefused) {
       {with(good, 4, 0x0ABCDEF1), "EMultiStream: Error in Main Header"},
       {with(good, 8, 2), "EMultiStream: Error in Main Header"},
       {with(raw, 8, 0xFFFFFFFF), "EMultiStream: Error in Main Header"},
-      {with(good, 12, 0x7FFFFFFF), "EMultiStream: Error in Main Header"},
+      {with(good, 12, 0x7FFFFFFF), "Stream read error"},
       {with(raw, 12, 0x80000000), "EMultiStream: Error in Main Header"},
       {with(good, 84, 0x0F0FF00E), "EMultiStream: Error in SubHeader 0"},
       {with(good, second, 0), "EMultiStream: Error in SubHeader 1"},
@@ -217,6 +253,14 @@ TEST(MultiStream, DamagedContainersAreRefused) {
   for (const auto& [b, message] : cases) {
     TMultiStream m;
     EXPECT_EQ(LoadError(b, m), message) << message;
+  }
+  // A count beyond the data keeps the entries that were there.
+  for (const Bytes& b : {with(good, 12, 3), with(raw, 12, 0x7FFFFFFF)}) {
+    TMultiStream m;
+    EXPECT_EQ(LoadError(b, m), "Stream read error");
+    ASSERT_EQ(m.Count(), 2);
+    EXPECT_EQ(m.Names(1), "report\\report2.html");
+    EXPECT_EQ(All(*m.Streams(1)), Mixed(3178, 2));
   }
 }
 

@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/main.h"
 #include "pack/uutil.h"
 #include "platform/shell.h"
+#include "tests/support/config_home.h"
 
 using namespace quellix;
 namespace fs = std::filesystem;
@@ -131,6 +134,76 @@ TEST(Utils, ShellOpenHandsTheTargetToTheDesktop) {
   ASSERT_EQ(catcher.urls.size(), 2);
   EXPECT_EQ(catcher.urls[0], QUrl("https://example.org/quellix"));
   EXPECT_EQ(catcher.urls[1].toLocalFile().toStdString(), TUtils::FolderOf(ProgramFilePath()) + "help.html");
+}
+
+// The hidden Maintenance commands of the main window work in the working
+// folder: here a scratch one holding the source folders, which is also the
+// temporary path. Message boxes and the desktop's "open" are caught.
+class MaintenanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = Scratch();
+    ASSERT_FALSE(root.empty());
+    old = fs::current_path();
+    fs::current_path(root);
+    previous = SetMessageHandler([this](const std::string& t) { messages.push_back(t); });
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+  }
+  void TearDown() override {
+    QDesktopServices::unsetUrlHandler("file");
+    SetMessageHandler(previous);
+    fs::current_path(old);
+    fs::remove_all(root);
+  }
+  static void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+
+  quellix::testing::TConfigHome home;
+  EnvScope runtime{"XDG_RUNTIME_DIR", nullptr};
+  fs::path root, old;
+  std::vector<std::string> messages;
+  TMessageHandler previous;
+  UrlCatcher catcher;
+};
+
+TEST_F(MaintenanceTest, CreateHelpPacksTheThreeFoldersThenTestRunUnpacksTheHelp) {
+  EnvScope tmpdir("TMPDIR", root.c_str());
+  Write("biohelp/index.html", "<html>help</html>");
+  Write("biohelp/img/logo.gif", "GIF89a");
+  Write("bioabout/index.html", "<html>about</html>");
+  Write("report/report.html", "<html>report</html>");
+  TFMain f;
+  f.CreateHelp1->trigger();
+  EXPECT_EQ(messages, (std::vector<std::string>{"Done, saved into: biohelp.pwh", "Done, saved into: bioabout.pwh",
+                                                "Done, saved into: report.pwh"}));
+  for (const char* pack : {"biohelp.pwh", "bioabout.pwh", "report.pwh"}) EXPECT_TRUE(fs::exists(pack)) << pack;
+  ASSERT_EQ(catcher.urls.size(), 1);
+  EXPECT_EQ(fs::path(catcher.urls[0].toLocalFile().toStdString()), root / "0rc.bat");
+
+  messages.clear();
+  f.TestRun1->trigger();
+  EXPECT_TRUE(messages.empty());
+  const fs::path out = TUtils::TempFolder() + "biohelp";
+  EXPECT_EQ(Read(out / "biohelp/index.html"), "<html>help</html>");
+  EXPECT_EQ(Read(out / "biohelp/img/logo.gif"), "GIF89a");
+}
+
+TEST_F(MaintenanceTest, EachPackReportsOnItsOwn) {
+  EnvScope tmpdir("TMPDIR", root.c_str());
+  Write("bioabout/index.html", "<html>about</html>");  // no biohelp, no report
+  TFMain f;
+  f.CreateHelp1->trigger();
+  EXPECT_EQ(messages, (std::vector<std::string>{"Some error accoured!", "Done, saved into: bioabout.pwh",
+                                                "Some error accoured!"}));
+  messages.clear();
+  f.TestRun1->trigger();
+  EXPECT_EQ(messages, std::vector<std::string>{"Failed to read from biohelp.pwh"});
 }
 
 #include "test_uutil.moc"

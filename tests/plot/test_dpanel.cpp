@@ -287,6 +287,27 @@ TEST_F(DPanel, XorShapesDrawnTwiceLeaveTheSurfaceAsItWas) {
   EXPECT_EQ(panel->WindowImage(), lineA);
 }
 
+TEST_F(DPanel, PanLineIsBlueDashDotAndThePenReturnsToSolid) {
+  probe->Fill = clWhite;
+  panel->Redraw();
+  panel->SetScaleAllowed(true);
+  Press(panel, {20, 20}, Qt::LeftButton, Qt::AltModifier);
+  Move(panel, {150, 20}, Qt::LeftButton, Qt::AltModifier);
+  const QImage& shown = panel->WindowImage();
+  int blue = 0, white = 0;
+  for (int x = 20; x < 150; ++x) {
+    const QRgb p = shown.pixel(x, 20);
+    blue += p == qRgb(0, 0, 255);
+    white += p == qRgb(255, 255, 255);
+  }
+  EXPECT_EQ(blue + white, 130);  // not-xor blue over white shows blue
+  EXPECT_GT(blue, 40);           // dashes and dots ...
+  EXPECT_GT(white, 20);          // ... with gaps between them
+  EXPECT_EQ(shown.pixel(20, 20), qRgb(0, 0, 255));
+  EXPECT_EQ(shown.pixel(20, 21), qRgb(255, 255, 255));
+  EXPECT_EQ(panel->GetCanvas()->PenStyle(), psSolid);
+}
+
 TEST_F(DPanel, ClickZoomsToATenthAboutThePoint) {
   panel->SetScaleAllowed(true);
   Press(panel, {50, 25}, Qt::LeftButton);
@@ -430,6 +451,14 @@ TEST_F(DPanel, CoordinateDisplayWritesOnTheWindowOnly) {
   const QImage shown = panel->WindowImage().copy();
   EXPECT_NE(shown.copy(0, 0, 120, 40), picture.copy(0, 0, 120, 40));
   EXPECT_EQ(shown.copy(0, 45, 200, 55), picture.copy(0, 45, 200, 55));
+  // Exactly the two texts on a solid white brush: pixels as "%5d,%5d" at
+  // (5, 5) and world units as "%.4g,%.4g" at (5, 20) draw them.
+  TBitmap expected(200, 100);
+  expected.Canvas().SetBrushColor(clWhite);
+  expected.Canvas().FillRect(Rect(0, 0, 200, 100));
+  expected.Canvas().TextOut(5, 5, "  150,   80");
+  expected.Canvas().TextOut(5, 20, "7.5,1");
+  EXPECT_EQ(shown, expected.Image());
   panel->Redraw();
   EXPECT_EQ(panel->WindowImage(), picture);
 }

@@ -37,6 +37,12 @@ TEST(DrawerForms, PublishedPropertiesRoundTripAndDefaultsAreLeftOut) {
   auto* axes = new TPanelAxes(&host);
   axes->SetName("Axes1");
   axes->SetShowGrid(false);
+  TFont font;
+  font.SetName("Liberation Sans");
+  font.SetSize(10);
+  font.SetStyle(fsBold | fsUnderline);
+  font.SetColor(clBlue);
+  axes->SetFont(font);
 
   const std::string text = WriteFormText(host);
   EXPECT_THAT(text, HasSubstr("object Line1: TLine"));
@@ -46,6 +52,18 @@ TEST(DrawerForms, PublishedPropertiesRoundTripAndDefaultsAreLeftOut) {
   EXPECT_THAT(text, Not(HasSubstr("MarkerSize")));
   EXPECT_THAT(text, Not(HasSubstr("AxisColor")));
   EXPECT_THAT(text, HasSubstr("BorderWidth = 0"));
+  // The font is written part by part; an empty style set is left out.
+  EXPECT_THAT(text, HasSubstr("    Color = $00000000\n"
+                              "    Font.Color = $80000008\n"
+                              "    Font.Size = 8\n"
+                              "    Font.Name = 'MS Sans Serif'\n"
+                              "    ReceivesEvents = False\n"));
+  EXPECT_THAT(text, HasSubstr("    Font.Color = $00FF0000\n"
+                              "    Font.Size = 10\n"
+                              "    Font.Name = 'Liberation Sans'\n"
+                              "    Font.Style = (\n"
+                              "      fsBold\n"
+                              "      fsUnderline)\n"));
 
   TDrawerHost copy;
   ReadFormText(text, copy);
@@ -58,5 +76,16 @@ TEST(DrawerForms, PublishedPropertiesRoundTripAndDefaultsAreLeftOut) {
   EXPECT_FALSE(line2->Visible());
   EXPECT_FALSE(axes2->ShowGrid());
   EXPECT_TRUE(axes2->TopLayer());
+  EXPECT_EQ(axes2->Font(), font);
+  EXPECT_EQ(line2->Font(), TFont());
   EXPECT_EQ(WriteFormText(copy), text);
+}
+
+TEST(DrawerForms, DamagedFontStyleIsRefused) {
+  for (const char* style : {"fsBold", "(fsBold fsHeavy)", "(1)"}) {
+    TDrawerHost host;
+    const std::string text =
+        std::string("object Host: TDrawerHost\n object L: TLine\n  Font.Style = ") + style + "\n end\nend\n";
+    EXPECT_THROW(ReadFormText(text, host), EFormError) << style;
+  }
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "platform/formstream.h"
 #include "plot/uotherpanels.h"
+#include "tests/support/recording_output.h"
 
 using namespace quellix;
 
@@ -133,6 +135,22 @@ TEST(StdPanel, AxesShownPaintsPlotAreaBorderAndAxesInTwoPasses) {
   }
 }
 
+TEST(StdPanel, BorderStripsAreFilledInDevicePixelsLessTheBorder) {
+  for (bool bw : {false, true}) {
+    TStdPanel panel(nullptr);
+    panel.SetColor(Panel);
+    panel.SetBWColors(bw);
+    quellix::testing::TRecordingOutput out(300, 200);
+    out.OutputRect = Rect(50, 50, 250, 150);  // the plot area of 300 x 200 with B = 50
+    panel.PaintBorder(&out);
+    const std::string c = bw ? "0xFFFFFF" : "0x1E140A";
+    // Device strips (0, 0, 300, 50), (0, 0, 50, 200), (250, 0, 300, 200), (0, 150, 300, 200).
+    EXPECT_EQ(out.Log(), (std::vector<std::string>{
+                             "FillRect(-50,-50,250,0," + c + ")", "FillRect(-50,-50,0,150," + c + ")",
+                             "FillRect(200,-50,250,150," + c + ")", "FillRect(-50,100,250,150," + c + ")"}));
+  }
+}
+
 TEST(StdPanel, PlotAreaUnderElevenPixelsPaintsNothing) {
   TFixture f(110, 200);
   const QImage before = f.panel->WindowImage().copy();
@@ -143,6 +161,26 @@ TEST(StdPanel, PlotAreaUnderElevenPixelsPaintsNothing) {
   f.panel->resize(111, 200);
   f.panel->Redraw();
   EXPECT_EQ(f.probe->Drawn.Width, 11);
+}
+
+TEST(StdPanel, BorderWidthsFromAnywhereInTheIntegerRangePaintSafely) {
+  struct TCase {
+    std::int32_t Border;
+    int Draws, Width;
+  };
+  const TCase cases[] = {
+      {-20, 1, 340},  // a negative border widens the plot area beyond the window
+      {std::numeric_limits<std::int32_t>::min(), 0, 0},
+      {-(1 << 30), 0, 0},
+      {std::numeric_limits<std::int32_t>::max(), 0, 0},
+  };
+  for (const TCase& c : cases) {
+    TFixture f(300, 200);
+    f.panel->SetBorderWidth(c.Border);
+    f.panel->Redraw();
+    EXPECT_EQ(f.probe->Draws, c.Draws) << c.Border;
+    EXPECT_EQ(f.probe->Drawn.Width, c.Width) << c.Border;
+  }
 }
 
 TEST(StdPanel, AxesHiddenMakesTheWholeWindowThePlotArea) {
@@ -166,8 +204,13 @@ TEST(StdPanel, ClicksAreShiftedByTheBorderOnlyWhenTheAxesAreShown) {
     int Border;
     QPoint Click, Seen;
   };
-  for (const TCase& c : {TCase{true, 50, {60, 70}, {10, 20}}, TCase{false, 20, {30, 40}, {30, 40}},
-                         TCase{false, 0, {30, 40}, {30, 40}}}) {
+  const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+  const std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  for (const TCase& c :
+       {TCase{true, 50, {60, 70}, {10, 20}}, TCase{false, 20, {30, 40}, {30, 40}},
+        TCase{false, 0, {30, 40}, {30, 40}},
+        // Border widths at the ends of the range wrap around like 32-bit pixels.
+        TCase{false, least, {30, 40}, {30, 40}}, TCase{true, most, {60, 70}, {60 - most, 70 - most}}}) {
     TFixture f(300, 200);
     f.panel->SetAxisVisible(c.Axes);
     f.panel->SetBorderWidth(c.Border);
@@ -177,6 +220,17 @@ TEST(StdPanel, ClicksAreShiftedByTheBorderOnlyWhenTheAxesAreShown) {
     Mouse(f.panel, QEvent::MouseButtonPress, c.Click, Qt::RightButton, Qt::RightButton);
     ASSERT_EQ(f.probe->Downs.size(), 1u);
     EXPECT_EQ(f.probe->Downs[0], (TPoint{c.Seen.x(), c.Seen.y()}));
+    // The rubber band lies at the drawers' pixels plus the border: where the
+    // mouse is with the axes shown, one border further with them hidden.
+    Mouse(f.panel, QEvent::MouseButtonRelease, c.Click, Qt::RightButton, Qt::NoButton);
+    Mouse(f.panel, QEvent::MouseButtonPress, c.Click, Qt::LeftButton, Qt::LeftButton);
+    const std::int64_t shift = c.Axes ? 0 : c.Border;
+    const QPoint corner = shift > 100 || shift < -100 ? QPoint() : c.Click + QPoint(shift, shift);
+    const QRgb before = f.panel->WindowImage().pixel(corner);
+    Mouse(f.panel, QEvent::MouseMove, c.Click + QPoint(20, 10), Qt::NoButton, Qt::LeftButton);
+    if (!corner.isNull()) EXPECT_NE(f.panel->WindowImage().pixel(corner), before) << c.Border;
+    Mouse(f.panel, QEvent::MouseMove, c.Click + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+    Mouse(f.panel, QEvent::MouseButtonRelease, c.Click + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
   }
 }
 

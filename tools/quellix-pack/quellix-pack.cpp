@@ -79,20 +79,26 @@ std::vector<EntryInfo> WalkHeaders(const std::vector<unsigned char>& b, bool& co
   };
   need(0, 84);
   if (std::memcmp(b.data(), "WMST", 4) != 0) throw Exception("EMultiStream: This is not MultiStream File");
-  compressed = U32(b, 8) == 1;
+  // The same refusals as the loader, so that no damaged pack is listed.
+  const std::uint32_t flag = U32(b, 8);
+  if (U32(b, 4) != 0x0ABCDEF0 || flag > 1) throw Exception("EMultiStream: Error in Main Header");
+  compressed = flag == 1;
   const std::uint32_t count = U32(b, 12);
   total = U32(b, 16);
   std::vector<EntryInfo> entries;
   std::size_t at = 84;
   for (std::uint32_t i = 0; i < count; ++i) {
     need(at, 144);
+    if (U32(b, at) != 0x0F0FF00F) throw Exception("EMultiStream: Error in SubHeader " + std::to_string(i));
     EntryInfo e;
     e.Stored = U32(b, at + 4);
     e.Unpacked = U32(b, at + 8);
     e.Name.assign(reinterpret_cast<const char*>(&b[at + 13]), std::min<std::size_t>(b[at + 12], 128));
     at += 144;
     if (compressed) {
-      at += 4;  // "LZRW"
+      need(at, 4);
+      if (std::memcmp(&b[at], "LZRW", 4) != 0) throw Exception("LZRW1KH : Wrong format");
+      at += 4;
       for (;;) {
         need(at, 4);
         const auto n = static_cast<std::int32_t>(U32(b, at));
