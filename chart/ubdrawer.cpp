@@ -23,6 +23,8 @@ constexpr TColor kPurple = 0x800080;
 constexpr TColor kNavy = 0x800000;
 constexpr TColor kMaroon = 0x000080;
 constexpr TColor kRed = 0x0000FF;
+// Pixels kept free between two day labels.
+constexpr std::int32_t kDayLabelGap = 2;
 
 // A box with a one-pixel grey border, white inside and a black shadow one
 // pixel to the right and below.
@@ -41,6 +43,13 @@ std::string TwoDigits(std::int32_t N) {
 }
 
 // ---- TBioAxesDrawer
+
+std::int32_t DayLabelStep(std::int32_t DayWidth, std::int32_t LabelWidth, std::int32_t Period) {
+  if (DayWidth <= 0) return 1;
+  std::int32_t step = 1;
+  while (step <= Period && static_cast<std::int64_t>(step) * DayWidth < LabelWidth + kDayLabelGap) ++step;
+  return step;
+}
 
 TBioAxesDrawer::TBioAxesDrawer(TComponent* AOwner) : TDrawer(AOwner) {}
 
@@ -78,6 +87,25 @@ void TBioAxesDrawer::Draw() {
   const auto setSize = [&](std::int32_t Size) {
     if (font) font->SetSize(Size);
   };
+
+  // Where the columns are narrower than the day labels (a long period on a
+  // small window), only every step-th day is labelled, counted from the
+  // selected day so that it keeps its label, and a neighbour that would run
+  // into the selected day's larger label gives way. Wide columns label every day.
+  const bool selShown = s >= w && s < w + Period;
+  const std::int32_t anchor = selShown ? s - w : 0;
+  std::int32_t selLeft = 0, selRight = 0;
+  if (selShown) {
+    std::int32_t sy = 0, sm = 0, sd = 0;
+    DayCountToDate(s, sy, sm, sd);
+    setSize(10);
+    const std::int32_t ws = out.TextWidth(TwoDigits(sd));
+    selLeft = WorldToPixel(anchor + 0.1, -11.1).X + (dayWidth - ws) / 4;
+    selRight = selLeft + ws;
+  }
+  setSize(8);
+  const std::int32_t step = DayLabelStep(dayWidth, out.TextWidth("00"), Period);
+
   for (std::int32_t i = 0; i <= Period; ++i) {
     const std::int32_t dc = w + i;
     TPoint p = WorldToPixel(i + 0.1, -11.1);
@@ -85,8 +113,14 @@ void TBioAxesDrawer::Draw() {
     DayCountToDate(dc, y, m, d);
     const std::string day = TwoDigits(d);
     setSize(dc == s ? 10 : 8);  // only the size: face and colour are the device's
-    const std::int32_t offset = (dayWidth - out.TextWidth(day)) / 4;
-    if (i != Period) out.TextOut(p.X + offset, p.Y, day);
+    const std::int32_t dayTextWidth = out.TextWidth(day);
+    const std::int32_t offset = (dayWidth - dayTextWidth) / 4;
+    bool labelled = i != Period && ((i - anchor) % step + step) % step == 0;
+    if (labelled && selShown && dc != s) {
+      const std::int32_t left = p.X + offset, right = left + dayTextWidth;
+      labelled = right + kDayLabelGap <= selLeft || left >= selRight + kDayLabelGap;
+    }
+    if (labelled) out.TextOut(p.X + offset, p.Y, day);
     setSize(8);
     if (d == 1) {
       const TPoint q = WorldToPixel(i + 0.1, -12.1);

@@ -20,6 +20,11 @@ namespace quellix {
 // characters: 5 -> "05", 12 -> "12", 2001 -> "2001".
 std::string TwoDigits(std::int32_t N);
 
+// Every how many columns a day label is drawn so that labels LabelWidth pixels
+// wide in columns DayWidth pixels wide keep two pixels apart: 1 unless the
+// columns are too narrow.
+std::int32_t DayLabelStep(std::int32_t DayWidth, std::int32_t LabelWidth, std::int32_t Period);
+
 // Background of the chart: frame, zero line, one grid line per day, the band
 // of the selected day and the date labels under the columns. The world window
 // is x = 0 .. Period (days after WinYear/WinMonth/WinDay), y = -14 .. 12.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/udate.h"
 #include "chart/ubdrawer.h"
 #include "plot/udrawer.h"
 #include "tests/support/recording_output.h"
@@ -256,6 +257,48 @@ TEST(BioAxesDrawer, SelectedDayOutsideTheWindowHasNoNavyEdges) {
   Paint({&fresh}, out, ChartMapping(30));
   EXPECT_EQ(out.Texts().size(), 31u);
   for (const auto& p : out.Only({"SetPenColor"})) EXPECT_NE(p.Args[0], kNavy);
+}
+
+// Columns narrower than a day label (12 pixels on the recorder, plus a gap of
+// 2): only every second day is labelled, counted from the selected day, and no
+// two labels touch; the month label stays. Wide columns label every day, which
+// the other tests show.
+TEST(BioAxesDrawer, NarrowColumnsThinTheDayLabelsAroundTheSelectedDay) {
+  const struct {
+    std::int32_t XScale, Step;
+  } cases[] = {{10, 2}, {6, 3}, {4, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.XScale);
+    TBioAxesDrawer a(nullptr);
+    SetDates(a, 2002, 3, 5, 60, 2002, 3, 20);  // selected day in column 15
+    TMapping m = ChartMapping(60);
+    m.XScale = c.XScale;
+    m.Width = c.XScale * 60;
+    TFontRecorder out;
+    Paint({&a}, out, m);
+    std::vector<std::int64_t> lefts;
+    std::vector<std::string> days;
+    for (const auto& t : out.Only({"TextOut"}))
+      if (t.Text.size() == 2) {
+        lefts.push_back(t.Args[0]);
+        days.push_back(t.Text);
+      }
+    std::vector<std::string> expected;
+    const std::int32_t first = DayCount(2002, 3, 5);
+    for (std::int32_t i = 0; i < 60; ++i)
+      if ((i - 15) % c.Step == 0) {
+        std::int32_t y = 0, mo = 0, d = 0;
+        DayCountToDate(first + i, y, mo, d);
+        expected.push_back(TwoDigits(d));
+      }
+    EXPECT_EQ(days, expected);  // 20.03 (column 15) among them
+    for (std::size_t k = 1; k < lefts.size(); ++k) EXPECT_GE(lefts[k] - lefts[k - 1], 12 + 2) << days[k];
+    const auto texts = out.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "04.2002"), texts.end());
+  }
+  EXPECT_EQ(DayLabelStep(20, 12, 30), 1);
+  EXPECT_EQ(DayLabelStep(0, 12, 30), 1);  // a degenerate mapping labels as before
+  EXPECT_EQ(DayLabelStep(1, 12, 5), 6);   // never beyond the window
 }
 
 TEST(BioAxesDrawer, DrawsNothingWhenCalledOutsideAPaintPass) {
