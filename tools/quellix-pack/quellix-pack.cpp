@@ -9,6 +9,7 @@
 
 #include "pack/umultistream.h"
 #include "pack/uwpacker.h"
+#include "platform/byteorder.h"
 #include "platform/shell.h"
 #include "platform/streams.h"
 
@@ -61,9 +62,7 @@ class Bar {
   bool FShown = false;
 };
 
-std::uint32_t U32(const std::vector<unsigned char>& b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
+std::uint32_t U32(const std::vector<unsigned char>& b, std::size_t at) { return GetLE32(b.data() + at); }
 
 struct EntryInfo {
   std::string Name;
