@@ -1,6 +1,4 @@
 #include "platform/registry.h"
-#include "platform/byteorder.h"
-#include "platform/textutil.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "platform/byteorder.h"
+#include "platform/textutil.h"
 
 namespace quellix {
 
