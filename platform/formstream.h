@@ -44,8 +44,6 @@
 
 namespace quellix {
 
-class TStream;
-
 // A form could not be read (damaged or unknown content) or written.
 class EFormError : public Exception {
  public:
@@ -188,10 +186,6 @@ const TComponentClass* ComponentClassOf(const TComponent& Component);
 std::string WriteFormText(TComponent& Root);
 // Reads a form written for Root's class into Root (see the top of this file).
 void ReadFormText(std::string_view Text, TComponent& Root);
-// The same through a byte stream: the form runs from the stream's position to
-// its end.
-void WriteFormToStream(TStream& Stream, TComponent& Root);
-void ReadFormFromStream(TStream& Stream, TComponent& Root);
 
 // Conversions used by the property makers below; raise EFormError.
 namespace formvalue {
