@@ -14,6 +14,7 @@
 
 #include "platform/formstream.h"
 #include "plot/uotherpanels.h"
+#include "tests/plot/plot_testing.h"
 #include "tests/support/recording_output.h"
 
 using namespace quellix;
@@ -44,10 +45,7 @@ class TProbe : public TDrawer {
   std::vector<TPoint> Downs;
 };
 
-void Mouse(QWidget* W, QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Held) {
-  QMouseEvent e(Type, QPointF(P), QPointF(W->mapToGlobal(P)), Button, Held, Qt::NoModifier);
-  QApplication::sendEvent(W, &e);
-}
+using plottest::Mouse;
 
 QRgb Rgb(TColor C) { return qRgb(GetRValue(C), GetGValue(C), GetBValue(C)); }
 
