@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
