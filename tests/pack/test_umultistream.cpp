@@ -56,7 +56,7 @@ TEST(MultiStream, EmptyContainerIs84Bytes) {
     TMultiStream m;
     m.SetCompressed(compressed);
     const Bytes b = Save(m);
-    Bytes expect = {'W', 'M', 'S', 'T', 0xF0, 0xDE, 0xBC, 0x0A, compressed ? 1 : 0, 0, 0, 0};
+    Bytes expect = {'W', 'M', 'S', 'T', 0xF0, 0xDE, 0xBC, 0x0A, static_cast<std::uint8_t>(compressed ? 1 : 0), 0, 0, 0};
     expect.resize(84, 0);
     EXPECT_EQ(b, expect);
   }
@@ -137,7 +137,9 @@ TEST(MultiStream, RawSaveWritesFromThePositionCompressedFromTheStart) {
     EXPECT_EQ(back.Names(1), "a");
     EXPECT_EQ(All(*back.Streams(0)), compressed ? Of("0123456789") : Of("456789"));
     EXPECT_EQ(All(*back.Streams(1)), Of("xyz"));
-    if (!compressed) EXPECT_EQ(b.size(), 84u + 144 + 6 + 144 + 3);
+    if (!compressed) {
+      EXPECT_EQ(b.size(), 84u + 144 + 6 + 144 + 3);
+    }
   }
   // Raw, a stream positioned past its end is saved empty.
   TMultiStream m;

@@ -225,7 +225,9 @@ TEST(StdPanel, ClicksAreShiftedByTheBorderOnlyWhenTheAxesAreShown) {
     const QPoint corner = shift > 100 || shift < -100 ? QPoint() : c.Click + QPoint(shift, shift);
     const QRgb before = f.panel->WindowImage().pixel(corner);
     Mouse(f.panel, QEvent::MouseMove, c.Click + QPoint(20, 10), Qt::NoButton, Qt::LeftButton);
-    if (!corner.isNull()) EXPECT_NE(f.panel->WindowImage().pixel(corner), before) << c.Border;
+    if (!corner.isNull()) {
+      EXPECT_NE(f.panel->WindowImage().pixel(corner), before) << c.Border;
+    }
     Mouse(f.panel, QEvent::MouseMove, c.Click + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
     Mouse(f.panel, QEvent::MouseButtonRelease, c.Click + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
   }
