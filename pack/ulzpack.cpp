@@ -1,5 +1,7 @@
 #include "pack/ulzpack.h"
 
+#include <emmintrin.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -57,6 +59,25 @@ double SecondsSince(Clock::time_point start) {
 inline int HashSlot(std::uint32_t b0, std::uint32_t b1, std::uint32_t b2) {
   const std::uint32_t key = (((b0 << 4) ^ b1) << 4) ^ b2;
   return static_cast<int>(((key * 40543u) >> 4) & 0x0FFF);
+}
+
+// Hash slots of the 16 positions from P on; reads P[0 .. 18).
+inline void HashSlots16(const std::uint8_t* P, std::uint16_t* Out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i mul = _mm_set1_epi16(static_cast<short>(40543));
+  const __m128i mask = _mm_set1_epi16(0x0FFF);
+  const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 1));
+  const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 2));
+  // Only the low 16 bits of the product reach the slot, so a 16-bit multiply will do.
+  const auto slots = [&](__m128i a, __m128i b, __m128i c) {
+    const __m128i key = _mm_xor_si128(_mm_xor_si128(_mm_slli_epi16(a, 8), _mm_slli_epi16(b, 4)), c);
+    return _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(key, mul), 4), mask);
+  };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(Out),
+                   slots(_mm_unpacklo_epi8(v0, zero), _mm_unpacklo_epi8(v1, zero), _mm_unpacklo_epi8(v2, zero)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 8),
+                   slots(_mm_unpackhi_epi8(v0, zero), _mm_unpackhi_epi8(v1, zero), _mm_unpackhi_epi8(v2, zero)));
 }
 
 // Number of bytes equal to P[0] from P on, at most Limit; the first 16 are
@@ -142,6 +163,11 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
   // Main loop: at least 24 bytes remain, so 8-byte loads stay inside the
   // block and a match may take its full 18 bytes.
   const int fastEnd = size - 24;
+  // Hash slots of the positions [slotBase, slotEnd), worked out ahead in one
+  // go so that a position's lookup does not wait for its hash.
+  constexpr int kSlotChunk = 256;
+  alignas(16) std::uint16_t slots[kSlotChunk];
+  int slotBase = 0, slotEnd = 0;
   while (pos < fastEnd && out <= size) {
     if (items == 16) {
       PutControl(Dst, ctrlPos, control);
@@ -161,7 +187,13 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
       control = (control << 1) | 1;
       continue;
     }
-    const int slot = HashSlot(c, static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w >> 16));
+    if (pos >= slotEnd) {
+      slotBase = pos;
+      // Groups start before fastEnd, so their 18 bytes lie inside the block.
+      for (int g = 0; g < kSlotChunk && pos + g < fastEnd; g += 16) HashSlots16(Src + pos + g, slots + g);
+      slotEnd = pos + kSlotChunk;
+    }
+    const int slot = slots[pos - slotBase];
     const int cand = static_cast<std::uint16_t>(hash[slot]);  // an empty slot reads 65535
     hash[slot] = static_cast<std::int16_t>(pos);
     // One decision per position: a usable candidate whose first three bytes
