@@ -62,6 +62,8 @@ inline int HashSlot(std::uint32_t b0, std::uint32_t b1, std::uint32_t b2) {
 }
 
 // Hash slots of the 16 positions from P on; reads P[0 .. 18).
+constexpr int kSlotChunk = 256;
+
 inline void HashSlots16(const std::uint8_t* P, std::uint16_t* Out) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i mul = _mm_set1_epi16(static_cast<short>(40543));
@@ -152,30 +154,36 @@ bool TLZRW1KH::FindMatch(const std::uint8_t* Src, std::uint16_t Pos, std::uint16
   return Length >= 3;
 }
 
-std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst, std::uint16_t Size) {
-  std::int16_t* const hash = HashTable.get();
-  std::memset(hash, 0xFF, sizeof(std::int16_t) * kHashSlots);
-  const int size = Size;
-  Dst[0] = FlagCompressed;
-  int ctrlPos = 1, out = 3, items = 0, pos = 0;
-  std::uint32_t control = 0;
+namespace {
 
-  // Main loop: at least 24 bytes remain, so 8-byte loads stay inside the
-  // block and a match may take its full 18 bytes.
+// Where the coder of a block stands between its loops.
+struct TCoderState {
+  int pos = 0, out = 3, ctrlPos = 1, items = 0;
+  std::uint32_t control = 0;
+};
+
+// Codes the block from its start while at least 24 bytes remain, so 8-byte
+// loads stay inside the block and a match may take its full 18 bytes. Table
+// entries hold a position in their low half and the two bytes after it in
+// their high half; a slot together with those two bytes fixes the first byte
+// as well, so an entry of the same slot with the same high half starts with
+// the same three bytes. Empty entries are all ones. Kept apart from the rest
+// of the block coder so that its state stays in registers.
+[[gnu::noinline]] TCoderState CodeMain(const std::uint8_t* Src, std::uint8_t* Dst, int size,
+                                       std::uint32_t* table, std::uint16_t* slots) {
+  int pos = 0, out = 3, ctrlPos = 1;
+  // A sentinel bit above the control bits counts the items of the word: it
+  // reaches bit 16 with the sixteenth.
+  std::uint32_t control = 1;
   const int fastEnd = size - 24;
-  // Hash slots of the positions [slotBase, slotEnd), worked out ahead in one
-  // go so that a position's lookup does not wait for its hash.
-  constexpr int kSlotChunk = 256;
-  alignas(16) std::uint16_t slots[kSlotChunk];
-  int slotBase = 0, slotEnd = 0;
+  int slotEnd = 0;  // slots[] holds the hash slots of the positions below it
   while (pos < fastEnd && out <= size) {
-    if (items == 16) {
+    if (control & 0x10000) {
       PutControl(Dst, ctrlPos, control);
       ctrlPos = out;
       out += 2;
-      items = 0;
+      control = 1;
     }
-    ++items;
     const std::uint64_t w = Load64(Src + pos);
     const std::uint8_t c = static_cast<std::uint8_t>(w);
     const std::uint64_t pattern = 0x0101010101010101ull * c;
@@ -188,22 +196,21 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
       continue;
     }
     if (pos >= slotEnd) {
-      slotBase = pos;
-      // Groups start before fastEnd, so their 18 bytes lie inside the block.
-      for (int g = 0; g < kSlotChunk && pos + g < fastEnd; g += 16) HashSlots16(Src + pos + g, slots + g);
+      // Worked out ahead in one go so that a lookup does not wait for its
+      // hash. Groups start before fastEnd, so their 18 bytes lie inside the block.
       slotEnd = pos + kSlotChunk;
+      for (int g = pos; g < slotEnd && g < fastEnd; g += 16) HashSlots16(Src + g, slots + g);
     }
-    const int slot = slots[pos - slotBase];
-    const int cand = static_cast<std::uint16_t>(hash[slot]);  // an empty slot reads 65535
-    hash[slot] = static_cast<std::int16_t>(pos);
-    // One decision per position: a usable candidate whose first three bytes
-    // agree. Branch-free on purpose: whether the slot is usable is close to random.
-    // The load address is only kept in bounds here; whether the slot is usable
-    // is folded into the result off the load's path.
-    const unsigned usable = static_cast<unsigned>(pos - cand - 1) < static_cast<unsigned>(kWindow);
-    const int from = cand < pos ? cand : pos;
-    const std::uint64_t x = (w ^ Load64(Src + from)) | (usable ^ 1u);
-    if ((x & 0xFFFFFF) == 0) {
+    const int slot = slots[pos];
+    const std::uint32_t tag = static_cast<std::uint32_t>(w >> 8) & 0xFFFF;
+    const std::uint32_t entry = table[slot];
+    table[slot] = static_cast<std::uint32_t>(pos) | tag << 16;
+    const int cand = static_cast<int>(entry & 0xFFFF);  // an empty slot reads 65535
+    // A usable candidate whose first three bytes agree, told by the entry
+    // alone. One test for both: whether the slot is usable is close to random.
+    const unsigned far = static_cast<unsigned>(pos - cand - 1) >= static_cast<unsigned>(kWindow);
+    if ((((entry >> 16) ^ tag) | far) == 0) {
+      const std::uint64_t x = w ^ Load64(Src + cand);  // its lowest three bytes are 0
       int len;
       if (x) {
         len = __builtin_ctzll(x) >> 3;
@@ -223,8 +230,34 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
     ++pos;
     control <<= 1;
   }
+  TCoderState st;
+  st.pos = pos;
+  st.out = out;
+  st.ctrlPos = ctrlPos;
+  st.items = 31 - __builtin_clz(control);
+  st.control = control;
+  return st;
+}
 
-  // The last bytes of the block, with every bound checked.
+}  // namespace
+
+std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst, std::uint16_t Size) {
+  std::int16_t* const hash = HashTable.get();
+  const int size = Size;
+  Dst[0] = FlagCompressed;
+  alignas(64) std::uint32_t table[kHashSlots];
+  std::memset(table, 0xFF, sizeof table);
+  TCoderState st;
+  if (size > 24) {
+    alignas(16) std::uint16_t slots[BlockSize];
+    st = CodeMain(Src, Dst, size, table, slots);
+  }
+  int pos = st.pos, out = st.out, ctrlPos = st.ctrlPos, items = st.items;
+  std::uint32_t control = st.control;
+
+  // The last bytes of the block, with every bound checked and the positions
+  // in HashTable (an empty entry's low half reads -1 there).
+  for (int i = 0; i < kHashSlots; ++i) hash[i] = static_cast<std::int16_t>(table[i] & 0xFFFF);
   while (pos < size && out <= size) {
     if (items == 16) {
       PutControl(Dst, ctrlPos, control);
