@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -156,6 +157,11 @@ bool TLZRW1KH::FindMatch(const std::uint8_t* Src, std::uint16_t Pos, std::uint16
 
 namespace {
 
+// An empty entry of the main loop's table: position 32768, which no block
+// reaches, below high half 0xFFFF. Its difference to any entry made at a
+// position of the block lies outside 1 .. 4095 (for all high halves).
+constexpr std::uint32_t kEmptyEntry = 0xFFFF8000u;
+
 // Where the coder of a block stands between its loops.
 struct TCoderState {
   int pos = 0, out = 3, ctrlPos = 1, items = 0;
@@ -167,7 +173,7 @@ struct TCoderState {
 // entries hold a position in their low half and the two bytes after it in
 // their high half; a slot together with those two bytes fixes the first byte
 // as well, so an entry of the same slot with the same high half starts with
-// the same three bytes. Empty entries are all ones. Kept apart from the rest
+// the same three bytes. Empty entries are kEmptyEntry. Kept apart from the rest
 // of the block coder so that its state stays in registers.
 [[gnu::noinline]] TCoderState CodeMain(const std::uint8_t* Src, std::uint8_t* Dst, int size,
                                        std::uint32_t* table, std::uint16_t* slots) {
@@ -202,14 +208,16 @@ struct TCoderState {
       for (int g = pos; g < slotEnd && g < fastEnd; g += 16) HashSlots16(Src + g, slots + g);
     }
     const int slot = slots[pos];
-    const std::uint32_t tag = static_cast<std::uint32_t>(w >> 8) & 0xFFFF;
+    // Entry of this position: the two bytes after it above, the position below.
+    const std::uint32_t key = (static_cast<std::uint32_t>(w << 8) & 0xFFFF0000u) | static_cast<std::uint32_t>(pos);
     const std::uint32_t entry = table[slot];
-    table[slot] = static_cast<std::uint32_t>(pos) | tag << 16;
-    const int cand = static_cast<int>(entry & 0xFFFF);  // an empty slot reads 65535
-    // A usable candidate whose first three bytes agree, told by the entry
-    // alone. One test for both: whether the slot is usable is close to random.
-    const unsigned far = static_cast<unsigned>(pos - cand - 1) >= static_cast<unsigned>(kWindow);
-    if ((((entry >> 16) ^ tag) | far) == 0) {
+    table[slot] = key;
+    // With the same high half the difference is the distance back; with a
+    // different one (or an empty entry) it never lands in 1 .. 4095. So one
+    // test tells a usable candidate whose first three bytes agree.
+    const std::uint32_t dist = key - entry;
+    if (dist - 1 < static_cast<std::uint32_t>(kWindow)) {
+      const int cand = pos - static_cast<int>(dist);
       const std::uint64_t x = w ^ Load64(Src + cand);  // its lowest three bytes are 0
       int len;
       if (x) {
@@ -246,7 +254,7 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
   const int size = Size;
   Dst[0] = FlagCompressed;
   alignas(64) std::uint32_t table[kHashSlots];
-  std::memset(table, 0xFF, sizeof table);
+  std::fill(table, table + kHashSlots, kEmptyEntry);
   TCoderState st;
   if (size > 24) {
     alignas(16) std::uint16_t slots[BlockSize];
@@ -256,8 +264,9 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
   std::uint32_t control = st.control;
 
   // The last bytes of the block, with every bound checked and the positions
-  // in HashTable (an empty entry's low half reads -1 there).
-  for (int i = 0; i < kHashSlots; ++i) hash[i] = static_cast<std::int16_t>(table[i] & 0xFFFF);
+  // in HashTable.
+  for (int i = 0; i < kHashSlots; ++i)
+    hash[i] = table[i] == kEmptyEntry ? std::int16_t{-1} : static_cast<std::int16_t>(table[i] & 0xFFFF);
   while (pos < size && out <= size) {
     if (items == 16) {
       PutControl(Dst, ctrlPos, control);
