@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -97,7 +98,8 @@ inline int RunLength(const std::uint8_t* P, std::uint64_t Pattern, int Limit) {
 }
 
 // The item writers of a compressed block; each returns the new output position.
-inline int PutRun(std::uint8_t* Dst, int Out, int Run, std::uint8_t C) {
+template <typename I>
+inline I PutRun(std::uint8_t* Dst, I Out, int Run, std::uint8_t C) {
   const int r = Run - kMinRun;
   Dst[Out] = 0;
   Dst[Out + 1] = static_cast<std::uint8_t>(r >> 8);
@@ -105,13 +107,15 @@ inline int PutRun(std::uint8_t* Dst, int Out, int Run, std::uint8_t C) {
   Dst[Out + 3] = C;
   return Out + 4;
 }
-inline int PutCopy(std::uint8_t* Dst, int Out, int Offset, int Length) {
+template <typename I>
+inline I PutCopy(std::uint8_t* Dst, I Out, int Offset, int Length) {
   const int code = (Offset << 4) | (Length - 3);
   Dst[Out] = static_cast<std::uint8_t>(code >> 8);
   Dst[Out + 1] = static_cast<std::uint8_t>(code);
   return Out + 2;
 }
-inline void PutControl(std::uint8_t* Dst, int At, std::uint32_t Control) {
+template <typename I>
+inline void PutControl(std::uint8_t* Dst, I At, std::uint32_t Control) {
   Dst[At] = static_cast<std::uint8_t>(Control >> 8);
   Dst[At + 1] = static_cast<std::uint8_t>(Control);
 }
@@ -175,14 +179,17 @@ struct TCoderState {
 // as well, so an entry of the same slot with the same high half starts with
 // the same three bytes. Empty entries are kEmptyEntry. Kept apart from the rest
 // of the block coder so that its state stays in registers.
-[[gnu::noinline]] TCoderState CodeMain(const std::uint8_t* Src, std::uint8_t* Dst, int size,
-                                       std::uint32_t* table, std::uint16_t* slots) {
-  int pos = 0, out = 3, ctrlPos = 1;
+[[gnu::noinline]] TCoderState CodeMain(const std::uint8_t* Src, std::uint8_t* Dst, std::ptrdiff_t size,
+                                       std::int16_t* HashTable) {
+  alignas(64) std::uint32_t table[kHashSlots];
+  std::fill(table, table + kHashSlots, kEmptyEntry);
+  alignas(16) std::uint16_t slots[TLZRW1KH::BlockSize];
+  std::ptrdiff_t pos = 0, out = 3, ctrlPos = 1;
   // A sentinel bit above the control bits counts the items of the word: it
   // reaches bit 16 with the sixteenth.
   std::uint32_t control = 1;
-  const int fastEnd = size - 24;
-  int slotEnd = 0;  // slots[] holds the hash slots of the positions below it
+  const std::ptrdiff_t fastEnd = size - 24;
+  std::ptrdiff_t slotEnd = 0;  // slots[] holds the hash slots of the positions below it
   while (pos < fastEnd && out <= size) {
     if (control & 0x10000) {
       PutControl(Dst, ctrlPos, control);
@@ -192,8 +199,9 @@ struct TCoderState {
     }
     const std::uint64_t w = Load64(Src + pos);
     const std::uint8_t c = static_cast<std::uint8_t>(w);
-    const std::uint64_t pattern = 0x0101010101010101ull * c;
-    if (w == pattern && Load64(Src + pos + 8) == pattern) {
+    // All eight bytes equal when a turn by one byte leaves w as it is.
+    if (w == std::rotr(w, 8) && Load64(Src + pos + 8) == w) {
+      const std::uint64_t pattern = w;
       const int limit = size - pos < kMaxRun ? size - pos : kMaxRun;
       const int run = RunLength(Src + pos, pattern, limit);
       out = PutRun(Dst, out, run, c);
@@ -205,7 +213,7 @@ struct TCoderState {
       // Worked out ahead in one go so that a lookup does not wait for its
       // hash. Groups start before fastEnd, so their 18 bytes lie inside the block.
       slotEnd = pos + kSlotChunk;
-      for (int g = pos; g < slotEnd && g < fastEnd; g += 16) HashSlots16(Src + g, slots + g);
+      for (std::ptrdiff_t g = pos; g < slotEnd && g < fastEnd; g += 16) HashSlots16(Src + g, slots + g);
     }
     const int slot = slots[pos];
     // Entry of this position: the two bytes after it above, the position below.
@@ -217,7 +225,7 @@ struct TCoderState {
     // test tells a usable candidate whose first three bytes agree.
     const std::uint32_t dist = key - entry;
     if (dist - 1 < static_cast<std::uint32_t>(kWindow)) {
-      const int cand = pos - static_cast<int>(dist);
+      const std::ptrdiff_t cand = pos - dist;
       const std::uint64_t x = w ^ Load64(Src + cand);  // its lowest three bytes are 0
       int len;
       if (x) {
@@ -229,7 +237,7 @@ struct TCoderState {
         const int more = x3 ? __builtin_ctzll(x3) >> 3 : 2;
         len = 16 + (more < 2 ? more : 2);
       }
-      out = PutCopy(Dst, out, pos - cand, len);
+      out = PutCopy(Dst, out, static_cast<int>(dist), len);
       pos += len;
       control = (control << 1) | 1;
       continue;
@@ -238,10 +246,13 @@ struct TCoderState {
     ++pos;
     control <<= 1;
   }
+  // The rest of the block goes on with the positions in HashTable.
+  for (int i = 0; i < kHashSlots; ++i)
+    HashTable[i] = table[i] == kEmptyEntry ? std::int16_t{-1} : static_cast<std::int16_t>(table[i] & 0xFFFF);
   TCoderState st;
-  st.pos = pos;
-  st.out = out;
-  st.ctrlPos = ctrlPos;
+  st.pos = static_cast<int>(pos);
+  st.out = static_cast<int>(out);
+  st.ctrlPos = static_cast<int>(ctrlPos);
   st.items = 31 - __builtin_clz(control);
   st.control = control;
   return st;
@@ -253,20 +264,15 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
   std::int16_t* const hash = HashTable.get();
   const int size = Size;
   Dst[0] = FlagCompressed;
-  alignas(64) std::uint32_t table[kHashSlots];
-  std::fill(table, table + kHashSlots, kEmptyEntry);
   TCoderState st;
-  if (size > 24) {
-    alignas(16) std::uint16_t slots[BlockSize];
-    st = CodeMain(Src, Dst, size, table, slots);
-  }
+  if (size > 24)
+    st = CodeMain(Src, Dst, size, hash);
+  else
+    std::fill(hash, hash + kHashSlots, std::int16_t{-1});
   int pos = st.pos, out = st.out, ctrlPos = st.ctrlPos, items = st.items;
   std::uint32_t control = st.control;
 
-  // The last bytes of the block, with every bound checked and the positions
-  // in HashTable.
-  for (int i = 0; i < kHashSlots; ++i)
-    hash[i] = table[i] == kEmptyEntry ? std::int16_t{-1} : static_cast<std::int16_t>(table[i] & 0xFFFF);
+  // The last bytes of the block, with every bound checked.
   while (pos < size && out <= size) {
     if (items == 16) {
       PutControl(Dst, ctrlPos, control);
