@@ -78,10 +78,12 @@ inline void HashSlots16(const std::uint8_t* P, std::uint16_t* Out) {
     const __m128i key = _mm_xor_si128(_mm_xor_si128(_mm_slli_epi16(a, 8), _mm_slli_epi16(b, 4)), c);
     return _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(key, mul), 4), mask);
   };
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(Out),
-                   slots(_mm_unpacklo_epi8(v0, zero), _mm_unpacklo_epi8(v1, zero), _mm_unpacklo_epi8(v2, zero)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 8),
-                   slots(_mm_unpackhi_epi8(v0, zero), _mm_unpackhi_epi8(v1, zero), _mm_unpackhi_epi8(v2, zero)));
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(Out),
+      slots(_mm_unpacklo_epi8(v0, zero), _mm_unpacklo_epi8(v1, zero), _mm_unpacklo_epi8(v2, zero)));
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(Out + 8),
+      slots(_mm_unpackhi_epi8(v0, zero), _mm_unpackhi_epi8(v1, zero), _mm_unpackhi_epi8(v2, zero)));
 }
 
 // Number of bytes equal to P[0] from P on, at most Limit; the first 16 are
@@ -190,13 +192,8 @@ struct TCoderState {
   std::uint32_t control = 1;
   const std::ptrdiff_t fastEnd = size - 24;
   std::ptrdiff_t slotEnd = 0;  // slots[] holds the hash slots of the positions below it
-  while (pos < fastEnd && out <= size) {
-    if (control & 0x10000) {
-      PutControl(Dst, ctrlPos, control);
-      ctrlPos = out;
-      out += 2;
-      control = 1;
-    }
+  // One item at pos; returns whether it was a run.
+  const auto item = [&]() __attribute__((always_inline))->bool {
     const std::uint64_t w = Load64(Src + pos);
     const std::uint8_t c = static_cast<std::uint8_t>(w);
     // All eight bytes equal when a turn by one byte leaves w as it is.
@@ -207,7 +204,7 @@ struct TCoderState {
       out = PutRun(Dst, out, run, c);
       pos += run;
       control = (control << 1) | 1;
-      continue;
+      return true;
     }
     if (pos >= slotEnd) {
       // Worked out ahead in one go so that a lookup does not wait for its
@@ -217,7 +214,8 @@ struct TCoderState {
     }
     const int slot = slots[pos];
     // Entry of this position: the two bytes after it above, the position below.
-    const std::uint32_t key = (static_cast<std::uint32_t>(w << 8) & 0xFFFF0000u) | static_cast<std::uint32_t>(pos);
+    const std::uint32_t key =
+        (static_cast<std::uint32_t>(w << 8) & 0xFFFF0000u) | static_cast<std::uint32_t>(pos);
     const std::uint32_t entry = table[slot];
     table[slot] = key;
     // With the same high half the difference is the distance back; with a
@@ -240,11 +238,36 @@ struct TCoderState {
       out = PutCopy(Dst, out, static_cast<int>(dist), len);
       pos += len;
       control = (control << 1) | 1;
-      continue;
+      return false;
     }
     Dst[out++] = c;
     ++pos;
     control <<= 1;
+    return false;
+  };
+  const auto flush = [&]() __attribute__((always_inline)) {
+    PutControl(Dst, ctrlPos, control);
+    ctrlPos = out;
+    out += 2;
+    control = 1;
+  };
+
+  // Whole words while both ends are far: a word adds at most 66 output
+  // bytes, and its items other than runs advance at most 16 * 18 positions,
+  // so neither bound needs a test inside the word (only after a run).
+  const std::ptrdiff_t wordPosEnd = fastEnd - 16 * kMaxMatch, wordOutEnd = size - 2 - 16 * 4;
+  if (pos < wordPosEnd && out <= wordOutEnd) {
+    for (;;) {
+      if (control & 0x10000) {
+        if (pos >= wordPosEnd || out > wordOutEnd) break;
+        flush();
+      }
+      if (item() && pos >= wordPosEnd) break;
+    }
+  }
+  while (pos < fastEnd && out <= size) {
+    if (control & 0x10000) flush();
+    item();
   }
   // The rest of the block goes on with the positions in HashTable.
   for (int i = 0; i < kHashSlots; ++i)
