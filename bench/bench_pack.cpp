@@ -136,24 +136,37 @@ void BM_LZRW_Decompress(benchmark::State& state) {
   SetBytes(state);
 }
 
-struct Blocks {
-  std::vector<std::vector<char>> data;
-  std::vector<int> sizes;
-};
+// Size of the corpus block that starts at `at`.
+int BlockSize(std::size_t at) {
+  return static_cast<int>(std::min<std::size_t>(kBlock, Corpus().size() - at));
+}
 
-Blocks LZ4Blocks() {
+// Compresses the corpus block at `at` with LZ4 into out; returns its size.
+int LZ4Block(std::size_t at, std::vector<char>& out) {
+  return LZ4_compress_default(reinterpret_cast<const char*>(Corpus().data() + at), out.data(), BlockSize(at),
+                              static_cast<int>(out.size()));
+}
+
+// Compresses the corpus block at `at` with z into out; returns its size.
+std::size_t DeflateBlock(z_stream& z, std::size_t at, std::vector<unsigned char>& out) {
+  deflateReset(&z);
+  z.next_in = const_cast<Bytef*>(Corpus().data() + at);
+  z.avail_in = static_cast<uInt>(BlockSize(at));
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  return out.size() - z.avail_out;
+}
+
+std::vector<std::vector<char>> LZ4Blocks() {
   const auto& c = Corpus();
-  Blocks b;
+  std::vector<std::vector<char>> blocks;
   for (std::size_t at = 0; at < c.size(); at += kBlock) {
-    const int n = static_cast<int>(std::min<std::size_t>(kBlock, c.size() - at));
-    std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(n)));
-    const int m = LZ4_compress_default(reinterpret_cast<const char*>(c.data() + at), out.data(), n,
-                                       static_cast<int>(out.size()));
-    out.resize(static_cast<std::size_t>(m));
-    b.data.push_back(std::move(out));
-    b.sizes.push_back(n);
+    std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(BlockSize(at))));
+    out.resize(static_cast<std::size_t>(LZ4Block(at, out)));
+    blocks.push_back(std::move(out));
   }
-  return b;
+  return blocks;
 }
 
 void BM_LZ4_Compress(benchmark::State& state) {
@@ -162,11 +175,8 @@ void BM_LZ4_Compress(benchmark::State& state) {
   std::size_t total = 0;
   for (auto _ : state) {
     total = 0;
-    for (std::size_t at = 0; at < c.size(); at += kBlock) {
-      const int n = static_cast<int>(std::min<std::size_t>(kBlock, c.size() - at));
-      total += static_cast<std::size_t>(LZ4_compress_default(reinterpret_cast<const char*>(c.data() + at),
-                                                             out.data(), n, static_cast<int>(out.size())));
-    }
+    for (std::size_t at = 0; at < c.size(); at += kBlock)
+      total += static_cast<std::size_t>(LZ4Block(at, out));
     benchmark::DoNotOptimize(total);
   }
   state.counters["ratio"] = static_cast<double>(total) / static_cast<double>(c.size());
@@ -174,12 +184,11 @@ void BM_LZ4_Compress(benchmark::State& state) {
 }
 
 void BM_LZ4_Decompress(benchmark::State& state) {
-  const Blocks b = LZ4Blocks();
+  const auto blocks = LZ4Blocks();
   std::vector<char> out(kBlock);
   for (auto _ : state) {
-    for (std::size_t i = 0; i < b.data.size(); ++i)
-      benchmark::DoNotOptimize(
-          LZ4_decompress_safe(b.data[i].data(), out.data(), static_cast<int>(b.data[i].size()), kBlock));
+    for (const auto& b : blocks)
+      benchmark::DoNotOptimize(LZ4_decompress_safe(b.data(), out.data(), static_cast<int>(b.size()), kBlock));
   }
   SetBytes(state);
 }
@@ -192,15 +201,7 @@ void BM_Zlib1_Compress(benchmark::State& state) {
   std::size_t total = 0;
   for (auto _ : state) {
     total = 0;
-    for (std::size_t at = 0; at < c.size(); at += kBlock) {
-      deflateReset(&z);
-      z.next_in = const_cast<Bytef*>(c.data() + at);
-      z.avail_in = static_cast<uInt>(std::min<std::size_t>(kBlock, c.size() - at));
-      z.next_out = out.data();
-      z.avail_out = static_cast<uInt>(out.size());
-      deflate(&z, Z_FINISH);
-      total += out.size() - z.avail_out;
-    }
+    for (std::size_t at = 0; at < c.size(); at += kBlock) total += DeflateBlock(z, at, out);
   }
   deflateEnd(&z);
   state.counters["ratio"] = static_cast<double>(total) / static_cast<double>(c.size());
@@ -214,13 +215,7 @@ void BM_Zlib1_Decompress(benchmark::State& state) {
   std::vector<std::vector<unsigned char>> blocks;
   for (std::size_t at = 0; at < c.size(); at += kBlock) {
     std::vector<unsigned char> out(deflateBound(&z, kBlock));
-    deflateReset(&z);
-    z.next_in = const_cast<Bytef*>(c.data() + at);
-    z.avail_in = static_cast<uInt>(std::min<std::size_t>(kBlock, c.size() - at));
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(out.size() - z.avail_out);
+    out.resize(DeflateBlock(z, at, out));
     blocks.push_back(std::move(out));
   }
   deflateEnd(&z);

@@ -5,39 +5,28 @@
 #include <cstring>
 #include <string>
 
+#include "platform/byteorder.h"
 #include "platform/streams.h"
 
 namespace quellix {
 
 namespace {
 
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-
 // "WMST" and the main header.
 void WriteMainHeader(TStream& Dest, bool Compressed, std::int32_t Count, std::int64_t Total) {
   std::uint8_t h[4 + TMultiStream::MainHeaderSize] = {'W', 'M', 'S', 'T'};
-  PutU32(h + 4, TMultiStream::Signature);
-  PutU32(h + 8, Compressed ? 1 : 0);
-  PutU32(h + 12, static_cast<std::uint32_t>(Count));
-  PutU32(h + 16, static_cast<std::uint32_t>(Total));
+  PutLE32(h + 4, TMultiStream::Signature);
+  PutLE32(h + 8, Compressed ? 1 : 0);
+  PutLE32(h + 12, static_cast<std::uint32_t>(Count));
+  PutLE32(h + 16, static_cast<std::uint32_t>(Total));
   Dest.WriteBuffer(h, sizeof h);
 }
 
 void MakeSubHeader(std::uint8_t* h, std::int64_t Stored, std::int64_t Unpacked, const std::string& Name) {
   std::memset(h, 0, TMultiStream::SubHeaderSize);
-  PutU32(h, TMultiStream::SubMarker);
-  PutU32(h + 4, static_cast<std::uint32_t>(Stored));
-  PutU32(h + 8, static_cast<std::uint32_t>(Unpacked));
+  PutLE32(h, TMultiStream::SubMarker);
+  PutLE32(h + 4, static_cast<std::uint32_t>(Stored));
+  PutLE32(h + 8, static_cast<std::uint32_t>(Unpacked));
   const std::size_t n = Name.size() < std::size_t{TMultiStream::MaxNameLength}
                             ? Name.size()
                             : std::size_t{TMultiStream::MaxNameLength};
@@ -174,12 +163,12 @@ void TMultiStream::LoadFromStream(TStream& Source) {
   if (std::memcmp(magic, "WMST", 4) != 0) throw EMultiStream("EMultiStream: This is not MultiStream File");
   std::uint8_t m[MainHeaderSize];
   Source.ReadBuffer(m, sizeof m);
-  FTotal = static_cast<std::int32_t>(GetU32(m + 12));
+  FTotal = static_cast<std::int32_t>(GetLE32(m + 12));
   FPercent = 0;
   FDone = 0;
   StartProgress();
 
-  const std::uint32_t flag = GetU32(m + 4);
+  const std::uint32_t flag = GetLE32(m + 4);
   std::unique_ptr<TLZRW1KH> lz;
   if (flag == 0) {
     FCompressed = false;
@@ -192,11 +181,11 @@ void TMultiStream::LoadFromStream(TStream& Source) {
     // No way to read the data of an unknown kind.
     throw EMultiStream("EMultiStream: Error in Main Header");
   }
-  if (GetU32(m) != Signature) throw EMultiStream("EMultiStream: Error in Main Header");
+  if (GetLE32(m) != Signature) throw EMultiStream("EMultiStream: Error in Main Header");
 
   // A count too large for the data simply runs into the end of the source
   // (a read error, with the entries before it kept); a negative one is damage.
-  const auto count = static_cast<std::int32_t>(GetU32(m + 8));
+  const auto count = static_cast<std::int32_t>(GetLE32(m + 8));
   if (count < 0) throw EMultiStream("EMultiStream: Error in Main Header");
 
   FCompressor = lz.get();
@@ -204,7 +193,7 @@ void TMultiStream::LoadFromStream(TStream& Source) {
   std::uint8_t h[SubHeaderSize];
   for (std::int32_t i = 0; i < count; ++i) {
     Source.ReadBuffer(h, sizeof h);
-    if (GetU32(h) != SubMarker) throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
+    if (GetLE32(h) != SubMarker) throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
     const std::size_t len = h[12] < MaxNameLength ? h[12] : MaxNameLength;
     AddStream(std::string(reinterpret_cast<const char*>(h + 13), len));
     TFastMemoryStream* s = FList.back().Stream.get();
@@ -212,7 +201,7 @@ void TMultiStream::LoadFromStream(TStream& Source) {
     if (FCompressed) {
       lz->DecompressStream(&Source, s);
     } else {
-      const auto stored = static_cast<std::int32_t>(GetU32(h + 4));
+      const auto stored = static_cast<std::int32_t>(GetLE32(h + 4));
       if (stored < 0) throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
       // Refused before the entry's memory is grown for data that is not there.
       const std::int32_t at = Source.Position();

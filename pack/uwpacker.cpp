@@ -39,13 +39,11 @@ std::string ToLocalName(std::string s) {
 // Order of names within a folder: case folded, then as they are.
 bool NameBefore(const std::string& a, const std::string& b) {
   const auto up = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-  const auto ia =
-      std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                   [&](unsigned char x, unsigned char y) { return up(x) < up(y); });
-  const auto ib =
-      std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                   [&](unsigned char x, unsigned char y) { return up(x) < up(y); });
-  return ia || (!ib && a < b);
+  const auto foldedLess = [&](const std::string& x, const std::string& y) {
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                        [&](unsigned char p, unsigned char q) { return up(p) < up(q); });
+  };
+  return foldedLess(a, b) || (!foldedLess(b, a) && a < b);
 }
 
 struct Fd {

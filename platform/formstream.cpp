@@ -1,24 +1,19 @@
 #include "platform/formstream.h"
-#include "platform/textutil.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <map>
 #include <memory>
-#include <set>
 
-#include "platform/streams.h"
+#include "platform/textutil.h"
 
 namespace quellix {
 
 namespace {
 
-constexpr int MaxDepth = 32;                            // nesting of object blocks
-constexpr std::int32_t MaxFormSize = 64 * 1024 * 1024;  // bytes read from a stream
-
+constexpr int MaxDepth = 32;  // nesting of object blocks
 
 bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
@@ -746,20 +741,6 @@ std::string WriteFormText(TComponent& Root) {
 void ReadFormText(std::string_view Text, TComponent& Root) {
   TFormObject form = ParseForm(Text);
   TFormLoader(Root).Load(form);
-}
-
-void WriteFormToStream(TStream& Stream, TComponent& Root) {
-  std::string text = WriteFormText(Root);
-  Stream.WriteBuffer(text.data(), static_cast<std::int32_t>(text.size()));
-}
-
-void ReadFormFromStream(TStream& Stream, TComponent& Root) {
-  std::int32_t size = Stream.Size() - Stream.Position();
-  if (size < 0) size = 0;
-  if (size > MaxFormSize) throw EFormError("Form too large");
-  std::string text(static_cast<std::size_t>(size), '\0');
-  Stream.ReadBuffer(text.data(), size);
-  ReadFormText(text, Root);
 }
 
 }  // namespace quellix

@@ -44,8 +44,6 @@
 
 namespace quellix {
 
-class TStream;
-
 // A form could not be read (damaged or unknown content) or written.
 class EFormError : public Exception {
  public:
@@ -188,10 +186,6 @@ const TComponentClass* ComponentClassOf(const TComponent& Component);
 std::string WriteFormText(TComponent& Root);
 // Reads a form written for Root's class into Root (see the top of this file).
 void ReadFormText(std::string_view Text, TComponent& Root);
-// The same through a byte stream: the form runs from the stream's position to
-// its end.
-void WriteFormToStream(TStream& Stream, TComponent& Root);
-void ReadFormFromStream(TStream& Stream, TComponent& Root);
 
 // Conversions used by the property makers below; raise EFormError.
 namespace formvalue {
@@ -206,82 +200,61 @@ TFormValue FromColor(std::uint32_t V);
 
 // Property makers: Get is called as Get(C&), Set as Set(C&, value); member
 // function pointers serve as well as lambdas.
-template <class C, class G, class S>
-TPropertyInfo BoolProperty(std::string Name, G Get, S Set, std::optional<bool> Default) {
+namespace detail {
+// A property whose value is a T: written as ToForm(value), read back through
+// FromForm; it is left out of a form while it equals Default.
+template <class C, class T, class G, class S, class ToForm, class FromForm>
+TPropertyInfo MakeProperty(std::string Name, G Get, S Set, ToForm To, FromForm From,
+                           std::optional<T> Default) {
   TPropertyInfo P;
   P.Name = std::move(Name);
-  P.Get = [Get](TComponent& c) { return formvalue::FromBoolean(std::invoke(Get, dynamic_cast<C&>(c))); };
-  P.Set = [Set](TComponent& c, const TFormValue& v) {
-    std::invoke(Set, dynamic_cast<C&>(c), formvalue::ToBoolean(v));
-  };
-  if (Default)
-    P.IsDefault = [Get, d = *Default](TComponent& c) { return std::invoke(Get, dynamic_cast<C&>(c)) == d; };
+  const auto value = [Get](TComponent& c) { return static_cast<T>(std::invoke(Get, dynamic_cast<C&>(c))); };
+  P.Get = [value, To](TComponent& c) { return To(value(c)); };
+  P.Set = [Set, From](TComponent& c, const TFormValue& v) { std::invoke(Set, dynamic_cast<C&>(c), From(v)); };
+  if (Default) P.IsDefault = [value, d = *Default](TComponent& c) { return value(c) == d; };
   return P;
+}
+}  // namespace detail
+
+template <class C, class G, class S>
+TPropertyInfo BoolProperty(std::string Name, G Get, S Set, std::optional<bool> Default) {
+  return detail::MakeProperty<C>(
+      std::move(Name), Get, Set, [](bool v) { return formvalue::FromBoolean(v); },
+      [](const TFormValue& v) { return formvalue::ToBoolean(v); }, Default);
 }
 
 template <class C, class G, class S>
 TPropertyInfo IntegerProperty(std::string Name, G Get, S Set, std::optional<std::int32_t> Default) {
-  TPropertyInfo P;
-  P.Name = std::move(Name);
-  P.Get = [Get](TComponent& c) {
-    return TFormValue::MakeInteger(static_cast<std::int32_t>(std::invoke(Get, dynamic_cast<C&>(c))));
-  };
-  P.Set = [Set](TComponent& c, const TFormValue& v) {
-    std::invoke(Set, dynamic_cast<C&>(c), formvalue::ToInt32(v));
-  };
-  if (Default)
-    P.IsDefault = [Get, d = *Default](TComponent& c) { return std::invoke(Get, dynamic_cast<C&>(c)) == d; };
-  return P;
+  return detail::MakeProperty<C>(
+      std::move(Name), Get, Set, [](std::int32_t v) { return TFormValue::MakeInteger(v); },
+      [](const TFormValue& v) { return formvalue::ToInt32(v); }, Default);
 }
 
 template <class C, class G, class S>
 TPropertyInfo FloatProperty(std::string Name, G Get, S Set, std::optional<double> Default) {
-  TPropertyInfo P;
-  P.Name = std::move(Name);
-  P.Get = [Get](TComponent& c) {
-    return TFormValue::MakeFloat(static_cast<double>(std::invoke(Get, dynamic_cast<C&>(c))));
-  };
-  P.Set = [Set](TComponent& c, const TFormValue& v) {
-    std::invoke(Set, dynamic_cast<C&>(c), formvalue::ToFloat(v));
-  };
-  if (Default)
-    P.IsDefault = [Get, d = *Default](TComponent& c) { return std::invoke(Get, dynamic_cast<C&>(c)) == d; };
-  return P;
+  return detail::MakeProperty<C>(
+      std::move(Name), Get, Set, [](double v) { return TFormValue::MakeFloat(v); },
+      [](const TFormValue& v) { return formvalue::ToFloat(v); }, Default);
 }
 
 template <class C, class G, class S>
 TPropertyInfo ColorProperty(std::string Name, G Get, S Set, std::optional<std::uint32_t> Default) {
-  TPropertyInfo P;
-  P.Name = std::move(Name);
-  P.Get = [Get](TComponent& c) {
-    return formvalue::FromColor(static_cast<std::uint32_t>(std::invoke(Get, dynamic_cast<C&>(c))));
-  };
-  P.Set = [Set](TComponent& c, const TFormValue& v) {
-    std::invoke(Set, dynamic_cast<C&>(c), formvalue::ToColor(v));
-  };
-  if (Default)
-    P.IsDefault = [Get, d = *Default](TComponent& c) {
-      return static_cast<std::uint32_t>(std::invoke(Get, dynamic_cast<C&>(c))) == d;
-    };
-  return P;
+  return detail::MakeProperty<C>(
+      std::move(Name), Get, Set, [](std::uint32_t v) { return formvalue::FromColor(v); },
+      [](const TFormValue& v) { return formvalue::ToColor(v); }, Default);
 }
 
 // E is an enumeration whose values are 0 … Names.size() − 1, named by Names.
 template <class C, class E, class G, class S>
 TPropertyInfo EnumProperty(std::string Name, G Get, S Set, std::vector<std::string> Names,
                            std::optional<E> Default) {
-  TPropertyInfo P;
-  P.Name = std::move(Name);
-  P.Get = [Get, Names](TComponent& c) {
-    auto i = static_cast<std::size_t>(std::invoke(Get, dynamic_cast<C&>(c)));
-    return TFormValue::MakeIdent(i < Names.size() ? Names[i] : Names.front());
-  };
-  P.Set = [Set, Names](TComponent& c, const TFormValue& v) {
-    std::invoke(Set, dynamic_cast<C&>(c), static_cast<E>(formvalue::ToEnum(v, Names)));
-  };
-  if (Default)
-    P.IsDefault = [Get, d = *Default](TComponent& c) { return std::invoke(Get, dynamic_cast<C&>(c)) == d; };
-  return P;
+  return detail::MakeProperty<C>(
+      std::move(Name), Get, Set,
+      [Names](E v) {
+        const auto i = static_cast<std::size_t>(v);
+        return TFormValue::MakeIdent(i < Names.size() ? Names[i] : Names.front());
+      },
+      [Names](const TFormValue& v) { return static_cast<E>(formvalue::ToEnum(v, Names)); }, Default);
 }
 
 }  // namespace quellix

@@ -1,5 +1,4 @@
 #include "platform/registry.h"
-#include "platform/textutil.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -10,8 +9,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
+
+#include "platform/byteorder.h"
+#include "platform/textutil.h"
 
 namespace quellix {
 
@@ -104,8 +105,8 @@ bool ParseData(std::string_view data, TRegValue& v) {
     std::uint32_t n = 0;
     if (!ParseHex32(data.substr(6), n)) return false;
     v.Type = REG_DWORD;
-    v.Data = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-              static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+    v.Data.resize(4);
+    PutLE32(v.Data.data(), n);
     return true;
   }
   if (data.substr(0, 4) == "hex:") {
@@ -168,8 +169,7 @@ std::string HexBytes(const std::vector<std::uint8_t>& data) {
 std::string FormatData(const TRegValue& v) {
   char buf[32];
   if (v.Type == REG_DWORD && v.Data.size() == 4) {
-    const std::uint32_t n =
-        v.Data[0] | (v.Data[1] << 8) | (v.Data[2] << 16) | (static_cast<std::uint32_t>(v.Data[3]) << 24);
+    const std::uint32_t n = GetLE32(v.Data.data());
     std::snprintf(buf, sizeof buf, "dword:%08x", n);
     return buf;
   }
@@ -457,9 +457,7 @@ bool TRegistry::WriteValue(const TRegValue& Value) {
 std::optional<std::int32_t> TRegistry::ReadInteger(std::string_view Name) const {
   const std::optional<TRegValue> v = ReadValue(Name);
   if (!v || v->Type != REG_DWORD || v->Data.size() != 4) return std::nullopt;
-  const std::uint32_t n =
-      v->Data[0] | (v->Data[1] << 8) | (v->Data[2] << 16) | (static_cast<std::uint32_t>(v->Data[3]) << 24);
-  return static_cast<std::int32_t>(n);
+  return static_cast<std::int32_t>(GetLE32(v->Data.data()));
 }
 
 std::optional<std::string> TRegistry::ReadString(std::string_view Name) const {
@@ -473,11 +471,9 @@ std::optional<std::string> TRegistry::ReadString(std::string_view Name) const {
 }
 
 bool TRegistry::WriteInteger(std::string_view Name, std::int32_t Value) {
-  const auto n = static_cast<std::uint32_t>(Value);
-  return WriteValue(TRegValue{std::string(Name),
-                              REG_DWORD,
-                              {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                               static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)}});
+  TRegValue v{std::string(Name), REG_DWORD, std::vector<std::uint8_t>(4)};
+  PutLE32(v.Data.data(), static_cast<std::uint32_t>(Value));
+  return WriteValue(v);
 }
 
 bool TRegistry::WriteString(std::string_view Name, std::string_view Value) {

@@ -74,30 +74,32 @@ void TFileStream::SetSize(std::int32_t NewSize) {
   if (Position() > NewSize) Seek(0, 2);
 }
 
-std::int32_t TFileStream::Read(void* Buffer, std::int32_t Count) {
+namespace {
+// Calls Io(offset, length) for what is still to move until Count bytes are
+// done, the end is reached or an error other than an interruption occurs;
+// answers the bytes moved.
+template <class F>
+std::int32_t MoveAll(std::int32_t Count, F Io) {
   if (Count <= 0) return 0;
   std::int32_t done = 0;
-  auto* p = static_cast<unsigned char*>(Buffer);
   while (done < Count) {
-    const ssize_t n = ::read(FHandle, p + done, static_cast<std::size_t>(Count - done));
+    const ssize_t n = Io(done, static_cast<std::size_t>(Count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::int32_t>(n);
   }
   return done;
 }
+}  // namespace
+
+std::int32_t TFileStream::Read(void* Buffer, std::int32_t Count) {
+  auto* p = static_cast<unsigned char*>(Buffer);
+  return MoveAll(Count, [&](std::int32_t At, std::size_t N) { return ::read(FHandle, p + At, N); });
+}
 
 std::int32_t TFileStream::Write(const void* Buffer, std::int32_t Count) {
-  if (Count <= 0) return 0;
-  std::int32_t done = 0;
   const auto* p = static_cast<const unsigned char*>(Buffer);
-  while (done < Count) {
-    const ssize_t n = ::write(FHandle, p + done, static_cast<std::size_t>(Count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::int32_t>(n);
-  }
-  return done;
+  return MoveAll(Count, [&](std::int32_t At, std::size_t N) { return ::write(FHandle, p + At, N); });
 }
 
 std::int32_t TFileStream::Seek(std::int32_t Offset, std::uint16_t Origin) {

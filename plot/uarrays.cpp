@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/byteorder.h"
 #include "platform/streams.h"
 
 namespace quellix {
@@ -15,20 +16,6 @@ constexpr std::uint32_t kBlock = 64;
 
 std::size_t Bytes(std::uint32_t Elements, std::int32_t ElementSize) {
   return static_cast<std::size_t>(Elements) * static_cast<std::size_t>(ElementSize);
-}
-
-void PutLE32(unsigned char* p, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  p[0] = static_cast<unsigned char>(u);
-  p[1] = static_cast<unsigned char>(u >> 8);
-  p[2] = static_cast<unsigned char>(u >> 16);
-  p[3] = static_cast<unsigned char>(u >> 24);
-}
-
-std::int32_t GetLE32(const unsigned char* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 |
-                                   static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 // realloc that never returns null for a non-empty block: an empty block is
@@ -130,8 +117,8 @@ void TDArray::Delete(std::int32_t Index) {
 
 void TDArray::SaveToStream(TStream& Stream) {
   unsigned char header[8];
-  PutLE32(header, FCount);
-  PutLE32(header + 4, FElementSize);
+  PutLE32(header, static_cast<std::uint32_t>(FCount));
+  PutLE32(header + 4, static_cast<std::uint32_t>(FElementSize));
   Stream.WriteBuffer(header, 8);
   // Element bytes go out exactly as stored; the block is at most 2^31 - 1 bytes
   // for any array a stream could have loaded, but write in slices regardless.
@@ -149,8 +136,8 @@ void TDArray::LoadFromStream(TStream& Stream) {
   unsigned char header[8];
   Stream.ReadBuffer(header, 4);
   Stream.ReadBuffer(header + 4, 4);
-  const std::int32_t count = GetLE32(header);
-  const std::int32_t size = GetLE32(header + 4);
+  const auto count = static_cast<std::int32_t>(GetLE32(header));
+  const auto size = static_cast<std::int32_t>(GetLE32(header + 4));
   if (count < 0 || size < 1 || size > kMaxStreamElementSize) throw EArrayStreamError();
   const std::int64_t bytes = static_cast<std::int64_t>(count) * size;
   if (bytes > std::numeric_limits<std::int32_t>::max()) throw EArrayStreamError();

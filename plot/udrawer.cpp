@@ -268,31 +268,31 @@ void TGColl::PaintAll() {
   }
 }
 
-void TGColl::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  for (std::size_t i = 0; i < FList.size(); ++i) {
-    TDrawer* d = FList[i];
-    if (!d || !d->FReceivesEvents) continue;
-    d->SetMapping(FMapping);
-    d->MouseMove(Shift, X, Y);
+namespace {
+// Hands an event to every drawer that receives events, after giving it the
+// collection's mapping. The list is indexed afresh each time, as a handler may
+// change it.
+template <class F>
+void ToReceivers(const std::vector<TDrawer*>& List, const TMapping& Mapping, F Call) {
+  for (std::size_t i = 0; i < List.size(); ++i) {
+    TDrawer* d = List[i];
+    if (!d || !d->ReceivesEvents()) continue;
+    d->SetMapping(Mapping);
+    Call(d);
   }
+}
+}  // namespace
+
+void TGColl::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  ToReceivers(FList, FMapping, [&](TDrawer* d) { d->MouseMove(Shift, X, Y); });
 }
 
 void TGColl::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  for (std::size_t i = 0; i < FList.size(); ++i) {
-    TDrawer* d = FList[i];
-    if (!d || !d->FReceivesEvents) continue;
-    d->SetMapping(FMapping);
-    d->MouseDown(Button, Shift, X, Y);
-  }
+  ToReceivers(FList, FMapping, [&](TDrawer* d) { d->MouseDown(Button, Shift, X, Y); });
 }
 
 void TGColl::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  for (std::size_t i = 0; i < FList.size(); ++i) {
-    TDrawer* d = FList[i];
-    if (!d || !d->FReceivesEvents) continue;
-    d->SetMapping(FMapping);
-    d->MouseUp(Button, Shift, X, Y);
-  }
+  ToReceivers(FList, FMapping, [&](TDrawer* d) { d->MouseUp(Button, Shift, X, Y); });
 }
 
 }  // namespace quellix

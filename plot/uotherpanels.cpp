@@ -1,7 +1,5 @@
 #include "plot/uotherpanels.h"
 
-#include <algorithm>
-
 #include "platform/formstream.h"
 
 namespace quellix {

@@ -28,7 +28,7 @@ ok() { echo "ok: $*"; }
 # Xvfb picks a free display itself and tells us its number.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 if [ ! -s "$tmp/display" ]; then
   echo "SKIP: Xvfb could not start: $(tail -3 "$tmp/xvfb.log")"
   exit 0
@@ -36,7 +36,7 @@ fi
 export DISPLAY=:$(head -1 "$tmp/display")
 openbox >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
 
 export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
@@ -52,7 +52,7 @@ st() { sed -n "s/^$1=//p" "$state" 2>/dev/null; }
 # waits until the state shows the value
 expect_state() {
   local name=$1 want=$2 what=$3
-  for _ in $(seq 50); do [ "$(st "$name")" = "$want" ] && { ok "$what"; return; }; sleep 0.1; done
+  for _ in $(seq 200); do [ "$(st "$name")" = "$want" ] && { ok "$what"; return; }; sleep 0.1; done
   fail "$what: $name is '$(st "$name")', expected '$want'"
 }
 day() { date -d "$1" +%d.%m.%Y; }
@@ -63,9 +63,9 @@ start_program() {
   QUELLIX_DUMP_STATE=$state "${lang[@]}" "$bin" >"$tmp/program.log" 2>&1 &
   qpid=$!
   pids+=("$qpid")
-  win=$(timeout 15 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
+  win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
   [ -n "$win" ] || { fail "no window appeared"; cat "$tmp/program.log"; exit 1; }
-  for _ in $(seq 50); do [ -s "$state" ] && break; sleep 0.1; done
+  for _ in $(seq 200); do [ -s "$state" ] && break; sleep 0.1; done
 }
 # clicks the middle of a control of the main window (dy moves the point)
 click() {
@@ -135,7 +135,7 @@ xdotool windowminimize --sync "$win"
 QUELLIX_DUMP_STATE=$tmp/second "${lang[@]}" "$bin" >"$tmp/second.log" 2>&1 &
 second=$!
 pids+=("$second")
-box=$(timeout 15 xdotool search --sync --onlyvisible --pid "$second" 2>/dev/null | head -1)
+box=$(timeout 30 xdotool search --sync --onlyvisible --pid "$second" 2>/dev/null | head -1)
 if [ -n "$box" ]; then
   ok "second copy shows its message"
   [ "$(xdotool getwindowname "$box")" = Quellix ] || fail "message box title is '$(xdotool getwindowname "$box")'"

@@ -28,15 +28,21 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 
 "$demo" >"$work/demo.log" 2>&1 &
 demo_pid=$!
-timeout 10 xdotool search --sync --name "Quellix plot demo" >/dev/null
-sleep 0.5
+timeout 30 xdotool search --sync --name "Quellix plot demo" >/dev/null
 
 # The plot area and its labels, below the coordinate text at the top left.
+# Waits until two shots in a row agree, so a slow repaint is not caught halfway.
 shot() {
   xdotool mousemove 600 470
-  sleep 0.4
-  import -display "$display" -window root "$work/$1.png"
-  convert "$work/$1.png" -crop 560x340+40+80 rgb:- | md5sum | cut -d' ' -f1
+  local last="" now
+  for _ in $(seq 40); do
+    sleep 0.25
+    import -display "$display" -window root "$work/$1.png"
+    now=$(convert "$work/$1.png" -crop 560x340+40+80 rgb:- | md5sum | cut -d' ' -f1)
+    [ "$now" = "$last" ] && break
+    last=$now
+  done
+  echo "$now"
 }
 
 before=$(shot before)

@@ -2,7 +2,6 @@
 // Small helpers shared by the pack tests.
 
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "pack/umstream.h"
 #include "tests/pack/lz_reference.h"
 #include "tests/pack/pack_testing.h"
+#include "tests/support/memory_stream.h"
 
 using namespace quellix;
 using namespace packtest;
@@ -37,9 +38,7 @@ Bytes CompressedStream(const Bytes& in, bool crc = true) {
   return All(dst);
 }
 
-void PutU32(Bytes& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
+void PutU32(Bytes& b, std::uint32_t v) { quellix::testing::AppendLE32(b, static_cast<std::int32_t>(v)); }
 
 // "LZRW", the given blocks, the terminator and a CRC field.
 Bytes StreamOf(const std::vector<Bytes>& blocks, std::uint32_t crc = 0) {

@@ -5,6 +5,7 @@
 
 #include "pack/ucrc16.h"
 #include "pack/umultistream.h"
+#include "platform/byteorder.h"
 #include "tests/pack/pack_testing.h"
 #include "tests/support/memory_stream.h"
 
@@ -13,12 +14,8 @@ using namespace packtest;
 
 namespace {
 
-std::uint32_t U32(const Bytes& b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-void SetU32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+std::uint32_t U32(const Bytes& b, std::size_t at) { return GetLE32(b.data() + at); }
+void SetU32(Bytes& b, std::size_t at, std::uint32_t v) { PutLE32(b.data() + at, v); }
 
 void Add(TMultiStream& m, const std::string& name, const Bytes& data) {
   m.AddStream(name);

@@ -15,39 +15,15 @@
 #include "pack/uutil.h"
 #include "platform/shell.h"
 #include "tests/support/config_home.h"
+#include "tests/support/scratch.h"
 
 using namespace quellix;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for one scope.
-class EnvScope {
- public:
-  EnvScope(const char* name, const char* value) : FName(name) {
-    if (const char* v = std::getenv(name)) FOld = v, FHad = true;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~EnvScope() {
-    if (FHad)
-      ::setenv(FName, FOld.c_str(), 1);
-    else
-      ::unsetenv(FName);
-  }
-
- private:
-  const char* FName;
-  std::string FOld;
-  bool FHad = false;
-};
-
-std::string Scratch() {
-  std::string templ = fs::temp_directory_path().string() + "/quellix-ut-XXXXXX";
-  return ::mkdtemp(templ.data()) ? templ : std::string();
-}
+using quellix::testing::MakeScratchDir;
+using quellix::testing::TEnvScope;
 
 bool Private(const std::string& p) {
   struct stat st;
@@ -72,10 +48,10 @@ TEST(Utils, FolderOf) {
 }
 
 TEST(Utils, TempFolderIsPrivate) {
-  const std::string base = Scratch();
+  const std::string base = MakeScratchDir("ut");
   ASSERT_FALSE(base.empty());
-  EnvScope runtime("XDG_RUNTIME_DIR", nullptr);
-  EnvScope tmp("TMPDIR", base.c_str());
+  TEnvScope runtime("XDG_RUNTIME_DIR", nullptr);
+  TEnvScope tmp("TMPDIR", base.c_str());
   const std::string fixed = base + "/quellix-" + std::to_string(::geteuid());
 
   const std::string t = TUtils::TempFolder();
@@ -95,16 +71,16 @@ TEST(Utils, TempFolderIsPrivate) {
   EXPECT_TRUE(Private(again.substr(0, again.size() - 1)));
 
   {
-    EnvScope rt("XDG_RUNTIME_DIR", other.c_str());  // a private runtime folder wins
+    TEnvScope rt("XDG_RUNTIME_DIR", other.c_str());  // a private runtime folder wins
     EXPECT_EQ(TUtils::TempFolder(), other);
   }
   fs::remove_all(base);
 }
 
 TEST(Utils, ResourceToTempFileReplacesEarlierFile) {
-  const std::string base = Scratch();
-  EnvScope runtime("XDG_RUNTIME_DIR", nullptr);
-  EnvScope tmp("TMPDIR", base.c_str());
+  const std::string base = MakeScratchDir("ut");
+  TEnvScope runtime("XDG_RUNTIME_DIR", nullptr);
+  TEnvScope tmp("TMPDIR", base.c_str());
   const std::string stale = TUtils::TempFolder() + "tips.txt";
   std::ofstream(stale) << "stale text that is longer than the tips";
   const std::string path = TUtils::ResourceToTempFile("tips", "tips.txt");
@@ -142,7 +118,7 @@ TEST(Utils, ShellOpenHandsTheTargetToTheDesktop) {
 class MaintenanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = Scratch();
+    root = MakeScratchDir("ut");
     ASSERT_FALSE(root.empty());
     old = fs::current_path();
     fs::current_path(root);
@@ -165,7 +141,7 @@ class MaintenanceTest : public ::testing::Test {
   }
 
   quellix::testing::TConfigHome home;
-  EnvScope runtime{"XDG_RUNTIME_DIR", nullptr};
+  TEnvScope runtime{"XDG_RUNTIME_DIR", nullptr};
   fs::path root, old;
   std::vector<std::string> messages;
   TMessageHandler previous;
@@ -173,7 +149,7 @@ class MaintenanceTest : public ::testing::Test {
 };
 
 TEST_F(MaintenanceTest, CreateHelpPacksTheThreeFoldersThenTestRunUnpacksTheHelp) {
-  EnvScope tmpdir("TMPDIR", root.c_str());
+  TEnvScope tmpdir("TMPDIR", root.c_str());
   Write("biohelp/index.html", "<html>help</html>");
   Write("biohelp/img/logo.gif", "GIF89a");
   Write("bioabout/index.html", "<html>about</html>");
@@ -195,7 +171,7 @@ TEST_F(MaintenanceTest, CreateHelpPacksTheThreeFoldersThenTestRunUnpacksTheHelp)
 }
 
 TEST_F(MaintenanceTest, EachPackReportsOnItsOwn) {
-  EnvScope tmpdir("TMPDIR", root.c_str());
+  TEnvScope tmpdir("TMPDIR", root.c_str());
   Write("bioabout/index.html", "<html>about</html>");  // no biohelp, no report
   TFMain f;
   f.CreateHelp1->trigger();

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include "pack/uwpacker.h"
 #include "platform/shell.h"
 #include "tests/pack/pack_testing.h"
+#include "tests/support/scratch.h"
 
 using namespace quellix;
 using namespace packtest;
@@ -24,9 +23,7 @@ namespace {
 class WebPack : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = fs::temp_directory_path().string() + "/quellix-wp-XXXXXX";
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root = templ;
+    root = quellix::testing::MakeScratchDir("wp");
     old = fs::current_path();
     fs::current_path(root);
     previous = SetMessageHandler([this](const std::string& t) { messages.push_back(t); });

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/registry.h"
+#include "tests/support/scratch.h"
 
 using namespace quellix;
 namespace fs = std::filesystem;
@@ -18,8 +19,7 @@ const char* kKey = "\\Software\\Brelvo\\Quellix\\";
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/quellix-reg-XXXXXX";
-    dir = ::mkdtemp(tmpl);
+    dir = quellix::testing::MakeScratchDir("reg");
     file = dir + "/sub/Quellix.reg";
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -21,6 +21,7 @@
 #include "platform/formatsettings.h"
 #include "platform/singleinstance.h"
 #include "platform/updown.h"
+#include "tests/support/scratch.h"
 
 using namespace quellix;
 namespace fs = std::filesystem;
@@ -139,18 +140,9 @@ TEST(DateField, TypedDigitsOverwriteTheDate) {
 // Each test gets its own runtime folder.
 class SingleInstanceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quellix-run-XXXXXX";
-    dir = ::mkdtemp(tmpl);
-    old = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", dir.c_str());
-  }
-  void TearDown() override {
-    qputenv("XDG_RUNTIME_DIR", old);
-    fs::remove_all(dir);
-  }
-  std::string dir;
-  QByteArray old;
+  void TearDown() override { fs::remove_all(dir); }
+  std::string dir = quellix::testing::MakeScratchDir("run");
+  quellix::testing::TEnvScope runtime{"XDG_RUNTIME_DIR", dir.c_str()};
 };
 
 TEST_F(SingleInstanceTest, OnlyOneHolderUntilItEnds) {

@@ -10,7 +10,6 @@ using namespace quellix;
 using quellix::testing::TCall;
 using quellix::testing::TRecordingOutput;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 
 TEST(TPanelAxes, TickStepTable) {
   struct Case {

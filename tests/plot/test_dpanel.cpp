@@ -15,6 +15,7 @@
 #include "platform/canvas.h"
 #include "plot/udpanel.h"
 #include "plot/uoutput_canvas.h"
+#include "tests/plot/plot_testing.h"
 
 using namespace quellix;
 
@@ -47,11 +48,8 @@ class TProbe : public TDrawer {
   std::vector<std::string> Events;
 };
 
-void Mouse(QWidget* W, QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Held,
-           Qt::KeyboardModifiers Keys = Qt::NoModifier) {
-  QMouseEvent e(Type, QPointF(P), QPointF(W->mapToGlobal(P)), Button, Held, Keys);
-  QApplication::sendEvent(W, &e);
-}
+using plottest::Mouse;
+
 void Press(QWidget* W, QPoint P, Qt::MouseButton B, Qt::KeyboardModifiers Keys = Qt::NoModifier) {
   Mouse(W, QEvent::MouseButtonPress, P, B, B, Keys);
 }

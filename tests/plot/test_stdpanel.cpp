@@ -7,13 +7,13 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/formstream.h"
 #include "plot/uotherpanels.h"
+#include "tests/plot/plot_testing.h"
 #include "tests/support/recording_output.h"
 
 using namespace quellix;
@@ -44,10 +44,7 @@ class TProbe : public TDrawer {
   std::vector<TPoint> Downs;
 };
 
-void Mouse(QWidget* W, QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Held) {
-  QMouseEvent e(Type, QPointF(P), QPointF(W->mapToGlobal(P)), Button, Held, Qt::NoModifier);
-  QApplication::sendEvent(W, &e);
-}
+using plottest::Mouse;
 
 QRgb Rgb(TColor C) { return qRgb(GetRValue(C), GetGValue(C), GetBValue(C)); }
 

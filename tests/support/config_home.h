@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/scratch.h"
+
 namespace quellix::testing {
 
 class TConfigHome {
@@ -22,8 +24,8 @@ class TConfigHome {
   void Put(const std::string& Values) const;
 
  private:
-  std::string FDir, FOld;
-  bool FHadOld = false;
+  std::string FDir;
+  TEnvScope FEnv;
 };
 
 }  // namespace quellix::testing

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byteorder.h"
+
 namespace quellix::testing {
 
 std::int32_t TVectorStream::Read(void* Buffer, std::int32_t Count) {
@@ -29,8 +31,9 @@ std::int32_t TVectorStream::Seek(std::int32_t Offset, std::uint16_t Origin) {
 }
 
 void AppendLE32(std::vector<unsigned char>& Bytes, std::int32_t Value) {
-  const auto u = static_cast<std::uint32_t>(Value);
-  for (int i = 0; i < 4; ++i) Bytes.push_back(static_cast<unsigned char>(u >> (8 * i)));
+  const std::size_t at = Bytes.size();
+  Bytes.resize(at + 4);
+  PutLE32(Bytes.data() + at, static_cast<std::uint32_t>(Value));
 }
 
 }  // namespace quellix::testing

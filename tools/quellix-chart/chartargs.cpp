@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/udate.h"
+#include "platform/textutil.h"
 
 namespace quellix {
 
@@ -38,25 +39,15 @@ bool ValidDate(const TChartDate& D) {
          D.Day <= MonthLength(D.Year, D.Month);
 }
 
-bool LowerEndsWith(const std::string& Text, std::string_view Suffix) {
-  if (Text.size() < Suffix.size()) return false;
-  const std::size_t start = Text.size() - Suffix.size();
-  for (std::size_t i = 0; i < Suffix.size(); ++i) {
-    char c = Text[start + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != Suffix[i]) return false;
-  }
-  return true;
-}
-
 bool FormatOf(const std::string& Path, TChartFormat& Format) {
   static const struct {
     std::string_view Ext;
     TChartFormat Format;
   } kFormats[] = {{".png", TChartFormat::Png},  {".bmp", TChartFormat::Bmp}, {".jpg", TChartFormat::Jpg},
                   {".jpeg", TChartFormat::Jpg}, {".svg", TChartFormat::Svg}, {".pdf", TChartFormat::Pdf}};
+  const std::string_view path(Path);
   for (const auto& f : kFormats) {
-    if (LowerEndsWith(Path, f.Ext) && Path.size() > f.Ext.size()) {
+    if (path.size() > f.Ext.size() && SameText(path.substr(path.size() - f.Ext.size()), f.Ext)) {
       Format = f.Format;
       return true;
     }

@@ -9,6 +9,7 @@
 
 #include "pack/umultistream.h"
 #include "pack/uwpacker.h"
+#include "platform/byteorder.h"
 #include "platform/shell.h"
 #include "platform/streams.h"
 
@@ -61,9 +62,7 @@ class Bar {
   bool FShown = false;
 };
 
-std::uint32_t U32(const std::vector<unsigned char>& b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
+std::uint32_t U32(const std::vector<unsigned char>& b, std::size_t at) { return GetLE32(b.data() + at); }
 
 struct EntryInfo {
   std::string Name;
@@ -77,24 +76,27 @@ std::vector<EntryInfo> WalkHeaders(const std::vector<unsigned char>& b, bool& co
   auto need = [&](std::size_t at, std::size_t n) {
     if (at + n > b.size()) throw Exception("pack ends early at offset " + std::to_string(b.size()));
   };
-  need(0, 84);
+  constexpr std::size_t kMain = 4 + TMultiStream::MainHeaderSize, kSub = TMultiStream::SubHeaderSize;
+  need(0, kMain);
   if (std::memcmp(b.data(), "WMST", 4) != 0) throw Exception("EMultiStream: This is not MultiStream File");
   // The same refusals as the loader, so that no damaged pack is listed.
   const std::uint32_t flag = U32(b, 8);
-  if (U32(b, 4) != 0x0ABCDEF0 || flag > 1) throw Exception("EMultiStream: Error in Main Header");
+  if (U32(b, 4) != TMultiStream::Signature || flag > 1) throw Exception("EMultiStream: Error in Main Header");
   compressed = flag == 1;
   const std::uint32_t count = U32(b, 12);
   total = U32(b, 16);
   std::vector<EntryInfo> entries;
-  std::size_t at = 84;
+  std::size_t at = kMain;
   for (std::uint32_t i = 0; i < count; ++i) {
-    need(at, 144);
-    if (U32(b, at) != 0x0F0FF00F) throw Exception("EMultiStream: Error in SubHeader " + std::to_string(i));
+    need(at, kSub);
+    if (U32(b, at) != TMultiStream::SubMarker)
+      throw Exception("EMultiStream: Error in SubHeader " + std::to_string(i));
     EntryInfo e;
     e.Stored = U32(b, at + 4);
     e.Unpacked = U32(b, at + 8);
-    e.Name.assign(reinterpret_cast<const char*>(&b[at + 13]), std::min<std::size_t>(b[at + 12], 128));
-    at += 144;
+    e.Name.assign(reinterpret_cast<const char*>(&b[at + 13]),
+                  std::min<std::size_t>(b[at + 12], TMultiStream::MaxNameLength));
+    at += kSub;
     if (compressed) {
       need(at, 4);
       if (std::memcmp(&b[at], "LZRW", 4) != 0) throw Exception("LZRW1KH : Wrong format");
