@@ -1,5 +1,9 @@
 #include "pack/ulzpack.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -59,6 +63,29 @@ inline int HashSlot(std::uint32_t b0, std::uint32_t b1, std::uint32_t b2) {
   return static_cast<int>(((key * 40543u) >> 4) & 0x0FFF);
 }
 
+// Hash slots of the 16 positions from P on; reads P[0 .. 18).
+constexpr int kSlotChunk = 256;
+
+inline void HashSlots16(const std::uint8_t* P, std::uint16_t* Out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i mul = _mm_set1_epi16(static_cast<short>(40543));
+  const __m128i mask = _mm_set1_epi16(0x0FFF);
+  const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 1));
+  const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 2));
+  // Only the low 16 bits of the product reach the slot, so a 16-bit multiply will do.
+  const auto slots = [&](__m128i a, __m128i b, __m128i c) {
+    const __m128i key = _mm_xor_si128(_mm_xor_si128(_mm_slli_epi16(a, 8), _mm_slli_epi16(b, 4)), c);
+    return _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(key, mul), 4), mask);
+  };
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(Out),
+      slots(_mm_unpacklo_epi8(v0, zero), _mm_unpacklo_epi8(v1, zero), _mm_unpacklo_epi8(v2, zero)));
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(Out + 8),
+      slots(_mm_unpackhi_epi8(v0, zero), _mm_unpackhi_epi8(v1, zero), _mm_unpackhi_epi8(v2, zero)));
+}
+
 // Number of bytes equal to P[0] from P on, at most Limit; the first 16 are
 // known to match. Reads only inside P[0 .. Limit).
 inline int RunLength(const std::uint8_t* P, std::uint64_t Pattern, int Limit) {
@@ -73,7 +100,8 @@ inline int RunLength(const std::uint8_t* P, std::uint64_t Pattern, int Limit) {
 }
 
 // The item writers of a compressed block; each returns the new output position.
-inline int PutRun(std::uint8_t* Dst, int Out, int Run, std::uint8_t C) {
+template <typename I>
+inline I PutRun(std::uint8_t* Dst, I Out, int Run, std::uint8_t C) {
   const int r = Run - kMinRun;
   Dst[Out] = 0;
   Dst[Out + 1] = static_cast<std::uint8_t>(r >> 8);
@@ -81,13 +109,15 @@ inline int PutRun(std::uint8_t* Dst, int Out, int Run, std::uint8_t C) {
   Dst[Out + 3] = C;
   return Out + 4;
 }
-inline int PutCopy(std::uint8_t* Dst, int Out, int Offset, int Length) {
+template <typename I>
+inline I PutCopy(std::uint8_t* Dst, I Out, int Offset, int Length) {
   const int code = (Offset << 4) | (Length - 3);
   Dst[Out] = static_cast<std::uint8_t>(code >> 8);
   Dst[Out + 1] = static_cast<std::uint8_t>(code);
   return Out + 2;
 }
-inline void PutControl(std::uint8_t* Dst, int At, std::uint32_t Control) {
+template <typename I>
+inline void PutControl(std::uint8_t* Dst, I At, std::uint32_t Control) {
   Dst[At] = static_cast<std::uint8_t>(Control >> 8);
   Dst[At + 1] = static_cast<std::uint8_t>(Control);
 }
@@ -131,47 +161,70 @@ bool TLZRW1KH::FindMatch(const std::uint8_t* Src, std::uint16_t Pos, std::uint16
   return Length >= 3;
 }
 
-std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst, std::uint16_t Size) {
-  std::int16_t* const hash = HashTable.get();
-  std::memset(hash, 0xFF, sizeof(std::int16_t) * kHashSlots);
-  const int size = Size;
-  Dst[0] = FlagCompressed;
-  int ctrlPos = 1, out = 3, items = 0, pos = 0;
-  std::uint32_t control = 0;
+namespace {
 
-  // Main loop: at least 24 bytes remain, so 8-byte loads stay inside the
-  // block and a match may take its full 18 bytes.
-  const int fastEnd = size - 24;
-  while (pos < fastEnd && out <= size) {
-    if (items == 16) {
-      PutControl(Dst, ctrlPos, control);
-      ctrlPos = out;
-      out += 2;
-      items = 0;
-    }
-    ++items;
+// An empty entry of the main loop's table: position 32768, which no block
+// reaches, below high half 0xFFFF. Its difference to any entry made at a
+// position of the block lies outside 1 .. 4095 (for all high halves).
+constexpr std::uint32_t kEmptyEntry = 0xFFFF8000u;
+
+// Where the coder of a block stands between its loops.
+struct TCoderState {
+  int pos = 0, out = 3, ctrlPos = 1, items = 0;
+  std::uint32_t control = 0;
+};
+
+// Codes the block from its start while at least 24 bytes remain, so 8-byte
+// loads stay inside the block and a match may take its full 18 bytes. Table
+// entries hold a position in their low half and the two bytes after it in
+// their high half; a slot together with those two bytes fixes the first byte
+// as well, so an entry of the same slot with the same high half starts with
+// the same three bytes. Empty entries are kEmptyEntry. Kept apart from the rest
+// of the block coder so that its state stays in registers.
+[[gnu::noinline]] TCoderState CodeMain(const std::uint8_t* Src, std::uint8_t* Dst, std::ptrdiff_t size,
+                                       std::int16_t* HashTable) {
+  alignas(64) std::uint32_t table[kHashSlots];
+  std::fill(table, table + kHashSlots, kEmptyEntry);
+  alignas(16) std::uint16_t slots[TLZRW1KH::BlockSize];
+  std::ptrdiff_t pos = 0, out = 3, ctrlPos = 1;
+  // A sentinel bit above the control bits counts the items of the word: it
+  // reaches bit 16 with the sixteenth.
+  std::uint32_t control = 1;
+  const std::ptrdiff_t fastEnd = size - 24;
+  std::ptrdiff_t slotEnd = 0;  // slots[] holds the hash slots of the positions below it
+  // One item at pos; returns whether it was a run.
+  const auto item = [&]() __attribute__((always_inline))->bool {
     const std::uint64_t w = Load64(Src + pos);
     const std::uint8_t c = static_cast<std::uint8_t>(w);
-    const std::uint64_t pattern = 0x0101010101010101ull * c;
-    if (w == pattern && Load64(Src + pos + 8) == pattern) {
+    // All eight bytes equal when a turn by one byte leaves w as it is.
+    if (w == std::rotr(w, 8) && Load64(Src + pos + 8) == w) {
+      const std::uint64_t pattern = w;
       const int limit = size - pos < kMaxRun ? size - pos : kMaxRun;
       const int run = RunLength(Src + pos, pattern, limit);
       out = PutRun(Dst, out, run, c);
       pos += run;
       control = (control << 1) | 1;
-      continue;
+      return true;
     }
-    const int slot = HashSlot(c, static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w >> 16));
-    const int cand = static_cast<std::uint16_t>(hash[slot]);  // an empty slot reads 65535
-    hash[slot] = static_cast<std::int16_t>(pos);
-    // One decision per position: a usable candidate whose first three bytes
-    // agree. Branch-free on purpose: whether the slot is usable is close to random.
-    // The load address is only kept in bounds here; whether the slot is usable
-    // is folded into the result off the load's path.
-    const unsigned usable = static_cast<unsigned>(pos - cand - 1) < static_cast<unsigned>(kWindow);
-    const int from = cand < pos ? cand : pos;
-    const std::uint64_t x = (w ^ Load64(Src + from)) | (usable ^ 1u);
-    if ((x & 0xFFFFFF) == 0) {
+    if (pos >= slotEnd) {
+      // Worked out ahead in one go so that a lookup does not wait for its
+      // hash. Groups start before fastEnd, so their 18 bytes lie inside the block.
+      slotEnd = pos + kSlotChunk;
+      for (std::ptrdiff_t g = pos; g < slotEnd && g < fastEnd; g += 16) HashSlots16(Src + g, slots + g);
+    }
+    const int slot = slots[pos];
+    // Entry of this position: the two bytes after it above, the position below.
+    const std::uint32_t key =
+        (static_cast<std::uint32_t>(w << 8) & 0xFFFF0000u) | static_cast<std::uint32_t>(pos);
+    const std::uint32_t entry = table[slot];
+    table[slot] = key;
+    // With the same high half the difference is the distance back; with a
+    // different one (or an empty entry) it never lands in 1 .. 4095. So one
+    // test tells a usable candidate whose first three bytes agree.
+    const std::uint32_t dist = key - entry;
+    if (dist - 1 < static_cast<std::uint32_t>(kWindow)) {
+      const std::ptrdiff_t cand = pos - dist;
+      const std::uint64_t x = w ^ Load64(Src + cand);  // its lowest three bytes are 0
       int len;
       if (x) {
         len = __builtin_ctzll(x) >> 3;
@@ -182,15 +235,65 @@ std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst
         const int more = x3 ? __builtin_ctzll(x3) >> 3 : 2;
         len = 16 + (more < 2 ? more : 2);
       }
-      out = PutCopy(Dst, out, pos - cand, len);
+      out = PutCopy(Dst, out, static_cast<int>(dist), len);
       pos += len;
       control = (control << 1) | 1;
-      continue;
+      return false;
     }
     Dst[out++] = c;
     ++pos;
     control <<= 1;
+    return false;
+  };
+  const auto flush = [&]() __attribute__((always_inline)) {
+    PutControl(Dst, ctrlPos, control);
+    ctrlPos = out;
+    out += 2;
+    control = 1;
+  };
+
+  // Whole words while both ends are far: a word adds at most 66 output
+  // bytes, and its items other than runs advance at most 16 * 18 positions,
+  // so neither bound needs a test inside the word (only after a run).
+  const std::ptrdiff_t wordPosEnd = fastEnd - 16 * kMaxMatch, wordOutEnd = size - 2 - 16 * 4;
+  if (pos < wordPosEnd && out <= wordOutEnd) {
+    for (;;) {
+      if (control & 0x10000) {
+        if (pos >= wordPosEnd || out > wordOutEnd) break;
+        flush();
+      }
+      if (item() && pos >= wordPosEnd) break;
+    }
   }
+  while (pos < fastEnd && out <= size) {
+    if (control & 0x10000) flush();
+    item();
+  }
+  // The rest of the block goes on with the positions in HashTable.
+  for (int i = 0; i < kHashSlots; ++i)
+    HashTable[i] = table[i] == kEmptyEntry ? std::int16_t{-1} : static_cast<std::int16_t>(table[i] & 0xFFFF);
+  TCoderState st;
+  st.pos = static_cast<int>(pos);
+  st.out = static_cast<int>(out);
+  st.ctrlPos = static_cast<int>(ctrlPos);
+  st.items = 31 - __builtin_clz(control);
+  st.control = control;
+  return st;
+}
+
+}  // namespace
+
+std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst, std::uint16_t Size) {
+  std::int16_t* const hash = HashTable.get();
+  const int size = Size;
+  Dst[0] = FlagCompressed;
+  TCoderState st;
+  if (size > 24)
+    st = CodeMain(Src, Dst, size, hash);
+  else
+    std::fill(hash, hash + kHashSlots, std::int16_t{-1});
+  int pos = st.pos, out = st.out, ctrlPos = st.ctrlPos, items = st.items;
+  std::uint32_t control = st.control;
 
   // The last bytes of the block, with every bound checked.
   while (pos < size && out <= size) {
