@@ -383,25 +383,18 @@ void TFMain::DateStartAcceptDate(QDate Date) {
 
 void TFMain::UpDownPeriodMouseUp() { Recalculate(); }
 
-void TFMain::SevMinClick() {
-  DateStart->setDate(DateStart->date().addDays(-7));
+void TFMain::ShiftStart(std::int64_t Days) {
+  DateStart->setDate(DateStart->date().addDays(Days));
   Recalculate();
 }
 
-void TFMain::SevPlusClick() {
-  DateStart->setDate(DateStart->date().addDays(7));
-  Recalculate();
-}
+void TFMain::SevMinClick() { ShiftStart(-7); }
 
-void TFMain::OneMinusClick() {
-  DateStart->setDate(DateStart->date().addDays(-1));
-  Recalculate();
-}
+void TFMain::SevPlusClick() { ShiftStart(7); }
 
-void TFMain::OnePlusClick() {
-  DateStart->setDate(DateStart->date().addDays(1));
-  Recalculate();
-}
+void TFMain::OneMinusClick() { ShiftStart(-1); }
+
+void TFMain::OnePlusClick() { ShiftStart(1); }
 
 void TFMain::CurrentClick() {
   DateStart->setDate(QDate::currentDate());

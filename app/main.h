@@ -115,6 +115,8 @@ class TFMain : public QWidget {
   void FormClose();
   void FormDestroy();
   void Recalculate();
+  // Moves the start date by Days and recalculates.
+  void ShiftStart(std::int64_t Days);
   void DumpState() const;
   QImage ChartPicture() const;
 

@@ -17,6 +17,14 @@ const bool Registered = [] {
   RegisterComponentClass(std::move(c));
   return true;
 }();
+
+// The two diagonals of the square of half-side R around (X, Y).
+void DiagonalCross(TBaseOutput& Output, std::int32_t X, std::int32_t Y, std::int32_t R) {
+  Output.MoveTo(X - R, Y - R);
+  Output.LineTo(X + R, Y + R);
+  Output.MoveTo(X + R, Y - R);
+  Output.LineTo(X - R, Y + R);
+}
 }  // namespace
 
 TLineBase::TLineBase(TComponent* AOwner) : TDrawer(AOwner) { (void)Registered; }
@@ -29,10 +37,7 @@ void DrawMarker(TBaseOutput* Output, std::int32_t X, std::int32_t Y, std::int32_
       Output->Ellipse(X - s, Y - s, X + s, Y + s);
       break;
     case 2:
-      Output->MoveTo(X - s, Y - s);
-      Output->LineTo(X + s, Y + s);
-      Output->MoveTo(X + s, Y - s);
-      Output->LineTo(X - s, Y + s);
+      DiagonalCross(*Output, X, Y, s);
       break;
     case 3:
       Output->MoveTo(X, Y - s);
@@ -56,11 +61,7 @@ void DrawMarker(TBaseOutput* Output, std::int32_t X, std::int32_t Y, std::int32_
       break;
     case 6: {
       Output->Ellipse(X - s, Y - s, X + s, Y + s);
-      const auto d = static_cast<std::int32_t>(std::nearbyint(s * std::sin(M_PI / 4)));
-      Output->MoveTo(X - d, Y - d);
-      Output->LineTo(X + d, Y + d);
-      Output->MoveTo(X + d, Y - d);
-      Output->LineTo(X - d, Y + d);
+      DiagonalCross(*Output, X, Y, static_cast<std::int32_t>(std::nearbyint(s * std::sin(M_PI / 4))));
       break;
     }
     case 7:
