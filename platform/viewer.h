@@ -1,0 +1,53 @@
+#pragma once
+// The one interface between the program and its viewer module: a Qt plugin
+// (built from viewer/) that holds the web browser piece, the browser panel,
+// the report window and the help window. The program loads it with
+// LoadViewer at the first command that needs one of those windows, so its
+// start pays nothing for the web engine. Without the module those commands
+// show a clear message and the rest of the program goes on.
+//
+//   QString why;
+//   if (IViewer* v = LoadViewer(&why)) v->ShowReport(this, spec);
+//   else ShowMessage(why.toStdString());
+
+#include <QString>
+#include <QtPlugin>
+
+class QWidget;
+
+namespace quellix {
+
+// How the creator of a report window sets it up before showing it.
+struct TReportSpec {
+  QString FileName;          // the local file to show
+  QString Caption;           // window caption; empty for none
+  int Width = 0;             // 0 keeps the design size
+  int Height = 0;
+  bool CenterOnScreen = false;
+  bool FixedDialog = false;  // single non-sizable border, close box only
+  bool HideBar = false;      // Panel1 (Print Preview, Close) hidden
+};
+
+class IViewer {
+ public:
+  virtual ~IViewer() = default;
+  // Shows a report window for Spec modally; returns once it is closed and freed.
+  virtual void ShowReport(QWidget* Owner, const TReportSpec& Spec) = 0;
+  // Opens, or raises, the help window of HelpFile at Context's topic.
+  virtual void HelpContext(QWidget* Owner, const QString& HelpFile, int Context) = 0;
+  // Shows HelpFile's topic on using help.
+  virtual void HelpOnHelp(QWidget* Owner, const QString& HelpFile) = 0;
+  // Closes every help window.
+  virtual void CloseAllHelp() = 0;
+};
+
+// The loaded module, loading it at the first call; nullptr when it cannot be
+// loaded, with the reason in Error.
+IViewer* LoadViewer(QString* Error = nullptr);
+// The module if it has been loaded already, else nullptr (never loads it).
+IViewer* LoadedViewer();
+
+}  // namespace quellix
+
+#define QuellixViewer_iid "org.brelvo.Quellix.IViewer/1"
+Q_DECLARE_INTERFACE(quellix::IViewer, QuellixViewer_iid)
