@@ -159,7 +159,10 @@ void TBioLineDrawer::Draw() {
     SetMarkerColor(LineColor());
     if (FOutput) FOutput->SetPenColor(kRed);
   }
+  const bool styled = PenStyle != psSolid && FOutput;
+  if (styled) FOutput->SetPenStyle(PenStyle);
   TLine::Draw();
+  if (styled) FOutput->SetPenStyle(psSolid);
   if (!Visible() || !FOutput || !ShowZeroMarks) return;
   const TPoints& pts = Points();
   const std::int32_t n = pts.Count();
@@ -167,14 +170,20 @@ void TBioLineDrawer::Draw() {
   for (std::int32_t i = 0; i + 1 < n; ++i) {
     const double y0 = pts.GetY(i);
     const double y1 = pts.GetY(i + 1);
-    if (!((y0 >= 0 && y1 <= 0) || (y0 <= 0 && y1 >= 0))) continue;
     TPoint p;
-    if (std::fabs(y0) < 0.05)
-      p = WorldToPixel(pts.GetX(i), y0);
-    else if (std::fabs(y1) < 0.05)
-      p = WorldToPixel(pts.GetX(i + 1), y1);
-    else
-      p = WorldToPixel((pts.GetX(i) + pts.GetX(i + 1)) / 2, 0);
+    switch (ZeroMark(y0, y1)) {
+      case TZeroMark::None:
+        continue;
+      case TZeroMark::AtFirst:
+        p = WorldToPixel(pts.GetX(i), y0);
+        break;
+      case TZeroMark::AtSecond:
+        p = WorldToPixel(pts.GetX(i + 1), y1);
+        break;
+      case TZeroMark::Between:
+        p = WorldToPixel((pts.GetX(i) + pts.GetX(i + 1)) / 2, 0);
+        break;
+    }
     DrawMarkerAt(p.X, p.Y, 5, 5);
   }
 }
@@ -227,7 +236,9 @@ void TBioLegendDrawer::Draw() {
     if (!l || !l->Visible()) continue;
     const std::int32_t yc = y + h / 2;
     out.SetPenColor(FBWColors ? kBlack : l->LineColor());
+    if (l->PenStyle != psSolid) out.SetPenStyle(l->PenStyle);
     DrawPixelLine(left + 5, yc, left + 25, yc);
+    if (l->PenStyle != psSolid) out.SetPenStyle(psSolid);
     DrawMarker(&out, left + 15, yc, l->MarkerStyle(), 2);
     out.TextOut(left + 30, y, Names[k]);
     y += h;

@@ -14,6 +14,13 @@ double BioValue(long double Day, long double Elapsed, long double Length) {
   return static_cast<double>(10.0L * std::sin(a));
 }
 
+TZeroMark ZeroMark(double Y0, double Y1) {
+  if (!((Y0 >= 0 && Y1 <= 0) || (Y0 <= 0 && Y1 >= 0))) return TZeroMark::None;
+  if (std::fabs(Y0) < 0.05) return TZeroMark::AtFirst;
+  if (std::fabs(Y1) < 0.05) return TZeroMark::AtSecond;
+  return TZeroMark::Between;
+}
+
 void ComputeSeries(TPoints& Points, std::int32_t BornDay, std::int32_t WindowStartDay, std::int32_t Length,
                    std::int32_t Period) {
   Points.Clear();

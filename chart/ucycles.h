@@ -37,6 +37,13 @@ inline constexpr long double TwoPi = 6.28318530717958648L;
 // computed in extended precision.
 double BioValue(long double Day, long double Elapsed, long double Length);
 
+// Where a curve meets zero between two neighbouring samples Y0 and Y1, as
+// the chart marks it with a diamond: touching or crossing zero in the segment,
+// at a sample when that sample lies within 0.05 of zero (the first one
+// preferred), else half-way between the two.
+enum class TZeroMark { None, AtFirst, AtSecond, Between };
+TZeroMark ZeroMark(double Y0, double Y1);
+
 // Fills Points with Period + 1 connected points (X = 0 .. Period) of the cycle
 // of Length days; BornDay and WindowStartDay are day counts.
 void ComputeSeries(TPoints& Points, std::int32_t BornDay, std::int32_t WindowStartDay, std::int32_t Length,
