@@ -142,8 +142,9 @@ TPeriodReport PeriodReport(std::int32_t BornDay, std::int32_t StartDay, std::int
     bool good = true, bad = true;
     for (std::int32_t k = 0; k < kPrimaryCount; ++k) {
       const double v = series[static_cast<std::size_t>(k)].GetY(s);
-      good = good && v > 0;
-      bad = bad && v < 0;
+      // A cycle standing at zero, as the chart's diamonds count it, is neither.
+      good = good && v >= ZeroBand;
+      bad = bad && v <= -ZeroBand;
     }
     if (good) r.Good.push_back(StartDay + i);
     if (bad) r.Bad.push_back(StartDay + i);
@@ -264,7 +265,8 @@ std::string PeriodNote(const TCycleSet& Shown) {
   return "Critical days are the days on which one of the cycles shown in the chart (" +
          (shown.empty() ? std::string("none is shown") : shown) +
          ") crosses zero: the days the chart marks with a red diamond. Good days are the days on which all "
-         "three primary cycles (" + primary + ") are above zero; bad days those on which all three are below zero.";
+         "three primary cycles (" + primary + ") are above zero; bad days those on which all three are below zero. "
+         "A cycle that stands at zero on a day counts as neither.";
 }
 
 TFields CompatibilityFields(const std::string& Name0, std::int32_t BornDay0, const std::string& Name1,

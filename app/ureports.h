@@ -49,8 +49,8 @@ struct TPeriodReport {
   std::int32_t Start = 0;  // first day (day count)
   std::int32_t Period = 0;
   std::vector<TCriticalDay> Critical;
-  std::vector<std::int32_t> Good;  // all three primary cycles above zero
-  std::vector<std::int32_t> Bad;   // all three primary cycles below zero
+  std::vector<std::int32_t> Good;  // all three primary cycles above zero (by ZeroBand at least)
+  std::vector<std::int32_t> Bad;   // all three primary cycles below zero (by ZeroBand at least)
 };
 
 // The Period days StartDay .. StartDay + Period - 1 of someone born on

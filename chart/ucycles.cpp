@@ -16,8 +16,8 @@ double BioValue(long double Day, long double Elapsed, long double Length) {
 
 TZeroMark ZeroMark(double Y0, double Y1) {
   if (!((Y0 >= 0 && Y1 <= 0) || (Y0 <= 0 && Y1 >= 0))) return TZeroMark::None;
-  if (std::fabs(Y0) < 0.05) return TZeroMark::AtFirst;
-  if (std::fabs(Y1) < 0.05) return TZeroMark::AtSecond;
+  if (std::fabs(Y0) < ZeroBand) return TZeroMark::AtFirst;
+  if (std::fabs(Y1) < ZeroBand) return TZeroMark::AtSecond;
   return TZeroMark::Between;
 }
 

@@ -39,9 +39,11 @@ double BioValue(long double Day, long double Elapsed, long double Length);
 
 // Where a curve meets zero between two neighbouring samples Y0 and Y1, as
 // the chart marks it with a diamond: touching or crossing zero in the segment,
-// at a sample when that sample lies within 0.05 of zero (the first one
+// at a sample when that sample lies within ZeroBand of zero (the first one
 // preferred), else half-way between the two.
 enum class TZeroMark { None, AtFirst, AtSecond, Between };
+// A sample closer to zero than this stands at zero.
+inline constexpr double ZeroBand = 0.05;
 TZeroMark ZeroMark(double Y0, double Y1);
 
 // Fills Points with Period + 1 connected points (X = 0 .. Period) of the cycle
