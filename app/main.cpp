@@ -15,6 +15,7 @@
 
 #include "app/fcompat.h"
 #include "app/fmanager.h"
+#include "app/uabout.h"
 #include "app/udate.h"
 #include "app/upersons.h"
 #include "app/ureportview.h"
@@ -480,7 +481,7 @@ void TFMain::HowToUseHelp1Click() {}
 void TFMain::BiorythmUnderstanging1Click() {}
 void TFMain::Displaytipoftheday1Click() {}
 void TFMain::VisitHomepage1Click() {}
-void TFMain::About1Click() {}
+void TFMain::About1Click() { ShowAbout(this); }
 // Maintenance: rebuilds the packs of the working folder from the folders
 // there, each with its own message, then starts the folder's batch file.
 void TFMain::CreateHelp1Click() {
