@@ -35,7 +35,7 @@ QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text) 
 
 TFCompat::TFCompat(QWidget* Owner, TPersons Persons, QDate Start)
     : QDialog(Owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+                         Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       FPersons(std::move(Persons)) {
   setObjectName("FCompat");
   setWindowTitle("Compatibility Report Settings");
@@ -114,8 +114,8 @@ std::int32_t TFCompat::PartnerDay() const {
 void TFCompat::OkClick() {
   const QDate d = DateEdit->date();
   const QDate today = QDate::currentDate();
-  if (const std::optional<std::string> why =
-          PartnerDateProblem(d.year(), d.month(), d.day(), DayCount(today.year(), today.month(), today.day()))) {
+  if (const std::optional<std::string> why = PartnerDateProblem(
+          d.year(), d.month(), d.day(), DayCount(today.year(), today.month(), today.day()))) {
     QMessageBox::warning(this, "Compatibility Report Settings", QString::fromStdString(*why));
     return;
   }

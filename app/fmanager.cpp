@@ -123,8 +123,9 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   UseSelected->setToolTip(kHint);
   UseSelected->setStatusTip(kHint);
   Compare = MakeButton(this, "Compare", "Compare");
-  Compare->setToolTip("Lay the selected person's Physical, Sensitivity and Intellectual cycles over the chart; "
-                      "again to take them off");
+  Compare->setToolTip(
+      "Lay the selected person's Physical, Sensitivity and Intellectual cycles over the chart; "
+      "again to take them off");
   Ok = MakeButton(this, "Ok", "Ok");
   Cancel = MakeButton(this, "Cancel", "Cancel");
   StatusBar1 = new TStatusBar(this);

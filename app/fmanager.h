@@ -47,7 +47,8 @@ class TFManager : public QDialog {
 
   // Works on its own copy of Persons. Compared is the person the chart shows
   // besides its own, if any.
-  TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Compared, TUse OnUse, TCompare OnCompare);
+  TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Compared, TUse OnUse,
+            TCompare OnCompare);
 
   // The list as edited; what "Ok" keeps.
   const TPersons& Persons() const { return FPersons; }

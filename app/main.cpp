@@ -465,9 +465,10 @@ void TFMain::Copytoclipboard1Click() { QApplication::clipboard()->setImage(Chart
 void TFMain::New1Click() {
   const QDate b = DateBorn->date(), s = DateStart->date();
   TCycleSet shown;
-  for (std::int32_t k = 0; k < CycleCount; ++k) shown[static_cast<std::size_t>(k)] = Chart->Lines[k]->Visible();
-  ShowPeriodReport(this, PersonName, DayCount(b.year(), b.month(), b.day()), DayCount(s.year(), s.month(), s.day()),
-                   UpDownPeriod->Position(), shown);
+  for (std::int32_t k = 0; k < CycleCount; ++k)
+    shown[static_cast<std::size_t>(k)] = Chart->Lines[k]->Visible();
+  ShowPeriodReport(this, PersonName, DayCount(b.year(), b.month(), b.day()),
+                   DayCount(s.year(), s.month(), s.day()), UpDownPeriod->Position(), shown);
 }
 
 // The compatibility report of the person against a partner asked for.
@@ -475,8 +476,10 @@ void TFMain::DisplayCompatibilityReport1Click() {
   const QDate b = DateBorn->date();
   TFCompat d(this, LoadPersons(*Settings), b);
   if (d.exec() != QDialog::Accepted) return;
-  ShowCompatibilityReport(this, PersonName, DayCount(b.year(), b.month(), b.day()), d.PartnerName(), d.PartnerDay());
+  ShowCompatibilityReport(this, PersonName, DayCount(b.year(), b.month(), b.day()), d.PartnerName(),
+                          d.PartnerDay());
 }
+
 void TFMain::HowToUseHelp1Click() {}
 void TFMain::BiorythmUnderstanging1Click() {}
 void TFMain::Displaytipoftheday1Click() {}

@@ -23,8 +23,8 @@ namespace quellix {
 class TRegData;
 
 struct TPerson {
-  std::string Name;        // UTF-8
-  std::int32_t Born = 0;   // day count
+  std::string Name;       // UTF-8
+  std::int32_t Born = 0;  // day count
   friend bool operator==(const TPerson&, const TPerson&) = default;
 };
 using TPersons = std::vector<TPerson>;

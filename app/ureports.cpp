@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/udate.h"
+#include "platform/textutil.h"
 #include "plot/upoints.h"
 
 namespace quellix {
@@ -16,14 +17,12 @@ constexpr std::int32_t kPrimaryCount = 3;
 
 // Placeholder names of the compatibility template and their labels, in cycle-table order.
 constexpr const char* kRhythmFields[CycleCount][2] = {
-    {"PHYS", "Physical Rhythm"},        {"SENS", "Sensuality Rhythm"},  {"INT", "Intellectual Rhythm"},
-    {"INTU", "Intuitional Rhythm"},     {"AEST", "Aesthetic Rhythm"},   {"AWAR", "Self-awareness"},
+    {"PHYS", "Physical Rhythm"},    {"SENS", "Sensuality Rhythm"}, {"INT", "Intellectual Rhythm"},
+    {"INTU", "Intuitional Rhythm"}, {"AEST", "Aesthetic Rhythm"},  {"AWAR", "Self-awareness"},
     {"SPIRIT", "Spiritual Rhythm"},
 };
 
-void AppendRef(std::string& Out, std::uint32_t CodePoint) {
-  Out += "&#" + std::to_string(CodePoint) + ";";
-}
+void AppendRef(std::string& Out, std::uint32_t CodePoint) { Out += "&#" + std::to_string(CodePoint) + ";"; }
 
 // "05.01.2027, 07.01.2027 - 10.01.2027": runs of consecutive days as ranges.
 std::string DayList(const std::vector<std::int32_t>& Days) {
@@ -38,6 +37,16 @@ std::string DayList(const std::vector<std::int32_t>& Days) {
     i = j + 1;
   }
   return out;
+}
+
+// Where the last Tag (lower case) begins in Page, found without regard to case.
+std::size_t LastTag(const std::string& Page, std::string_view Tag) {
+  for (std::size_t i = Page.size(); i-- > 0;) {
+    std::size_t k = 0;
+    while (k < Tag.size() && i + k < Page.size() && AsciiLower(Page[i + k]) == Tag[k]) ++k;
+    if (k == Tag.size()) return i;
+  }
+  return std::string::npos;
 }
 
 std::string CycleNames(const TCycleSet& Shown, std::int32_t Count) {
@@ -87,12 +96,24 @@ std::string HtmlEscape(std::string_view Text) {
     const unsigned char c = static_cast<unsigned char>(Text[i]);
     if (c < 0x80) {
       switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        case '%': out += "&#37;"; break;  // never read as a placeholder
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        case '\'':
+          out += "&#39;";
+          break;
+        case '%':
+          out += "&#37;";
+          break;  // never read as a placeholder
         default:
           if (c == '\n' || c == '\t' || c == '\r')
             out += ' ';  // what a page shows for them anyway
@@ -159,7 +180,8 @@ double RhythmCompatibility(double Days, double Length) {
 std::array<double, CycleCount> Compatibility(std::int32_t BornDay0, std::int32_t BornDay1) {
   std::array<double, CycleCount> r{};
   const double d = static_cast<double>(static_cast<std::int64_t>(BornDay1) - BornDay0);
-  for (std::int32_t k = 0; k < CycleCount; ++k) r[static_cast<std::size_t>(k)] = RhythmCompatibility(d, Cycles[k].Length);
+  for (std::int32_t k = 0; k < CycleCount; ++k)
+    r[static_cast<std::size_t>(k)] = RhythmCompatibility(d, Cycles[k].Length);
   return r;
 }
 
@@ -168,7 +190,8 @@ std::optional<std::string> PartnerDateProblem(std::int32_t Year, std::int32_t Mo
   if (Year < 1 || Month < 1 || Month > 12 || Day < 1 || Day > MonthLength(Year, Month))
     return "The partner's birth date must lie on or after 01.01.0001.";
   if (DayCount(Year, Month, Day) > Today)
-    return "The partner's birth date lies after today (" + DateText(Today) + "). Please enter a date up to today.";
+    return "The partner's birth date lies after today (" + DateText(Today) +
+           "). Please enter a date up to today.";
   return std::nullopt;
 }
 
@@ -181,7 +204,8 @@ bool FillTemplate(std::string& Page, const TFields& Fields, std::vector<std::str
     if (Page[i] == '%') {
       for (std::size_t f = 0; f < Fields.size() && !replaced; ++f) {
         const std::string& n = Fields[f].Name;
-        if (Page.compare(i + 1, n.size(), n) == 0 && i + 1 + n.size() < Page.size() && Page[i + 1 + n.size()] == '%') {
+        if (Page.compare(i + 1, n.size(), n) == 0 && i + 1 + n.size() < Page.size() &&
+            Page[i + 1 + n.size()] == '%') {
           out += Fields[f].Html;
           i += n.size() + 2;
           seen[f] = replaced = true;
@@ -208,12 +232,9 @@ std::string ReportPage(const std::optional<std::string>& Template, const std::st
     std::vector<std::string> missing;
     if (FillTemplate(page, Fields, &missing)) {
       const std::string note = "<p><small>" + Note + "</small></p>\n";
-      // Before the end of the body, found without regard to case.
-      std::size_t at = std::string::npos;
-      for (std::size_t i = page.size(); i-- > 0 && at == std::string::npos;)
-        if (page.compare(i, 7, "</body>") == 0 || page.compare(i, 7, "</BODY>") == 0 ||
-            page.compare(i, 7, "</Body>") == 0)
-          at = i;
+      // Above the footer rule when the page ends in one, else at the end of the body.
+      const std::size_t hr = LastTag(page, "<hr"), body = LastTag(page, "</body>");
+      std::size_t at = hr != std::string::npos && (body == std::string::npos || hr < body) ? hr : body;
       page.insert(at == std::string::npos ? page.size() : at, note);
       return page;
     }
@@ -244,9 +265,9 @@ TFields PeriodFields(const TPeriodReport& Report, const std::string& Name, std::
     critical += (critical.empty() ? "" : "<br>\n") + DateText(d.Day) + " (" + names + ")";
   }
   if (critical.empty()) critical = "None in this period.";
-  const std::string range = Report.Period > 0 ? DateText(Report.Start) + " - " +
-                                                    DateText(Report.Start + Report.Period - 1)
-                                              : DateText(Report.Start);
+  const std::string range = Report.Period > 0
+                                ? DateText(Report.Start) + " - " + DateText(Report.Start + Report.Period - 1)
+                                : DateText(Report.Start);
   return {
       {"PERIOD", "Days", std::to_string(Report.Period)},
       {"BORN", "Born on", PersonHtml(Name, BornDay)},
@@ -265,7 +286,9 @@ std::string PeriodNote(const TCycleSet& Shown) {
   return "Critical days are the days on which one of the cycles shown in the chart (" +
          (shown.empty() ? std::string("none is shown") : shown) +
          ") crosses zero: the days the chart marks with a red diamond. Good days are the days on which all "
-         "three primary cycles (" + primary + ") are above zero; bad days those on which all three are below zero. "
+         "three primary cycles (" +
+         primary +
+         ") are above zero; bad days those on which all three are below zero. "
          "A cycle that stands at zero on a day counts as neither.";
 }
 
@@ -285,7 +308,8 @@ TFields CompatibilityFields(const std::string& Name0, std::int32_t BornDay0, con
 std::string CompatibilityNote(std::int32_t BornDay0, std::int32_t BornDay1) {
   const std::int64_t d = std::llabs(static_cast<std::int64_t>(BornDay1) - BornDay0);
   return "The compatibility of a rhythm is 100 &times; |cos(&pi; &times; d / L)|, with d the number of days "
-         "between the two birth dates (here " + std::to_string(d) +
+         "between the two birth dates (here " +
+         std::to_string(d) +
          ") and L the rhythm's length in days (23, 28, 33, 38, 43, 48 and 53): 100 % when both stand at the "
          "same point of the rhythm, 0 % when they are half a rhythm apart.";
 }

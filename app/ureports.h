@@ -40,8 +40,8 @@ std::string HtmlEscape(std::string_view Text);
 using TCycleSet = std::array<bool, CycleCount>;
 
 struct TCriticalDay {
-  std::int32_t Day = 0;                // day count
-  std::vector<std::int32_t> Cycles;    // cycle indexes crossing zero that day, table order
+  std::int32_t Day = 0;              // day count
+  std::vector<std::int32_t> Cycles;  // cycle indexes crossing zero that day, table order
   friend bool operator==(const TCriticalDay&, const TCriticalDay&) = default;
 };
 
@@ -90,11 +90,10 @@ using TFields = std::vector<TField>;
 // any placeholder is missing; Page is filled anyway.
 bool FillTemplate(std::string& Page, const TFields& Fields, std::vector<std::string>* Missing = nullptr);
 
-// The report page: Template filled from Fields with Note (HTML) put before
-// the end of its body. With no template (Problem then says why it could not
-// be read), or one that lacks a placeholder, a plain page of Title with one
-// row per field, the note, and a sentence saying it was built without the
-// template and why.
+// The report page: Template filled from Fields with Note (HTML) put above
+// its last horizontal rule (the footer's), or else before the end of its body. With no template (Problem then
+// says why it could not be read), or one that lacks a placeholder, a plain page of Title with one row per
+// field, the note, and a sentence saying it was built without the template and why.
 std::string ReportPage(const std::optional<std::string>& Template, const std::string& Title,
                        const TFields& Fields, const std::string& Note, const std::string& Problem);
 

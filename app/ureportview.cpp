@@ -71,8 +71,9 @@ void TReportFolder::Show(QWidget* Owner, const std::string& Page, const QString&
     written = static_cast<bool>(f);
   }
   if (!written) {
-    QMessageBox::warning(Owner, "Quellix", "The report cannot be written to the temporary folder " +
-                                               QString::fromStdString(TUtils::TempFolder()) + ".");
+    QMessageBox::warning(Owner, "Quellix",
+                         "The report cannot be written to the temporary folder " +
+                             QString::fromStdString(TUtils::TempFolder()) + ".");
     return;
   }
   TReportSpec spec;
@@ -87,9 +88,8 @@ void ShowPeriodReport(QWidget* Owner, const std::string& Name, std::int32_t Born
   std::string problem;
   const std::optional<std::string> tmpl = folder.Template(ReportPack, "report\\report.html", problem);
   const TPeriodReport r = PeriodReport(BornDay, StartDay, Period, Shown);
-  const std::string page =
-      ReportPage(tmpl, "Quellix " + std::to_string(Period) + "-day Report", PeriodFields(r, Name, BornDay),
-                 PeriodNote(Shown), problem);
+  const std::string page = ReportPage(tmpl, "Quellix " + std::to_string(Period) + "-day Report",
+                                      PeriodFields(r, Name, BornDay), PeriodNote(Shown), problem);
   folder.Show(Owner, page, "Quellix report", Shower);
 }
 

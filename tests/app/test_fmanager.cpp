@@ -75,7 +75,10 @@ class ManagerTest : public ::testing::Test {
   }
 
   quellix::testing::TConfigHome home;
-  const TPerson ann{"Ann \"<b>\" \\ \xC5\x81\xC3\xB3""d\xC5\xBA", DayCount(1975, 6, 2)};
+  const TPerson ann{
+      "Ann \"<b>\" \\ \xC5\x81\xC3\xB3"
+      "d\xC5\xBA",
+      DayCount(1975, 6, 2)};
   const TPerson bob{"Bob", DayCount(2000, 12, 31)};
 };
 
@@ -151,7 +154,8 @@ TEST_F(ManagerTest, UseSelectedOrDoubleClickSetsNameAndBirthDate) {
 
   InManager(f, [&](TFManager& m) {
     const QRect cell = m.Grid->visualItemRect(m.Grid->item(0, 1));
-    QTest::mouseClick(m.Grid->viewport(), Qt::LeftButton, {}, cell.center());  // the press a double click starts with
+    QTest::mouseClick(m.Grid->viewport(), Qt::LeftButton, {},
+                      cell.center());  // the press a double click starts with
     QTest::mouseDClick(m.Grid->viewport(), Qt::LeftButton, {}, cell.center());
   });
   EXPECT_EQ(f.PersonName, ann.Name);
@@ -289,10 +293,12 @@ TEST_F(ManagerTest, ReportsAreBuiltFromThePackShownAndCleanedUp) {
   TReportFolder probe;
   const std::optional<std::string> tmpl = probe.Template(ReportPack, "report\\report.html", problem);
   ASSERT_TRUE(tmpl) << problem;
-  const bool complete = tmpl->find("%CRITICAL%") != std::string::npos && tmpl->find("%GOOD%") != std::string::npos;
+  const bool complete =
+      tmpl->find("%CRITICAL%") != std::string::npos && tmpl->find("%GOOD%") != std::string::npos;
   EXPECT_EQ(s.Page.find("built without the report template") == std::string::npos, complete);
 
-  ShowCompatibilityReport(nullptr, "Ann", born, "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", born, Recorder(s));
+  ShowCompatibilityReport(nullptr, "Ann", born, "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", born,
+                          Recorder(s));
   EXPECT_EQ(s.Caption, "Quellix compatibility report");
   EXPECT_FALSE(fs::exists(s.Folder));
   EXPECT_NE(s.Page.find("&#917;&#955;&#941;&#957;&#951; - 13.01.1969"), std::string::npos);

@@ -43,7 +43,8 @@ TEST_F(PersonsTest, AwkwardNamesAndDatesSurviveTheSettingsFile) {
       {"O'Brien \"Bob\"", DayCount(1969, 1, 13)},
       {"C:\\temp\\\\ \\\" end\\", DayCount(1975, 6, 2)},
       {"<script>alert('x')</script> & %CRITICAL%", DayCount(1980, 3, 5)},
-      {"\xC3\x86r\xC3\xB8 \xC5\x81\xC3\xB3""d\xC5\xBA \xE6\x9D\xB1\xE4\xBA\xAC \xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7 \xF0\x9F\x98\x80",
+      {"\xC3\x86r\xC3\xB8 \xC5\x81\xC3\xB3"
+       "d\xC5\xBA \xE6\x9D\xB1\xE4\xBA\xAC \xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7 \xF0\x9F\x98\x80",
        DayCount(2001, 1, 1)},
       {"Ann\nSmith\r\nJr\tthe third", DayCount(2000, 12, 31)},  // 31 December of a leap year
       {"=[]@;\"\"=", DayCount(100, 1, 1)},
@@ -66,7 +67,10 @@ TEST_F(PersonsTest, OverlongNamesAreRefusedAtAddAndCutWhenRead) {
   EXPECT_NE(NameProblem(long500)->find("200"), std::string::npos);
   EXPECT_FALSE(NameProblem(Repeat("\xE6\x9D\xB1", 200)));  // characters are counted, not bytes
   EXPECT_TRUE(NameProblem(Repeat("\xE6\x9D\xB1", 201)));
-  for (const char* bad : {"", "   ", "\n", "-1", "a\xFF" "b"}) EXPECT_TRUE(NameProblem(bad)) << bad;
+  for (const char* bad : {"", "   ", "\n", "-1",
+                          "a\xFF"
+                          "b"})
+    EXPECT_TRUE(NameProblem(bad)) << bad;
   EXPECT_TRUE(NameProblem(std::string("a\0b", 3)));
   EXPECT_FALSE(NameProblem("Ann"));
 
@@ -82,8 +86,8 @@ TEST_F(PersonsTest, OverlongNamesAreRefusedAtAddAndCutWhenRead) {
 
 // P0 and P2 are sound; P1 is damaged a different way in each row.
 TEST_F(PersonsTest, ADamagedEntryDropsOnlyThatPerson) {
-  const std::string p0 = "\"P0Name\"=\"Ann\"\n\"P0Born\"=dword:000af947\n";        // 13.01.1969
-  const std::string p2 = "\"P2Name\"=\"Cy\"\n\"P2Born\"=dword:000b092d\n";         // 05.03.1980
+  const std::string p0 = "\"P0Name\"=\"Ann\"\n\"P0Born\"=dword:000af947\n";  // 13.01.1969
+  const std::string p2 = "\"P2Name\"=\"Cy\"\n\"P2Born\"=dword:000b092d\n";   // 05.03.1980
   const struct {
     const char* what;
     std::string p1;
@@ -111,13 +115,14 @@ TEST_F(PersonsTest, ADamagedEntryDropsOnlyThatPerson) {
 }
 
 TEST_F(PersonsTest, CountDecidesHowManyAreRead) {
-  const std::string two = "\"P0Name\"=\"Ann\"\n\"P0Born\"=dword:000af947\n\"P1Name\"=\"Bob\"\n\"P1Born\"=dword:000af947\n";
+  const std::string two =
+      "\"P0Name\"=\"Ann\"\n\"P0Born\"=dword:000af947\n\"P1Name\"=\"Bob\"\n\"P1Born\"=dword:000af947\n";
   const struct {
     const char* count;
     std::size_t want;
   } rows[] = {
-      {"", 0},                            // no count: nobody
-      {"\"PCount\"=\"2\"\n", 0},          // a count of another type
+      {"", 0},                    // no count: nobody
+      {"\"PCount\"=\"2\"\n", 0},  // a count of another type
       {"\"PCount\"=dword:ffffffff\n", 0},
       {"\"PCount\"=dword:00000001\n", 1},
       {"\"PCount\"=dword:7fffffff\n", 2},  // entries that are not there are skipped
@@ -156,13 +161,11 @@ TEST_F(PersonsTest, YearEndDatesKeepTheirDay) {
   }
   TRegData reg;
   EXPECT_EQ(LoadPersons(reg), people);
-  home.Put("\"PCount\"=dword:00000001\n\"P0Name\"=\"x\"\n\"P0Born\"=dword:" +
-           [] {
-             char b[16];
-             std::snprintf(b, sizeof b, "%08x", DayNumber(2004, 1, 1));
-             return std::string(b);
-           }() +
-           "\n\"P0Dec31\"=dword:00000001\n");
+  home.Put("\"PCount\"=dword:00000001\n\"P0Name\"=\"x\"\n\"P0Born\"=dword:" + [] {
+    char b[16];
+    std::snprintf(b, sizeof b, "%08x", DayNumber(2004, 1, 1));
+    return std::string(b);
+  }() + "\n\"P0Dec31\"=dword:00000001\n");
   TRegData again;
   EXPECT_EQ(LoadPersons(again), (TPersons{{"x", DayCount(2004, 1, 1)}}));
 }

@@ -93,8 +93,8 @@ TEST(ZeroMark, WhereTheChartPutsItsDiamond) {
     double y0, y1;
     TZeroMark want;
   } rows[] = {
-      {0.5, -0.3, TZeroMark::Between}, {-0.3, 0.5, TZeroMark::Between}, {0.03, -2, TZeroMark::AtFirst},
-      {-2, 0.03, TZeroMark::AtSecond}, {0.049, 0.04, TZeroMark::None},  {0, 0, TZeroMark::AtFirst},
+      {0.5, -0.3, TZeroMark::Between}, {-0.3, 0.5, TZeroMark::Between},   {0.03, -2, TZeroMark::AtFirst},
+      {-2, 0.03, TZeroMark::AtSecond}, {0.049, 0.04, TZeroMark::None},    {0, 0, TZeroMark::AtFirst},
       {2, 0, TZeroMark::AtSecond},     {0.06, -0.06, TZeroMark::Between}, {1, 2, TZeroMark::None},
       {-1, -0.01, TZeroMark::None},
   };
@@ -128,11 +128,12 @@ TEST(Compatibility, PartnerDatesAfterTodayOrBeforeYearOneAreRefused) {
     std::int32_t y, m, d;
     bool refused;
   } rows[] = {
-      {2026, 12, 22, false}, {2026, 12, 23, true}, {3000, 1, 1, true}, {1, 1, 1, false},
+      {2026, 12, 22, false}, {2026, 12, 23, true}, {3000, 1, 1, true},  {1, 1, 1, false},
       {0, 12, 31, true},     {-5, 1, 1, true},     {1969, 2, 30, true}, {1980, 13, 1, true},
   };
   for (const auto& r : rows)
-    EXPECT_EQ(PartnerDateProblem(r.y, r.m, r.d, today).has_value(), r.refused) << r.y << "-" << r.m << "-" << r.d;
+    EXPECT_EQ(PartnerDateProblem(r.y, r.m, r.d, today).has_value(), r.refused)
+        << r.y << "-" << r.m << "-" << r.d;
   EXPECT_NE(PartnerDateProblem(2027, 1, 1, today)->find("today"), std::string::npos);
 }
 
@@ -145,9 +146,9 @@ TEST(Html, UserTextIsEscapedIntoPlainAscii) {
       {"\xC3\xA9\xE6\x9D\xB1\xF0\x9F\x98\x80", "&#233;&#26481;&#128512;"},
       {"a\nb\r\nc\td", "a b  c d"},
       {std::string("x\0y\x7f", 4), "x&#65533;y&#65533;"},
-      {"\xFF", "&#65533;"},                    // not UTF-8
-      {"\xE6\x9D", "&#65533;&#65533;"},        // cut short
-      {"\xC0\x80", "&#65533;&#65533;"},        // overlong
+      {"\xFF", "&#65533;"},                          // not UTF-8
+      {"\xE6\x9D", "&#65533;&#65533;"},              // cut short
+      {"\xC0\x80", "&#65533;&#65533;"},              // overlong
       {"\xED\xA0\x80", "&#65533;&#65533;&#65533;"},  // surrogate
   };
   for (const auto& [in, out] : rows) EXPECT_EQ(HtmlEscape(in), out) << in;
@@ -171,6 +172,9 @@ TEST(Pages, FilledTemplateCarriesTheNoteBeforeTheBodyEnds) {
   const std::string page = ReportPage(std::string("<html><BODY>%X%</BODY></html>"), "T", f, "the rule", "");
   EXPECT_EQ(page, "<html><BODY><b>x</b><p><small>the rule</small></p>\n</BODY></html>");
   EXPECT_EQ(ReportPage(std::string("%X%"), "T", f, "n", ""), "<b>x</b><p><small>n</small></p>\n");
+  // Above the footer's rule.
+  EXPECT_EQ(ReportPage(std::string("<body><hr>%X%<HR size=1>foot</body>"), "T", f, "n", ""),
+            "<body><hr><b>x</b><p><small>n</small></p>\n<HR size=1>foot</body>");
 }
 
 // Without a usable template the page still holds every value and the note,
@@ -192,7 +196,8 @@ TEST(Pages, MissingTemplateOrPlaceholderGivesAPlainPageThatSaysSo) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    const std::string page = ReportPage(row.tmpl, "Quellix 30-day Report", f, PeriodNote(kStart), row.problem);
+    const std::string page =
+        ReportPage(row.tmpl, "Quellix 30-day Report", f, PeriodNote(kStart), row.problem);
     EXPECT_NE(page.find("built without the report template"), std::string::npos);
     EXPECT_NE(page.find(row.says), std::string::npos);
     for (const TField& x : f) EXPECT_NE(page.find(x.Html), std::string::npos) << x.Name;

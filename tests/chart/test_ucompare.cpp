@@ -35,7 +35,8 @@ class Compare : public ::testing::Test {
   }
   std::vector<TDrawer*> Drawers() const {
     std::vector<TDrawer*> d;
-    for (std::int32_t i = 0; i < Chart->Panel->DrawerList().Count(); ++i) d.push_back(Chart->Panel->DrawerList().Items(i));
+    for (std::int32_t i = 0; i < Chart->Panel->DrawerList().Count(); ++i)
+      d.push_back(Chart->Panel->DrawerList().Items(i));
     return d;
   }
   // Everything of the seven lines that drawing depends on.
