@@ -111,6 +111,7 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid->setTabKeyNavigation(false);  // Tab goes on to the buttons
   Grid->verticalHeader()->hide();
   Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -127,6 +128,7 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
       "Lay the selected person's Physical, Sensitivity and Intellectual cycles over the chart; "
       "again to take them off");
   Ok = MakeButton(this, "Ok", "Ok");
+  Ok->setDefault(true);  // Enter keeps the list
   Cancel = MakeButton(this, "Cancel", "Cancel");
   StatusBar1 = new TStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");

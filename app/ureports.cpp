@@ -39,6 +39,11 @@ std::string DayList(const std::vector<std::int32_t>& Days) {
   return out;
 }
 
+// The note under a report, as wide as the templates' tables.
+std::string NoteBlock(const std::string& Note) {
+  return "<p style=\"width: 400px\"><small>" + Note + "</small></p>\n";
+}
+
 // Where the last Tag (lower case) begins in Page, found without regard to case.
 std::size_t LastTag(const std::string& Page, std::string_view Tag) {
   for (std::size_t i = Page.size(); i-- > 0;) {
@@ -231,7 +236,7 @@ std::string ReportPage(const std::optional<std::string>& Template, const std::st
     std::string page = *Template;
     std::vector<std::string> missing;
     if (FillTemplate(page, Fields, &missing)) {
-      const std::string note = "<p><small>" + Note + "</small></p>\n";
+      const std::string note = NoteBlock(Note);
       // Above the footer rule when the page ends in one, else at the end of the body.
       const std::size_t hr = LastTag(page, "<hr"), body = LastTag(page, "</body>");
       std::size_t at = hr != std::string::npos && (body == std::string::npos || hr < body) ? hr : body;
@@ -249,7 +254,7 @@ std::string ReportPage(const std::optional<std::string>& Template, const std::st
       "<p><b>This page was built without the report template: " + HtmlEscape(why) + "</b></p>\n<table>\n";
   for (const TField& f : Fields)
     page += "<tr><td valign=\"top\"><u>" + HtmlEscape(f.Label) + "</u>:</td><td>" + f.Html + "</td></tr>\n";
-  page += "</table>\n<p><small>" + Note + "</small></p>\n</body>\n</html>\n";
+  page += "</table>\n" + NoteBlock(Note) + "</body>\n</html>\n";
   return page;
 }
 

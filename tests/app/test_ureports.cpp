@@ -170,11 +170,13 @@ TEST(Pages, TemplateIsFilledInOnePass) {
 TEST(Pages, FilledTemplateCarriesTheNoteBeforeTheBodyEnds) {
   const TFields f = {{"X", "Ex", "<b>x</b>"}};
   const std::string page = ReportPage(std::string("<html><BODY>%X%</BODY></html>"), "T", f, "the rule", "");
-  EXPECT_EQ(page, "<html><BODY><b>x</b><p><small>the rule</small></p>\n</BODY></html>");
-  EXPECT_EQ(ReportPage(std::string("%X%"), "T", f, "n", ""), "<b>x</b><p><small>n</small></p>\n");
+  EXPECT_EQ(page,
+            "<html><BODY><b>x</b><p style=\"width: 400px\"><small>the rule</small></p>\n</BODY></html>");
+  EXPECT_EQ(ReportPage(std::string("%X%"), "T", f, "n", ""),
+            "<b>x</b><p style=\"width: 400px\"><small>n</small></p>\n");
   // Above the footer's rule.
   EXPECT_EQ(ReportPage(std::string("<body><hr>%X%<HR size=1>foot</body>"), "T", f, "n", ""),
-            "<body><hr><b>x</b><p><small>n</small></p>\n<HR size=1>foot</body>");
+            "<body><hr><b>x</b><p style=\"width: 400px\"><small>n</small></p>\n<HR size=1>foot</body>");
 }
 
 // Without a usable template the page still holds every value and the note,
