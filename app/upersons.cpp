@@ -76,23 +76,30 @@ TPersons LoadPersons(TRegData& Settings) {
 }
 
 void SavePersons(TRegData& Settings, const TPersons& Persons) {
+  // Every write replaces the settings file: write only what changed.
+  const auto setInt = [&](const std::string& Name, std::int32_t Value) {
+    if (Settings.GetInt(Name) != Value) Settings.SetInt(Name, Value);
+  };
+  const auto setStr = [&](const std::string& Name, const std::string& Value) {
+    if (Settings.GetStr(Name) != Value) Settings.SetStr(Name, Value);
+  };
   const std::int32_t old = std::min(Settings.GetInt("PCount"), MaxPersons);
   const auto count = static_cast<std::int32_t>(Persons.size());
-  Settings.SetInt("PCount", count);
   for (std::int32_t n = 0; n < count; ++n) {
     const TPerson& p = Persons[static_cast<std::size_t>(n)];
     std::int32_t y = 0, m = 0, d = 0;
     DayCountToDate(p.Born, y, m, d);
-    Settings.SetStr(Key(n, "Name"), p.Name);
-    Settings.SetInt(Key(n, "Born"), DayNumber(y, m, d));
-    Settings.SetInt(Key(n, "Dec31"), m == 12 && d == 31 && IsLeap(y) ? 1 : 0);
+    setStr(Key(n, "Name"), p.Name);
+    setInt(Key(n, "Born"), DayNumber(y, m, d));
+    setInt(Key(n, "Dec31"), m == 12 && d == 31 && IsLeap(y) ? 1 : 0);
   }
   // The store cannot delete values: leave nothing of the people removed.
   for (std::int32_t n = count; n < old; ++n) {
-    Settings.SetStr(Key(n, "Name"), "");
-    Settings.SetInt(Key(n, "Born"), 0);
-    Settings.SetInt(Key(n, "Dec31"), 0);
+    setStr(Key(n, "Name"), "");
+    setInt(Key(n, "Born"), 0);
+    setInt(Key(n, "Dec31"), 0);
   }
+  setInt("PCount", count);
 }
 
 std::optional<std::string> NameProblem(const std::string& Name) {
