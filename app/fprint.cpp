@@ -106,7 +106,8 @@ void TFPrint::PrintBtnClick() {
   if (d.exec() != QDialog::Accepted) return;
   Preview->print();
   if (FFailed) {
-    const QString where = FPrinter.outputFileName().isEmpty() ? FPrinter.printerName() : FPrinter.outputFileName();
+    const QString where =
+        FPrinter.outputFileName().isEmpty() ? FPrinter.printerName() : FPrinter.outputFileName();
     QMessageBox::warning(this, "Quellix", "The chart could not be printed on " + where + ".");
   }
   Preview->updatePreview();  // the dialog may have changed paper or orientation

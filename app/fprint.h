@@ -55,6 +55,8 @@ class TFPrint : public QDialog {
   QPushButton* CloseBtn;
   QPrintPreviewWidget* Preview;
 
+  bool BW() const { return FBW; }
+
   // "Print": Qt's print dialog, then the page goes to the chosen printer.
   void PrintBtnClick();
 

@@ -120,8 +120,8 @@ std::string CycleList(const std::vector<std::int32_t>& Rows, const char* Last) {
 std::string CriticalDaysCalendar(const std::vector<TCriticalDay>& Days, const std::string& PersonName,
                                  std::int32_t BornDay, const TIcsStamp& Stamp) {
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", Stamp.Year, Stamp.Month, Stamp.Day, Stamp.Hour,
-                Stamp.Minute, Stamp.Second);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", Stamp.Year, Stamp.Month, Stamp.Day,
+                Stamp.Hour, Stamp.Minute, Stamp.Second);
   char person[16];
   std::snprintf(person, sizeof person, "%08x", NameHash(PersonName));
   const std::string who = PersonName.empty() ? "" : PersonName + ": ";
@@ -143,10 +143,9 @@ std::string CriticalDaysCalendar(const std::vector<TCriticalDay>& Days, const st
     line("DTSTART;VALUE=DATE:" + IcsDate(d.Day));
     line("DTEND;VALUE=DATE:" + IcsDate(d.Day + 1));
     line("SUMMARY:" + IcsEscape(who + "Critical day (" + CycleList(d.Cycles, ", ") + ")"));
-    line("DESCRIPTION:" +
-         IcsEscape((PersonName.empty() ? "Born " : PersonName + ", born ") + born + ". On this day the " +
-                   CycleList(d.Cycles, " and ") + (d.Cycles.size() == 1 ? " cycle crosses" : " cycles cross") +
-                   " zero."));
+    line("DESCRIPTION:" + IcsEscape((PersonName.empty() ? "Born " : PersonName + ", born ") + born +
+                                    ". On this day the " + CycleList(d.Cycles, " and ") +
+                                    (d.Cycles.size() == 1 ? " cycle crosses" : " cycles cross") + " zero."));
     line("TRANSP:TRANSPARENT");
     line("END:VEVENT");
   }

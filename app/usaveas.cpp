@@ -8,7 +8,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QScreen>
 
 #include "app/udate.h"
@@ -77,31 +76,17 @@ TSaveTarget ResolveSaveTarget(const QString& Path, TChartFileFormat Chosen) {
 }
 
 bool SaveFileData(const QString& Path, const QByteArray& Data, QString& Error) {
-  QSaveFile f(Path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(Data) != Data.size() || !f.commit()) {
-    Error = f.errorString();
-    return false;
-  }
-  return true;
+  std::string why;
+  if (WriteWholeFile(Path, Data, why)) return true;
+  Error = QString::fromStdString(why);
+  return false;
 }
 
 bool SaveChartFile(TMainBio& Chart, const TSaveTarget& Target, QSize Size, QString& Error) {
-  QSaveFile f(Target.Path);
-  if (!f.open(QIODevice::WriteOnly)) {
-    Error = f.errorString();
-    return false;
-  }
   std::string why;
-  if (!WriteChart(Chart, Target.Format, f, Size.width(), Size.height(), false, why)) {
-    f.cancelWriting();
-    Error = QString::fromStdString(why);
-    return false;
-  }
-  if (!f.commit()) {
-    Error = f.errorString();
-    return false;
-  }
-  return true;
+  if (WriteChartFile(Chart, Target.Format, Target.Path, Size.width(), Size.height(), false, why)) return true;
+  Error = QString::fromStdString(why);
+  return false;
 }
 
 bool SaveChartAs(QWidget* Parent, TMainBio& Chart, const std::string& PersonName, const QDate& Start,
@@ -160,7 +145,7 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request) {
   const std::int32_t born = DayCountOf(Request.Born);
   const auto found = CriticalDays(born, DayCountOf(Request.Start), days, Request.Visible);
   const QDateTime now = QDateTime::currentDateTimeUtc();
-  const TIcsStamp stamp{now.date().year(), now.date().month(), now.date().day(),
+  const TIcsStamp stamp{now.date().year(), now.date().month(),  now.date().day(),
                         now.time().hour(), now.time().minute(), now.time().second()};
   const std::string text = CriticalDaysCalendar(found, Request.PersonName, born, stamp);
   QString error;

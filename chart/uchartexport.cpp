@@ -4,6 +4,7 @@
 #include <QImageWriter>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QSvgGenerator>
 #include <memory>
 
@@ -106,7 +107,8 @@ bool WriteVector(TMainBio& Chart, TChartFileFormat Format, QIODevice& Device, st
   }
   TCanvas canvas(device.get());
   if (!canvas.Painter() || !canvas.Painter()->isActive()) {
-    Error = Device.errorString().isEmpty() ? "the file cannot be written" : Device.errorString().toStdString();
+    Error =
+        Device.errorString().isEmpty() ? "the file cannot be written" : Device.errorString().toStdString();
     return false;
   }
   TCanvasOutput out(&canvas, Width, Height);
@@ -139,6 +141,26 @@ bool WriteChart(TMainBio& Chart, TChartFileFormat Format, QIODevice& Device, std
   const bool vector = Format == TChartFileFormat::Svg || Format == TChartFileFormat::Pdf;
   return vector ? WriteVector(Chart, Format, Device, Width, Height, BW, Error)
                 : WriteRaster(Chart, Format, Device, Width, Height, BW, Error);
+}
+
+bool WriteWholeFile(const QString& Path, const QByteArray& Data, std::string& Error) {
+  // The writers of pictures do not all notice a short write (a full disk),
+  // so the bytes are made first and their count checked here.
+  QSaveFile f(Path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(Data) != Data.size() || !f.commit()) {
+    Error = f.errorString().toStdString();
+    if (f.isOpen()) f.cancelWriting();
+    return false;
+  }
+  return true;
+}
+
+bool WriteChartFile(TMainBio& Chart, TChartFileFormat Format, const QString& Path, std::int32_t Width,
+                    std::int32_t Height, bool BW, std::string& Error) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  return WriteChart(Chart, Format, buffer, Width, Height, BW, Error) &&
+         WriteWholeFile(Path, buffer.data(), Error);
 }
 
 }  // namespace quellix

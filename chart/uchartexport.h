@@ -4,10 +4,8 @@
 // in one of five formats. The program's Save As and the quellix-chart tool
 // both write their files here.
 //
-//   QSaveFile f("chart.svg");
-//   f.open(QIODevice::WriteOnly);
 //   std::string error;
-//   if (WriteChart(chart, TChartFileFormat::Svg, f, 640, 440, false, error)) f.commit();
+//   if (!WriteChartFile(chart, TChartFileFormat::Svg, "chart.svg", 640, 440, false, error)) ...
 
 #include <QIODevice>
 #include <QString>
@@ -41,5 +39,15 @@ void PaintChart(TMainBio& Chart, TBaseOutput& Out, std::int32_t Width, std::int3
 // with a reason in Error when the device cannot take it.
 bool WriteChart(TMainBio& Chart, TChartFileFormat Format, QIODevice& Device, std::int32_t Width,
                 std::int32_t Height, bool BW, std::string& Error);
+
+// Writes Data as the file Path: into a temporary file beside it that
+// replaces the file only once every byte is written, so that a failure (a
+// read-only folder, a full disk) leaves an existing file as it was. False
+// with the reason.
+bool WriteWholeFile(const QString& Path, const QByteArray& Data, std::string& Error);
+
+// WriteChart to a file, in the same safe way.
+bool WriteChartFile(TMainBio& Chart, TChartFileFormat Format, const QString& Path, std::int32_t Width,
+                    std::int32_t Height, bool BW, std::string& Error);
 
 }  // namespace quellix

@@ -167,8 +167,8 @@ TEST(IcsText, CalendarIsWellFormed) {
   }
   EXPECT_EQ(uids.size(), 2u);
   // Another person gets other UIDs for the same days; the same person the same.
-  EXPECT_EQ(CriticalDaysCalendar(days, name, born, {2027, 1, 1, 0, 0, 0}).find(*uids.begin()) !=
-                std::string::npos,
-            true);
+  EXPECT_EQ(
+      CriticalDaysCalendar(days, name, born, {2027, 1, 1, 0, 0, 0}).find(*uids.begin()) != std::string::npos,
+      true);
   EXPECT_EQ(CriticalDaysCalendar(days, "Bea", born, {}).find(*uids.begin()), std::string::npos);
 }

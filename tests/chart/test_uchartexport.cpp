@@ -115,7 +115,7 @@ TEST_F(ChartExport, RasterFormatsAtTheAskedSize) {
 
 TEST(ChartFileFormat, SuffixesBothWays) {
   const std::pair<const char*, TChartFileFormat> known[] = {
-      {"png", TChartFileFormat::Png}, {"BMP", TChartFileFormat::Bmp},  {"jpg", TChartFileFormat::Jpg},
+      {"png", TChartFileFormat::Png},  {"BMP", TChartFileFormat::Bmp}, {"jpg", TChartFileFormat::Jpg},
       {"JPEG", TChartFileFormat::Jpg}, {"Svg", TChartFileFormat::Svg}, {"pdf", TChartFileFormat::Pdf}};
   for (const auto& [suffix, format] : known) {
     TChartFileFormat f = TChartFileFormat::Png;

@@ -5,7 +5,6 @@
 // through an output over Qt's SVG generator or PDF writer.
 
 #include <QApplication>
-#include <QSaveFile>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -82,14 +81,10 @@ int main(int argc, char** argv) {
   // take the face the legend left on the device.
   chart.Panel->Redraw();
 
-  QSaveFile file(QString::fromStdString(o.Output));
   std::string reason;
-  if (!file.open(QIODevice::WriteOnly)) {
-    reason = file.errorString().toStdString();
-  } else if (WriteChart(chart, FileFormat(o.Format), file, o.Width, o.Height, o.BW, reason)) {
-    if (file.commit()) return 0;
-    reason = file.errorString().toStdString();
-  }
+  if (WriteChartFile(chart, FileFormat(o.Format), QString::fromStdString(o.Output), o.Width, o.Height, o.BW,
+                     reason))
+    return 0;
   std::fprintf(stderr, "quellix-chart: cannot write %s: %s\n", o.Output.c_str(), reason.c_str());
   return 1;
 }
