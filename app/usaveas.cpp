@@ -5,10 +5,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTreeView>
 
 #include "app/udate.h"
 #include "app/uics.h"
@@ -51,6 +53,9 @@ struct TSaveDialog : QFileDialog {
     if (const QScreen* s = Parent ? Parent->screen() : QGuiApplication::primaryScreen())
       size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
     resize(size);
+    // Names get the room; size, type and date stay readable beside them.
+    if (auto* list = findChild<QTreeView*>("treeView"))
+      list->header()->resizeSection(0, size.width() * 2 / 5);
   }
   QString Chosen() const { return selectedFiles().value(0); }
 };

@@ -96,6 +96,25 @@ TEST_F(ChartExport, PaintsAtTheAskedSizeAndLeavesThePanelAsItWas) {
   EXPECT_TRUE(blue);
 }
 
+TEST_F(ChartExport, PictureAtTheWindowSizeIsWhatTheWindowShows) {
+  chart.Panel->Redraw();  // the second paint, as a shown window has had
+  QBuffer buf;
+  buf.open(QIODevice::WriteOnly);
+  std::string error;
+  const QSize size = chart.Panel->size();
+  ASSERT_TRUE(WriteChart(chart, TChartFileFormat::Png, buf, size.width(), size.height(), false, error))
+      << error;
+  QImage saved;
+  ASSERT_TRUE(saved.loadFromData(buf.data(), "PNG"));
+  const QImage shown = chart.Panel->WindowImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(saved.size(), shown.size());
+  int differ = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      differ += (saved.pixel(x, y) & 0xFFFFFF) != (shown.pixel(x, y) & 0xFFFFFF);
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(ChartExport, RasterFormatsAtTheAskedSize) {
   for (const auto f : {TChartFileFormat::Png, TChartFileFormat::Bmp, TChartFileFormat::Jpg}) {
     QBuffer buf;
