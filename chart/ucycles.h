@@ -1,5 +1,6 @@
 #pragma once
-// The seven biorhythm cycles and the series a cycle's line draws.
+// The seven biorhythm cycles, the series a cycle's line draws and where the
+// chart marks its zero crossings (the critical days).
 
 #include <cstdint>
 #include <vector>

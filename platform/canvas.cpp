@@ -198,8 +198,9 @@ QPainter* TCanvas::Painter() {
 void TCanvas::ApplyPen() {
   if (!FPainter) return;
   FPainter->setPen(FCache->Pens.Get(StateKey(FPenColor, static_cast<std::uint32_t>(FPenStyle)), [this] {
-    // A cosmetic one-pixel pen whose flat cap leaves out a line's last pixel,
-    // so that joined lines drawn in not-xor mode do not cancel at the joints.
+    // A one-pixel pen (cosmetic unless a line width is set) whose flat cap
+    // leaves out a line's last pixel, so that joined lines drawn in not-xor
+    // mode do not cancel at the joints.
     QPen pen(ToQColor(FPenColor));
     pen.setWidthF(FLineWidth);
     pen.setCosmetic(FLineWidth <= 0);
