@@ -144,33 +144,16 @@ TPeriodReport PeriodReport(std::int32_t BornDay, std::int32_t StartDay, std::int
   r.Start = StartDay;
   r.Period = Period;
   if (Period <= 0) return r;
-  // The series the chart would draw from the day before StartDay on: day i
-  // is sample i + 1, and the samples on either side tell whether it crosses.
-  std::array<TPoints, CycleCount> series;
-  for (std::int32_t k = 0; k < CycleCount; ++k)
-    ComputeSeries(series[static_cast<std::size_t>(k)], BornDay, StartDay - 1, Cycles[k].Length, Period + 1);
-
+  r.Critical = CriticalDays(BornDay, StartDay, Period, Shown);
+  TPoints series[kPrimaryCount];
+  for (std::int32_t k = 0; k < kPrimaryCount; ++k)
+    ComputeSeries(series[k], BornDay, StartDay, Cycles[k].Length, Period);
   for (std::int32_t i = 0; i < Period; ++i) {
-    const std::int32_t s = i + 1;
-    TCriticalDay day{StartDay + i, {}};
-    for (std::int32_t k = 0; k < CycleCount; ++k) {
-      if (!Shown[static_cast<std::size_t>(k)]) continue;
-      const TPoints& p = series[static_cast<std::size_t>(k)];
-      // The diamond of the segment from this day to the next lies in this
-      // day's column unless it sits on the next sample; the one of the
-      // segment from the day before lies in it when it sits on this sample.
-      const TZeroMark here = ZeroMark(p.GetY(s), p.GetY(s + 1));
-      const bool fromBefore = ZeroMark(p.GetY(s - 1), p.GetY(s)) == TZeroMark::AtSecond;
-      if (here == TZeroMark::AtFirst || here == TZeroMark::Between || fromBefore) day.Cycles.push_back(k);
-    }
-    if (!day.Cycles.empty()) r.Critical.push_back(std::move(day));
-
     bool good = true, bad = true;
-    for (std::int32_t k = 0; k < kPrimaryCount; ++k) {
-      const double v = series[static_cast<std::size_t>(k)].GetY(s);
+    for (const TPoints& p : series) {
       // A cycle standing at zero, as the chart's diamonds count it, is neither.
-      good = good && v >= ZeroBand;
-      bad = bad && v <= -ZeroBand;
+      good = good && p.GetY(i) >= NearZero;
+      bad = bad && p.GetY(i) <= -NearZero;
     }
     if (good) r.Good.push_back(StartDay + i);
     if (bad) r.Bad.push_back(StartDay + i);

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/uics.h"
 #include "chart/ucycles.h"
 
 namespace quellix {
@@ -39,25 +40,17 @@ std::string HtmlEscape(std::string_view Text);
 // Cycles whose critical days a period report lists: those the chart shows.
 using TCycleSet = std::array<bool, CycleCount>;
 
-struct TCriticalDay {
-  std::int32_t Day = 0;              // day count
-  std::vector<std::int32_t> Cycles;  // cycle indexes crossing zero that day, table order
-  friend bool operator==(const TCriticalDay&, const TCriticalDay&) = default;
-};
-
 struct TPeriodReport {
   std::int32_t Start = 0;  // first day (day count)
   std::int32_t Period = 0;
   std::vector<TCriticalDay> Critical;
-  std::vector<std::int32_t> Good;  // all three primary cycles above zero (by ZeroBand at least)
-  std::vector<std::int32_t> Bad;   // all three primary cycles below zero (by ZeroBand at least)
+  std::vector<std::int32_t> Good;  // all three primary cycles above zero (by NearZero at least)
+  std::vector<std::int32_t> Bad;   // all three primary cycles below zero (by NearZero at least)
 };
 
 // The Period days StartDay .. StartDay + Period - 1 of someone born on
-// BornDay (day counts). A day is critical for a cycle when the chart, showing
-// that day, marks the cycle's curve with a diamond in the day's column: the
-// cycle touches zero at the day's own sample, or crosses zero between that
-// day and the next (ZeroMark).
+// BornDay (day counts). The critical days are those on which the chart marks
+// one of the Shown cycles with a diamond (CriticalDays).
 TPeriodReport PeriodReport(std::int32_t BornDay, std::int32_t StartDay, std::int32_t Period,
                            const TCycleSet& Shown);
 

@@ -168,22 +168,9 @@ void TBioLineDrawer::Draw() {
   const std::int32_t n = pts.Count();
   if (n < 2) return;
   for (std::int32_t i = 0; i + 1 < n; ++i) {
-    const double y0 = pts.GetY(i);
-    const double y1 = pts.GetY(i + 1);
-    TPoint p;
-    switch (ZeroMark(y0, y1)) {
-      case TZeroMark::None:
-        continue;
-      case TZeroMark::AtFirst:
-        p = WorldToPixel(pts.GetX(i), y0);
-        break;
-      case TZeroMark::AtSecond:
-        p = WorldToPixel(pts.GetX(i + 1), y1);
-        break;
-      case TZeroMark::Between:
-        p = WorldToPixel((pts.GetX(i) + pts.GetX(i + 1)) / 2, 0);
-        break;
-    }
+    double x = 0, y = 0;
+    if (!ZeroMark(pts.GetX(i), pts.GetY(i), pts.GetX(i + 1), pts.GetY(i + 1), x, y)) continue;
+    const TPoint p = WorldToPixel(x, y);
     DrawMarkerAt(p.X, p.Y, 5, 5);
   }
 }

@@ -88,19 +88,6 @@ TEST(PeriodReport, BeforeTheBirthAndEmptyWindows) {
   EXPECT_TRUE(PeriodReport(born, born, -3, kStart).Good.empty());
 }
 
-TEST(ZeroMark, WhereTheChartPutsItsDiamond) {
-  const struct {
-    double y0, y1;
-    TZeroMark want;
-  } rows[] = {
-      {0.5, -0.3, TZeroMark::Between}, {-0.3, 0.5, TZeroMark::Between},   {0.03, -2, TZeroMark::AtFirst},
-      {-2, 0.03, TZeroMark::AtSecond}, {0.049, 0.04, TZeroMark::None},    {0, 0, TZeroMark::AtFirst},
-      {2, 0, TZeroMark::AtSecond},     {0.06, -0.06, TZeroMark::Between}, {1, 2, TZeroMark::None},
-      {-1, -0.01, TZeroMark::None},
-  };
-  for (const auto& r : rows) EXPECT_EQ(ZeroMark(r.y0, r.y1), r.want) << r.y0 << " " << r.y1;
-}
-
 TEST(Compatibility, SameDaysHalfCycleApartAndSymmetry) {
   const std::int32_t a = DayCount(1969, 1, 13);
   for (double c : Compatibility(a, a)) EXPECT_DOUBLE_EQ(c, 100);
