@@ -83,10 +83,11 @@ void TReportFolder::Show(QWidget* Owner, const std::string& Page, const QString&
 }
 
 void ShowPeriodReport(QWidget* Owner, const std::string& Name, std::int32_t BornDay, std::int32_t StartDay,
-                      std::int32_t Period, const TCycleSet& Shown, const TShowReport& Shower) {
+                      std::int32_t Period, const TCycleSet& Shown, const TShowReport& Shower,
+                      const std::string& Pack) {
   TReportFolder folder;
   std::string problem;
-  const std::optional<std::string> tmpl = folder.Template(ReportPack, "report\\report.html", problem);
+  const std::optional<std::string> tmpl = folder.Template(Pack, "report\\report.html", problem);
   const TPeriodReport r = PeriodReport(BornDay, StartDay, Period, Shown);
   const std::string page = ReportPage(tmpl, "Quellix " + std::to_string(Period) + "-day Report",
                                       PeriodFields(r, Name, BornDay), PeriodNote(Shown), problem);
@@ -95,10 +96,10 @@ void ShowPeriodReport(QWidget* Owner, const std::string& Name, std::int32_t Born
 
 void ShowCompatibilityReport(QWidget* Owner, const std::string& Name, std::int32_t BornDay,
                              const std::string& PartnerName, std::int32_t PartnerBornDay,
-                             const TShowReport& Shower) {
+                             const TShowReport& Shower, const std::string& Pack) {
   TReportFolder folder;
   std::string problem;
-  const std::optional<std::string> tmpl = folder.Template(ReportPack, "report\\report2.html", problem);
+  const std::optional<std::string> tmpl = folder.Template(Pack, "report\\report2.html", problem);
   const std::string page = ReportPage(tmpl, "Quellix Compatibility Report",
                                       CompatibilityFields(Name, BornDay, PartnerName, PartnerBornDay),
                                       CompatibilityNote(BornDay, PartnerBornDay), problem);

@@ -56,13 +56,15 @@ class TReportFolder {
 // The pack resource holding the report templates.
 inline constexpr const char* ReportPack = "BIOREPORT";
 
-// "Display Report...": the Period days from StartDay on (day counts).
+// "Display Report...": the Period days from StartDay on (day counts), with
+// the template from the pack resource Pack.
 void ShowPeriodReport(QWidget* Owner, const std::string& Name, std::int32_t BornDay, std::int32_t StartDay,
-                      std::int32_t Period, const TCycleSet& Shown, const TShowReport& Shower = ShowInViewer);
+                      std::int32_t Period, const TCycleSet& Shown, const TShowReport& Shower = ShowInViewer,
+                      const std::string& Pack = ReportPack);
 
 // "Display Compatibility Report...": the person against the partner.
 void ShowCompatibilityReport(QWidget* Owner, const std::string& Name, std::int32_t BornDay,
                              const std::string& PartnerName, std::int32_t PartnerBornDay,
-                             const TShowReport& Shower = ShowInViewer);
+                             const TShowReport& Shower = ShowInViewer, const std::string& Pack = ReportPack);
 
 }  // namespace quellix

@@ -306,6 +306,23 @@ TEST_F(ManagerTest, ReportsAreBuiltFromThePackShownAndCleanedUp) {
   EXPECT_NE(s.Page.find("|cos(&pi;"), std::string::npos);
 }
 
+// Without its pack each report is still shown: the plain page, with every
+// value and the reason.
+TEST_F(ManagerTest, ReportsWithoutTheirPackSaySo) {
+  const std::int32_t born = DayCount(1969, 1, 13);
+  TShown s;
+  ShowPeriodReport(nullptr, "Ann", born, born, 30, {true, true, true, false, false, false, false},
+                   Recorder(s), "NOSUCHPACK");
+  EXPECT_NE(s.Page.find("built without the report template: The report templates could not be read"),
+            std::string::npos);
+  EXPECT_NE(s.Page.find("13.01.1969 (Physical, Sensitivity, Intellectual)"), std::string::npos);
+  EXPECT_FALSE(fs::exists(s.Folder));
+  ShowCompatibilityReport(nullptr, "Ann", born, "Bob", born + 14, Recorder(s), "NOSUCHPACK");
+  EXPECT_NE(s.Page.find("built without the report template"), std::string::npos);
+  EXPECT_NE(s.Page.find("Sensuality Rhythm"), std::string::npos);
+  EXPECT_NE(s.Page.find("<td>0 %</td>"), std::string::npos);  // half a Sensuality cycle apart
+}
+
 TEST_F(ManagerTest, UnreadablePackOrEntrySaysWhyWithoutAMessageBox) {
   std::string folder;
   {
