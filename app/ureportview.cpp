@@ -76,10 +76,10 @@ void TReportFolder::Show(QWidget* Owner, const std::string& Page, const QString&
                              QString::fromStdString(TUtils::TempFolder()) + ".");
     return;
   }
-  TReportSpec spec;
-  spec.FileName = QString::fromStdString(file);
-  spec.Caption = Caption;
-  Shower(Owner, spec);
+  TReportSpec report;
+  report.FileName = QString::fromStdString(file);
+  report.Caption = Caption;
+  Shower(Owner, report);
 }
 
 void ShowPeriodReport(QWidget* Owner, const std::string& Name, std::int32_t BornDay, std::int32_t StartDay,
