@@ -525,10 +525,11 @@ void TFMain::SetupUsability() {
   PNG1->setShortcut(QKeySequence::Save);
   Color1->setShortcut(QKeySequence::Print);
   Copytoclipboard1->setShortcut(QKeySequence::Copy);
-  Exit1->setShortcut(QKeySequence::Quit);
-  // F1 is the window's help request; the menu only names the key.
-  BiorythmUnderstanging1->setText(BiorythmUnderstanging1->text() + "\t" +
-                                  QKeySequence(QKeySequence::HelpContents).toString(QKeySequence::NativeText));
+  Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));  // not every desktop names one
+  // F1 is the window's help request; the menu names the key, which works
+  // from the item only while the menu is open.
+  BiorythmUnderstanging1->setShortcut(QKeySequence::HelpContents);
+  BiorythmUnderstanging1->setShortcutContext(Qt::WidgetShortcut);
 
   // No narrower than the bar of controls, and room for the chart.
   int right = 0;

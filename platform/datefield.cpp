@@ -28,6 +28,7 @@ TDateField::TDateField(QWidget* Parent) : QDateEdit(Parent) {
   connect(this, &QDateEdit::dateChanged, this, [this](QDate D) {
     if (!FTyping) FSettled = D;
   });
+  connect(this, &QDateEdit::dateChanged, this, &TDateField::Edited);
   connect(lineEdit(), &QLineEdit::textChanged, this, &TDateField::Edited);
 }
 
@@ -121,6 +122,9 @@ void TDateField::keyPressEvent(QKeyEvent* Event) {
   }
   QDateEdit::keyPressEvent(Event);
 }
+
+// Tab leaves the field: the cursor moves over the parts as digits are typed.
+bool TDateField::focusNextPrevChild(bool Next) { return QWidget::focusNextPrevChild(Next); }
 
 void TDateField::focusOutEvent(QFocusEvent* Event) {
   Settle();

@@ -10,7 +10,7 @@
 // What was typed is settled when the field is left or Enter is pressed: a
 // text that is no date (30.02.1981) is refused, the field goes back to the
 // date it had before the typing, and DateRefused says why. Alt+Down and F4
-// open the calendar.
+// open the calendar. Tab leaves the field instead of walking its parts.
 
 #include <QDate>
 #include <QDateEdit>
@@ -48,6 +48,7 @@ class TDateField : public QDateEdit {
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
+  bool focusNextPrevChild(bool Next) override;
 
  private:
   void Accept(QDate Date);
