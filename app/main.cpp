@@ -23,8 +23,9 @@ namespace quellix {
 
 namespace {
 
-// The chart keeps at least this height when the window is made small.
-constexpr int kMinChartHeight = 150;
+// The chart keeps at least this height when the window is made small: its
+// date and month labels stay whole.
+constexpr int kMinChartHeight = 250;
 
 // Design sizes are in pixels; ask for fonts by pixel height.
 QFont PixelFont(const QString& Family, int Pixels, bool Bold = false) {

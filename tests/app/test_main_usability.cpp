@@ -160,7 +160,7 @@ TEST_F(MainWindow, AtItsSmallestEveryControlStaysWhole) {
     EXPECT_TRUE(window.contains(r)) << c->objectName().toStdString();
     EXPECT_TRUE(form->Panel1->contentsRect().contains(c->geometry())) << c->objectName().toStdString();
   }
-  EXPECT_GE(form->Panel2->height(), 150);
+  EXPECT_GE(form->Panel2->height(), 250);  // month labels whole
   EXPECT_TRUE(window.contains(form->StatusBar1->geometry()));
 }
 
