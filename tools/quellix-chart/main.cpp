@@ -23,6 +23,7 @@
 #include "plot/uotherpanels.h"
 #include "plot/uoutput_canvas.h"
 #include "tools/quellix-chart/chartargs.h"
+#include "tools/quellix-chart/outputtarget.h"
 
 using namespace quellix;
 
@@ -104,6 +105,19 @@ int main(int argc, char** argv) {
     std::fputs(ChartUsage(), stdout);
     return 0;
   }
+  if (o.Version) {
+    std::fputs(ChartVersion().c_str(), stdout);
+    return 0;
+  }
+  for (const std::string& n : o.Notes) std::fprintf(stderr, "quellix-chart: %s\n", n.c_str());
+  // Standard output gets a picture written to a private file first: every
+  // format's writer wants a file it can seek in.
+  TOutputTarget target(o.Output);
+  if (!target.Open(o.Format)) {
+    std::fprintf(stderr, "quellix-chart: cannot write %s: %s\n", o.Output.c_str(), target.Error().c_str());
+    return 1;
+  }
+  o.Output = target.Path();
   // No screen needed: the panel paints off-screen.
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int qtArgc = 1;
@@ -125,8 +139,8 @@ int main(int argc, char** argv) {
   chart.Panel->Redraw();
 
   const bool vector = o.Format == TChartFormat::Svg || o.Format == TChartFormat::Pdf;
-  if (!(vector ? WriteVector(chart, o) : WriteRaster(chart, o))) {
-    std::fprintf(stderr, "quellix-chart: cannot write %s\n", o.Output.c_str());
+  if (!(vector ? WriteVector(chart, o) : WriteRaster(chart, o)) || !target.Finish()) {
+    std::fprintf(stderr, "quellix-chart: cannot write %s: %s\n", target.Name().c_str(), target.Error().c_str());
     return 1;
   }
   return 0;
