@@ -31,7 +31,8 @@ class TDayTips : public QObject {
     }
     auto* panel = static_cast<QWidget*>(Watched);
     // Shown until the mouse leaves the day's column.
-    QToolTip::showText(help->globalPos(), text, panel, QRect(from, 0, std::max(to - from, 1), panel->height()));
+    QToolTip::showText(help->globalPos(), text, panel,
+                       QRect(from, 0, std::max(to - from, 1), panel->height()));
     return true;
   }
 

@@ -44,7 +44,8 @@ bool IsCriticalDay(const TPoints& Points, std::int32_t Day) {
   return false;
 }
 
-TDayReadout DayReadout(const std::vector<TReadoutLine>& Lines, std::int32_t WindowStartDay, std::int32_t Day) {
+TDayReadout DayReadout(const std::vector<TReadoutLine>& Lines, std::int32_t WindowStartDay,
+                       std::int32_t Day) {
   TDayReadout r;
   if (Day < 0) return r;
   for (const TReadoutLine& l : Lines) {
@@ -62,11 +63,12 @@ std::string Percent(double Value) {
   return (p > 0 ? "+" : "") + std::to_string(p) + "%";
 }
 
-std::string ReadoutText(const TDayReadout& Readout, const std::string& AfterDate, const std::string& Between) {
+std::string ReadoutText(const TDayReadout& Readout, const std::string& AfterDate,
+                        const std::string& Between) {
   if (!Readout.Valid) return {};
   char date[48];
-  std::snprintf(date, sizeof date, "%.2d.%.2d.%.4d", static_cast<int>(Readout.Day), static_cast<int>(Readout.Month),
-                static_cast<int>(Readout.Year));
+  std::snprintf(date, sizeof date, "%.2d.%.2d.%.4d", static_cast<int>(Readout.Day),
+                static_cast<int>(Readout.Month), static_cast<int>(Readout.Year));
   std::string s = date;
   for (std::size_t k = 0; k < Readout.Cycles.size(); ++k) {
     const TCycleReading& c = Readout.Cycles[k];

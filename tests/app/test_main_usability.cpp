@@ -104,16 +104,16 @@ TEST_F(MainWindow, PeriodKeysAndWheelRecalculate) {
   const struct {
     Qt::Key Key;
     int Period;
-  } steps[] = {{Qt::Key_Up, 35}, {Qt::Key_PageUp, 45}, {Qt::Key_PageUp, 55}, {Qt::Key_Up, 60},
-               {Qt::Key_Up, 60}, {Qt::Key_PageDown, 50}, {Qt::Key_Down, 45}, {Qt::Key_Home, 10}};
+  } steps[] = {{Qt::Key_Up, 35}, {Qt::Key_PageUp, 45},   {Qt::Key_PageUp, 55}, {Qt::Key_Up, 60},
+               {Qt::Key_Up, 60}, {Qt::Key_PageDown, 50}, {Qt::Key_Down, 45},   {Qt::Key_Home, 10}};
   for (const auto& s : steps) {
     QTest::keyClick(form->Period, s.Key);
     EXPECT_EQ(form->Period->text(), QString::number(s.Period));
     EXPECT_EQ(form->LastComputed().Period, s.Period);
     EXPECT_EQ(form->LastComputed().WindowStart, QDate::currentDate().addDays(-((s.Period + 1) / 2)));
   }
-  QWheelEvent up(QPointF(5, 5), QPointF(), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                 false);
+  QWheelEvent up(QPointF(5, 5), QPointF(), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(form->UpDownPeriod, &up);
   EXPECT_EQ(form->LastComputed().Period, 15);
 }

@@ -118,8 +118,8 @@ TEST(DayReadout, PercentIsSignedAndRounded) {
   const struct {
     double Value;
     const char* Text;
-  } cases[] = {{3.984, "+40%"}, {-0.26, "-3%"}, {0.04, "0%"}, {-0.04, "0%"}, {10, "+100%"}, {-10, "-100%"},
-               {0.05, "+1%"}, {-9.951, "-100%"}};
+  } cases[] = {{3.984, "+40%"}, {-0.26, "-3%"}, {0.04, "0%"},  {-0.04, "0%"},
+               {10, "+100%"},   {-10, "-100%"}, {0.05, "+1%"}, {-9.951, "-100%"}};
   for (const auto& c : cases) EXPECT_EQ(Percent(c.Value), c.Text) << c.Value;
 }
 

@@ -132,8 +132,8 @@ TEST(UpDown, KeysInTheEditAndTheWheelStepAndReport) {
   QApplication::setActiveWindow(&top);
   edit->setFocus();
   const auto wheel = [](QWidget* W, int Delta) {
-    QWheelEvent e(QPointF(5, 5), W->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent e(QPointF(5, 5), W->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, Delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(W, &e);
   };
   const struct {

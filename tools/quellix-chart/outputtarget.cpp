@@ -14,11 +14,16 @@ namespace {
 
 const char* Extension(TChartFormat F) {
   switch (F) {
-    case TChartFormat::Png: return ".png";
-    case TChartFormat::Bmp: return ".bmp";
-    case TChartFormat::Jpg: return ".jpg";
-    case TChartFormat::Svg: return ".svg";
-    case TChartFormat::Pdf: return ".pdf";
+    case TChartFormat::Png:
+      return ".png";
+    case TChartFormat::Bmp:
+      return ".bmp";
+    case TChartFormat::Jpg:
+      return ".jpg";
+    case TChartFormat::Svg:
+      return ".svg";
+    case TChartFormat::Pdf:
+      return ".pdf";
   }
   return ".png";
 }
