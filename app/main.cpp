@@ -424,7 +424,10 @@ void TFMain::CurrentClick() {
 
 // The chooser of visible cycles comes with its own window; the repaint after
 // it is already here.
-void TFMain::CustButClick() { Chart->Panel->Redraw(); }
+void TFMain::CustButClick() {
+  Chart->Panel->Redraw();
+  ShowSelectedDay();  // the readout lists the visible cycles
+}
 
 // Sets the name shown with the birth date.
 void TFMain::NameBClick() {
