@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "app/udate.h"
-#include "chart/udayreadout.h"
 #include "platform/controls.h"
 #include "plot/ulinebase.h"
 #include "plot/uotherpanels.h"
@@ -166,9 +165,9 @@ void TBioLineDrawer::Draw() {
   const std::int32_t n = pts.Count();
   if (n < 2) return;
   for (std::int32_t i = 0; i + 1 < n; ++i) {
-    TZeroMark m;
-    if (!ZeroMark(pts.GetX(i), pts.GetY(i), pts.GetX(i + 1), pts.GetY(i + 1), m)) continue;
-    const TPoint p = WorldToPixel(m.X, m.Y);
+    double x = 0, y = 0;
+    if (!ZeroMark(pts.GetX(i), pts.GetY(i), pts.GetX(i + 1), pts.GetY(i + 1), x, y)) continue;
+    const TPoint p = WorldToPixel(x, y);
     DrawMarkerAt(p.X, p.Y, 5, 5);
   }
 }

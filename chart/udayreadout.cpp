@@ -5,25 +5,10 @@
 #include <cstdio>
 
 #include "app/udate.h"
+#include "chart/ucycles.h"
 #include "plot/upoints.h"
 
 namespace quellix {
-
-namespace {
-// A sample this close to zero carries the diamond itself.
-constexpr double kOnZero = 0.05;
-}  // namespace
-
-bool ZeroMark(double X0, double Y0, double X1, double Y1, TZeroMark& Mark) {
-  if (!((Y0 >= 0 && Y1 <= 0) || (Y0 <= 0 && Y1 >= 0))) return false;
-  if (std::fabs(Y0) < kOnZero)
-    Mark = {X0, Y0};
-  else if (std::fabs(Y1) < kOnZero)
-    Mark = {X1, Y1};
-  else
-    Mark = {(X0 + X1) / 2, 0};
-  return true;
-}
 
 std::int32_t DayAtX(double X, std::int32_t Period) {
   if (!(X > 0)) return 0;  // also NaN
@@ -32,16 +17,8 @@ std::int32_t DayAtX(double X, std::int32_t Period) {
 }
 
 bool IsCriticalDay(const TPoints& Points, std::int32_t Day) {
-  const std::int32_t n = Points.Count();
-  // Only the segments that start on the day before, on it, or end on it can
-  // put a diamond into its column.
-  for (std::int32_t i = std::max(Day - 1, 0); i + 1 < n && i <= Day; ++i) {
-    TZeroMark m;
-    if (ZeroMark(Points.GetX(i), Points.GetY(i), Points.GetX(i + 1), Points.GetY(i + 1), m) &&
-        std::floor(m.X) == Day)
-      return true;
-  }
-  return false;
+  const std::vector<std::int32_t> days = ZeroMarkDays(Points);
+  return std::binary_search(days.begin(), days.end(), Day);
 }
 
 TDayReadout DayReadout(const std::vector<TReadoutLine>& Lines, std::int32_t WindowStartDay,

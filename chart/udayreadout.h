@@ -9,8 +9,9 @@
 //   ReadoutText(r, "\n", "\n");  // "07.12.2001\nPhysical +40%\n..."
 //
 // Column i of the chart spans x = i .. i + 1 and shows the date of day
-// offset i; its curve points stand at x = i. A diamond at x belongs to the
-// column floor(x): a crossing between two days counts for the first of them.
+// offset i; its curve points stand at x = i. Critical days are the chart's
+// own (ZeroMarkDays of the cycle unit): a diamond at x belongs to the column
+// floor(x), so a crossing between two days counts for the first of them.
 
 #include <cstdint>
 #include <string>
@@ -19,16 +20,6 @@
 namespace quellix {
 
 class TPoints;
-
-// Where a curve's segment from (X0, Y0) to (X1, Y1) gets its zero-crossing
-// diamond: at a sample within 0.05 of zero, the first one first, else half
-// way between the two days on the zero line. False when the segment neither
-// touches nor crosses zero.
-struct TZeroMark {
-  double X = 0;
-  double Y = 0;
-};
-bool ZeroMark(double X0, double Y0, double X1, double Y1, TZeroMark& Mark);
 
 // The column (day offset 0 .. Period) under world x, clamped to the window.
 std::int32_t DayAtX(double X, std::int32_t Period);

@@ -1,16 +1,17 @@
 // quellix-chart: the biorhythm chart as a command-line tool, for printing,
 // scripting and web pages. The chart is built and painted as in the program,
-// on a panel that is never shown. Raster pictures are what the panel's window
-// shows; SVG and PDF repaint the same drawers through an output over Qt's SVG
-// generator or PDF writer.
+// on a panel that is never shown, and written by the program's own picture
+// writer: raster pictures painted into a bitmap, SVG and PDF as vectors
+// through an output over Qt's SVG generator or PDF writer.
+
+#include <unistd.h>
 
 #include <QApplication>
-#include <QImage>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QSvgGenerator>
+#include <QBuffer>
 #include <QWidget>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -18,12 +19,9 @@
 #include <vector>
 
 #include "chart/ubdrawer.h"
-#include "platform/canvas.h"
+#include "chart/uchartexport.h"
 #include "platform/controls.h"
-#include "plot/uotherpanels.h"
-#include "plot/uoutput_canvas.h"
 #include "tools/quellix-chart/chartargs.h"
-#include "tools/quellix-chart/outputtarget.h"
 
 using namespace quellix;
 
@@ -36,58 +34,35 @@ TChartDate Today() {
   return TChartDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-// Paints the chart's drawers once more through Out, as the panel paints them
-// into its bitmap: the whole area cleared in the panel's colour, then the
-// bottom layer with the mapping of the panel's last paint.
-void PaintThrough(TMainBio& Chart, TBaseOutput& Out) {
-  TStdPanel& panel = *Chart.Panel;
-  TGColl& coll = panel.DrawerList();
-  Out.OutputRect = Rect(0, 0, coll.FMapping.Width, coll.FMapping.Height);
-  Out.SetBrushColor(panel.Color());
-  Out.Clear();
-  TBaseOutput* const old = coll.FOutput;
-  coll.FOutput = &Out;
-  coll.FBWColors = panel.BWColors();
-  coll.SetTopLayer(false);
-  coll.PaintAll();
-  coll.FOutput = old;
-}
-
-bool WriteVector(TMainBio& Chart, const TChartOptions& O) {
-  const QString path = QString::fromStdString(O.Output);
-  std::unique_ptr<QPaintDevice> device;
-  if (O.Format == TChartFormat::Svg) {
-    auto svg = std::make_unique<QSvgGenerator>();
-    svg->setFileName(path);
-    svg->setSize(QSize(O.Width, O.Height));
-    svg->setViewBox(QRect(0, 0, O.Width, O.Height));
-    svg->setResolution(96);
-    svg->setTitle("Biorhythm chart");
-    device = std::move(svg);
-  } else {
-    auto pdf = std::make_unique<QPdfWriter>(path);
-    pdf->setResolution(96);  // one pixel of the chart is one 1/96 inch
-    pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf->setPageSize(QPageSize(QSizeF(O.Width * 72.0 / 96, O.Height * 72.0 / 96), QPageSize::Point, QString(),
-                               QPageSize::ExactMatch));
-    pdf->setTitle("Biorhythm chart");
-    pdf->setCreator("quellix-chart");
-    device = std::move(pdf);
+// The file format of the command line's choice.
+TChartFileFormat FileFormat(TChartFormat Format) {
+  switch (Format) {
+    case TChartFormat::Png:
+      return TChartFileFormat::Png;
+    case TChartFormat::Bmp:
+      return TChartFileFormat::Bmp;
+    case TChartFormat::Jpg:
+      return TChartFileFormat::Jpg;
+    case TChartFormat::Svg:
+      return TChartFileFormat::Svg;
+    case TChartFormat::Pdf:
+      return TChartFileFormat::Pdf;
   }
-  TCanvas canvas(device.get());
-  if (!canvas.Painter() || !canvas.Painter()->isActive()) return false;
-  TCanvasOutput out(&canvas, O.Width, O.Height);
-  // Start from the font the panel's last paint left, as a repaint would.
-  if (const TFont* f = Chart.Panel->BitmapOutput().GetFont()) out.SetFont(*f);
-  PaintThrough(Chart, out);
-  canvas.SetDevice(nullptr);  // finishes the file
-  return true;
+  return TChartFileFormat::Png;
 }
 
-bool WriteRaster(TMainBio& Chart, const TChartOptions& O) {
-  const char* format = O.Format == TChartFormat::Png ? "PNG" : O.Format == TChartFormat::Bmp ? "BMP" : "JPG";
-  return Chart.Panel->WindowImage().save(QString::fromStdString(O.Output), format,
-                                         O.Format == TChartFormat::Jpg ? 95 : -1);
+// Data in full to standard output ("-"), else the system's reason.
+bool WriteStandardOutput(const QByteArray& Data, std::string& Error) {
+  for (qsizetype done = 0; done < Data.size();) {
+    const ssize_t n = ::write(1, Data.constData() + done, static_cast<std::size_t>(Data.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Error = std::strerror(n < 0 ? errno : EIO);
+      return false;
+    }
+    done += n;
+  }
+  return true;
 }
 
 }  // namespace
@@ -110,14 +85,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const std::string& n : o.Notes) std::fprintf(stderr, "quellix-chart: %s\n", n.c_str());
-  // Standard output gets a picture written to a private file first: every
-  // format's writer wants a file it can seek in.
-  TOutputTarget target(o.Output);
-  if (!target.Open(o.Format)) {
-    std::fprintf(stderr, "quellix-chart: cannot write %s: %s\n", o.Output.c_str(), target.Error().c_str());
-    return 1;
-  }
-  o.Output = target.Path();
   // No screen needed: the panel paints off-screen.
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int qtArgc = 1;
@@ -138,10 +105,18 @@ int main(int argc, char** argv) {
   // take the face the legend left on the device.
   chart.Panel->Redraw();
 
-  const bool vector = o.Format == TChartFormat::Svg || o.Format == TChartFormat::Pdf;
-  if (!(vector ? WriteVector(chart, o) : WriteRaster(chart, o)) || !target.Finish()) {
-    std::fprintf(stderr, "quellix-chart: cannot write %s: %s\n", target.Name().c_str(), target.Error().c_str());
-    return 1;
+  std::string reason;
+  if (o.Output == "-") {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (WriteChart(chart, FileFormat(o.Format), buffer, o.Width, o.Height, o.BW, reason) &&
+        WriteStandardOutput(buffer.data(), reason))
+      return 0;
+  } else if (WriteChartFile(chart, FileFormat(o.Format), QString::fromStdString(o.Output), o.Width, o.Height,
+                            o.BW, reason)) {
+    return 0;
   }
-  return 0;
+  std::fprintf(stderr, "quellix-chart: cannot write %s: %s\n", o.Output == "-" ? "to standard output" : o.Output.c_str(),
+               reason.c_str());
+  return 1;
 }
