@@ -97,6 +97,8 @@ row 1 "quellix-pack: extract missing.pwh: Failed to read from missing.pwh" - -- 
 printf 'WMSTjunk' >junk.pwh
 row 1 "quellix-pack: extract junk.pwh: Some error accoured!" - -- "$pack" extract junk.pwh new
 row 1 "quellix-pack: list junk.pwh: " - -- "$pack" list junk.pwh
+cp site.pwh long.pwh && printf 'x' >>long.pwh
+row 1 "quellix-pack: verify long.pwh: 1 bytes after the last entry" - -- "$pack" verify long.pwh
 # An absolute folder and one with .. keep only their last name in the pack.
 row 0 "entries are stored as site\\... (relative to $work)" "Done, saved into: abs.pwh" -- \
   "$pack" create abs.pwh "$work/site/"

@@ -48,8 +48,10 @@ const char kUsage[] =
     "bioabout\\index.html).\n"
     "Exit status: 0 on success, 1 when the work fails, 2 for a wrong command line.\n";
 
+std::string gCommand;  // the command at work, named before every failure
+
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "quellix-pack: %s\n", message.c_str());
+  std::fprintf(stderr, "quellix-pack: %s%s%s\n", gCommand.c_str(), gCommand.empty() ? "" : " ", message.c_str());
   return 1;
 }
 
@@ -286,9 +288,7 @@ int Usage(const std::string& Why) {
 }
 
 // A failure of the work, with the command and the pack before it.
-int FailIn(const TPackArgs& A, const std::string& Message) {
-  return Fail(A.Cmd + " " + A.Operands[0] + ": " + Message);
-}
+int FailIn(const TPackArgs& A, const std::string& Message) { return Fail(A.Operands[0] + ": " + Message); }
 
 // Entry count and unpacked total from a pack's main header.
 bool PackTotals(const std::string& Pack, std::uint32_t& Count, std::uint32_t& Total, std::int64_t& Size) {
@@ -383,6 +383,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   gQuiet = a.Quiet;
+  gCommand = a.Cmd;
   const std::string& cmd = a.Cmd;
 
   // The pack code reports through message boxes; here they are lines.
