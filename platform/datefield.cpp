@@ -46,14 +46,27 @@ void TDateField::ShowCalendar() {
   mousePressEvent(&press);
 }
 
+namespace {
+
+// Day, month and year of a text of the form d.m.y; false for another form.
+bool SplitTyped(const QString& Text, int& D, int& M, int& Y) {
+  static const QRegularExpression kForm(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})\\s*$"));
+  const QRegularExpressionMatch m = kForm.match(Text);
+  if (!m.hasMatch()) return false;
+  D = m.captured(1).toInt();
+  M = m.captured(2).toInt();
+  Y = m.captured(3).toInt();
+  return true;
+}
+
+}  // namespace
+
 QString TDateField::Refusal(const QString& Text, QDate Min, QDate Max) {
   static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                         "July",    "August",   "September", "October", "November", "December"};
-  static const QRegularExpression kForm(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})\\s*$"));
-  const QRegularExpressionMatch m = kForm.match(Text);
-  if (!m.hasMatch())
+  int d = 0, mo = 0, y = 0;
+  if (!SplitTyped(Text, d, mo, y))
     return QStringLiteral("\"%1\" is not a date: type day.month.year, for example 13.01.1969.").arg(Text);
-  const int d = m.captured(1).toInt(), mo = m.captured(2).toInt(), y = m.captured(3).toInt();
   const QString shown = Text.trimmed();
   if (mo < 1 || mo > 12) return QStringLiteral("There is no %1: a year has the months 01 to 12.").arg(shown);
   if (y < Min.year() || y > Max.year())
@@ -75,8 +88,9 @@ bool TDateField::Settle() {
   FTyped.clear();
   FShown.clear();
   if (why.isEmpty()) {
-    const QDate d = QDate::fromString(text.trimmed(), displayFormat());
-    if (d.isValid() && d != date()) setDate(d);
+    int d = 0, m = 0, y = 0;
+    SplitTyped(text, d, m, y);
+    if (QDate(y, m, d) != date()) setDate(QDate(y, m, d));
     FSettled = date();
     return true;
   }

@@ -91,12 +91,17 @@ TEST(DateField, EnterTakesATypedDateAndSaysSo) {
   EXPECT_EQ(enter.count(), 1);
   EXPECT_EQ(refused.count(), 0);
   EXPECT_EQ(f.Field->date(), QDate(2004, 2, 29));
+  // A pasted text with one-digit parts is a date as well.
+  f.Field->findChild<QLineEdit*>()->setText("1.3.2004");
+  QTest::keyClick(f.Field, Qt::Key_Return);
+  EXPECT_EQ(f.Field->date(), QDate(2004, 3, 1));
+  EXPECT_EQ(enter.count(), 2);
   // A later refusal goes back to the date Enter took.
   QTest::keyClick(f.Field, Qt::Key_Home);
   QTest::keyClicks(f.Field, "31.04");
   QTest::keyClick(f.Field, Qt::Key_Return);
   EXPECT_EQ(refused.count(), 1);
-  EXPECT_EQ(f.Field->date(), QDate(2004, 2, 29));
+  EXPECT_EQ(f.Field->date(), QDate(2004, 3, 1));
 }
 
 TEST(DateField, AltDownAndF4OpenTheCalendar) {
