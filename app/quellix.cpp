@@ -7,6 +7,8 @@
 #include <QMessageBox>
 
 #include "app/main.h"
+#include "app/ucmdline.h"
+#include "app/usignals.h"
 #include "platform/formatsettings.h"
 #include "platform/qtshell.h"
 #include "platform/shell.h"
@@ -15,6 +17,7 @@
 
 int main(int argc, char** argv) {
   using namespace quellix;
+  if (const int rc = HandleInfoOptions(argc, argv); rc >= 0) return rc;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quellix");
   QApplication::setDesktopFileName("quellix");
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
   TDPanel::OnEventError = [](const std::exception& E) { ShowMessage(E.what()); };
   QApplication::setWindowIcon(QIcon(":/quellix.svg"));
   TFMain form;
+  CloseOnSignals(&form);
   form.show();
   return QApplication::exec();
 }
