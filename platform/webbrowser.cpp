@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -64,6 +65,9 @@ QWebEngineProfile* StartEngine() {
   // The engine's sandbox refuses to run as root; nowhere else is it switched off.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QtWebEngineCore::initialize();
+  // Without a working shared context the engine would end the program.
+  const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+  if (!shared || !shared->isValid()) throw Exception("No OpenGL context for the web engine");
   profile = new QWebEngineProfile(QCoreApplication::instance());  // no name: off the record
   return profile;
 }
@@ -104,7 +108,7 @@ class TWebBrowser : public TBrowserControl {
 
     connect(FPage, &QWebEnginePage::loadFinished, this, [this](bool Ok) {
       if (!Ok || !OnNavigateComplete2) return;
-      const QString url = FPage->url().toString();
+      const QString url = FPage->url().toString(QUrl::FullyEncoded);
       OnNavigateComplete2(this, url, url);
     });
     connect(FPage, &QWebEnginePage::windowCloseRequested, this, [this] {
@@ -150,7 +154,7 @@ class TWebBrowser : public TBrowserControl {
   void SetSilent(bool Value) override { FSilent = Value; }
   void Navigate(const QString& Url) override { FPage->load(QUrl(Url)); }
   void Stop() override { FPage->triggerAction(QWebEnginePage::Stop); }
-  QString LocationURL() const override { return FPage->url().toString(); }
+  QString LocationURL() const override { return FPage->url().toString(QUrl::FullyEncoded); }
 
   bool PrintPreview() override {
     QPrinter printer(QPrinter::HighResolution);
@@ -172,7 +176,7 @@ class TWebBrowser : public TBrowserControl {
 
   // What the page hands on to the events.
   void BeforeNavigate(const QUrl& Url) {
-    if (OnBeforeNavigate2) OnBeforeNavigate2(this, Url.toString());
+    if (OnBeforeNavigate2) OnBeforeNavigate2(this, Url.toString(QUrl::FullyEncoded));
   }
   bool NewWindowRefused() {
     bool cancel = false;

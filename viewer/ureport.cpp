@@ -146,8 +146,8 @@ void TReport::DumpState() const {
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(s.toUtf8());
 }
 
-void ShowReportWindow(QWidget* Owner, const TReportSpec& Spec) {
-  TReport report;  // no owner: freed, with its browser, when this returns
+void ShowReportWindow(QWidget* Owner, const TReportSpec& Spec, TIEPanel::TBrowserFactory Factory) {
+  TReport report(nullptr, std::move(Factory));  // no owner: freed, with its browser, when this returns
   report.FileName = Spec.FileName;
   if (!Spec.Caption.isEmpty()) report.setWindowTitle(Spec.Caption);
   report.resize(Spec.Width > 0 ? Spec.Width : report.width(), Spec.Height > 0 ? Spec.Height : report.height());
