@@ -69,6 +69,10 @@ QWebEngineProfile* StartEngine() {
   const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
   if (!shared || !shared->isValid()) throw Exception("No OpenGL context for the web engine");
   profile = new QWebEngineProfile(QCoreApplication::instance());  // no name: off the record
+  // The engine shuts down before the application's children go: the
+  // profile must go first, when the loop ends.
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, profile.data(),
+                   [] { delete profile.data(); });
   return profile;
 }
 

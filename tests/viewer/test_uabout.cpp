@@ -175,4 +175,24 @@ TEST_F(AboutFlowTest, APlantedLinkIsNeitherWrittenThroughNorItsTargetRemoved) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/tmpbio")));
 }
 
+TEST_F(AboutFlowTest, AnotherUsersFolderIsLeftAloneAndAFreshOneUsed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's folder";
+  Put(root + "/tmpbio/bioabout/index.html", "theirs");
+  ASSERT_EQ(::chown((root + "/tmpbio").c_str(), 65534, 65534), 0);
+  std::vector<std::string> seen;
+  SetMessageHandler([&](const std::string& Text) {
+    messages.push_back(Text);
+    for (auto& e : fs::directory_iterator(root)) seen.push_back(e.path().filename().string());
+  });
+  ShowAbout(nullptr);
+  ASSERT_EQ(messages.size(), 1u);  // the loader's message alone
+  std::ifstream in(root + "/tmpbio/bioabout/index.html");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs");
+  bool fresh = false;
+  for (const std::string& n : seen) fresh = fresh || n.rfind("tmpbio-", 0) == 0;
+  EXPECT_TRUE(fresh);
+  for (auto& e : fs::directory_iterator(root))  // and that one is gone again
+    EXPECT_NE(e.path().filename().string().rfind("tmpbio-", 0), 0u) << e.path();
+}
+
 }  // namespace

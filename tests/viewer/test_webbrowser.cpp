@@ -56,7 +56,15 @@ TEST(RealEngine, LocalPageReachesStateZero) {
     EXPECT_FALSE(panel.Navigating);
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(states.front(), 3);
-    EXPECT_EQ(panel.Browser->LocationURL().toStdString(), TIEPanel::FileURL(QString::fromStdString(page)).toStdString());
+    EXPECT_EQ(panel.Browser->LocationURL().toStdString(),
+              TIEPanel::FileURL(QString::fromStdString(page)).toStdString());
+
+    // A page that is not there completes nothing: no state 0, no retry.
+    states.clear();
+    panel.NavigateFile(QString::fromStdString(dir + "/missing.html"));
+    QTest::qWait(1500);
+    EXPECT_TRUE(panel.Navigating);
+    for (std::int32_t s : states) EXPECT_EQ(s, 3);
   }
   TIEPanel::ShowError = keep;
   EXPECT_TRUE(errors.isEmpty());
