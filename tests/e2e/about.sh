@@ -150,6 +150,13 @@ else
   read -r rr rg rb rsd <<<"$right"
   [ $((rr > 200 && rsd > 20)) = 1 ] && ok "chart picture ($right)" || fail "no picture at the right ($right)"
 
+  # A right click over the page opens no menu.
+  before=$(xdotool search --onlyvisible --pid "$qpid" 2>/dev/null | sort | tr '\n' ' ')
+  xdotool mousemove --window "$about" 120 200 click 3
+  sleep 1
+  after=$(xdotool search --onlyvisible --pid "$qpid" 2>/dev/null | sort | tr '\n' ' ')
+  [ "$before" = "$after" ] && ok "right click opens nothing" || fail "right click opened a window ($before -> $after)"
+
   xdotool windowactivate --sync "$about" 2>/dev/null
   xdotool key Escape
   for _ in $(seq 50); do xdotool search --onlyvisible --name 'About Biorhythms' >/dev/null 2>&1 || break; sleep 0.1; done

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -58,6 +60,18 @@ TEST(RealEngine, LocalPageReachesStateZero) {
     EXPECT_EQ(states.front(), 3);
     EXPECT_EQ(panel.Browser->LocationURL().toStdString(),
               TIEPanel::FileURL(QString::fromStdString(page)).toStdString());
+
+    // The print preview shows the page through the engine.
+    closer.stop();
+    int pages = -1;
+    QTimer::singleShot(3000, [&] {
+      auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) pages = preview->pageCount();
+      dialog->close();
+    });
+    panel.PrintPreview();
+    EXPECT_EQ(pages, 1);
 
     // A page that is not there completes nothing: no state 0, no retry.
     states.clear();
