@@ -88,7 +88,8 @@ class TBrowserPage : public QWebEnginePage {
   QWebEnginePage* createWindow(WebWindowType Type) override;
   void javaScriptAlert(const QUrl& Origin, const QString& Msg) override;
   bool javaScriptConfirm(const QUrl& Origin, const QString& Msg) override;
-  bool javaScriptPrompt(const QUrl& Origin, const QString& Msg, const QString& Default, QString* Result) override;
+  bool javaScriptPrompt(const QUrl& Origin, const QString& Msg, const QString& Default,
+                        QString* Result) override;
   QStringList chooseFiles(FileSelectionMode Mode, const QStringList& Old, const QStringList& Types) override;
 
  private:
@@ -125,7 +126,8 @@ class TWebBrowser : public TBrowserControl {
             [this](const QUrl& Origin, QWebEnginePage::Feature F) {
               if (FSilent) FPage->setFeaturePermission(Origin, F, QWebEnginePage::PermissionDeniedByUser);
             });
-    connect(FPage, &QWebEnginePage::fullScreenRequested, this, [](QWebEngineFullScreenRequest R) { R.reject(); });
+    connect(FPage, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest R) { R.reject(); });
     connect(FPage, &QWebEnginePage::quotaRequested, this, [this](QWebEngineQuotaRequest R) {
       if (FSilent) R.reject();
     });
@@ -133,9 +135,10 @@ class TWebBrowser : public TBrowserControl {
             [this](QWebEngineRegisterProtocolHandlerRequest R) {
               if (FSilent) R.reject();
             });
-    connect(FPage, &QWebEnginePage::fileSystemAccessRequested, this, [this](QWebEngineFileSystemAccessRequest R) {
-      if (FSilent) R.reject();
-    });
+    connect(FPage, &QWebEnginePage::fileSystemAccessRequested, this,
+            [this](QWebEngineFileSystemAccessRequest R) {
+              if (FSilent) R.reject();
+            });
     connect(FPage, &QWebEnginePage::authenticationRequired, this, [this](const QUrl&, QAuthenticator* A) {
       if (FSilent) *A = QAuthenticator();  // no credentials: the request fails
     });
@@ -203,7 +206,9 @@ bool TBrowserPage::acceptNavigationRequest(const QUrl& Url, NavigationType, bool
 }
 
 // A new window that is not refused opens in this browser.
-QWebEnginePage* TBrowserPage::createWindow(WebWindowType) { return FOwner->NewWindowRefused() ? nullptr : this; }
+QWebEnginePage* TBrowserPage::createWindow(WebWindowType) {
+  return FOwner->NewWindowRefused() ? nullptr : this;
+}
 
 void TBrowserPage::javaScriptAlert(const QUrl& Origin, const QString& Msg) {
   if (!FOwner->Silent()) QWebEnginePage::javaScriptAlert(Origin, Msg);
@@ -215,7 +220,8 @@ bool TBrowserPage::javaScriptPrompt(const QUrl& Origin, const QString& Msg, cons
                                     QString* Result) {
   return !FOwner->Silent() && QWebEnginePage::javaScriptPrompt(Origin, Msg, Default, Result);
 }
-QStringList TBrowserPage::chooseFiles(FileSelectionMode Mode, const QStringList& Old, const QStringList& Types) {
+QStringList TBrowserPage::chooseFiles(FileSelectionMode Mode, const QStringList& Old,
+                                      const QStringList& Types) {
   return FOwner->Silent() ? QStringList() : QWebEnginePage::chooseFiles(Mode, Old, Types);
 }
 

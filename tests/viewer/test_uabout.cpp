@@ -142,7 +142,8 @@ class AboutFlowTest : public AboutFolderTest {
     previous = SetMessageHandler([this](const std::string& Text) {
       messages.push_back(Text);
       // What stands in the folder while the window would be open.
-      pageThere = fs::exists(root + "/tmpbio/bioabout/index.html") && fs::exists(root + "/tmpbio/bioabout/auth.jpg") &&
+      pageThere = fs::exists(root + "/tmpbio/bioabout/index.html") &&
+                  fs::exists(root + "/tmpbio/bioabout/auth.jpg") &&
                   fs::exists(root + "/tmpbio/bioabout/back.jpg");
     });
   }

@@ -141,10 +141,10 @@ TEST_F(IEPanelTest, OnlyADifferingResAddressCountsAsAnErrorPage) {
   };
   const std::vector<Case> cases = {
       {QString("res://ieframe.dll/navcancl.htm"), 1},
-      {QString("about:res://x"), 1},            // "res://" anywhere in it
-      {QString("file:///tmp/a.html"), 0},       // the location itself
-      {QString("file:///tmp/other.html"), 0},   // differs, but no "res://"
-      {std::nullopt, 0},                        // no HTML document
+      {QString("about:res://x"), 1},           // "res://" anywhere in it
+      {QString("file:///tmp/a.html"), 0},      // the location itself
+      {QString("file:///tmp/other.html"), 0},  // differs, but no "res://"
+      {std::nullopt, 0},                       // no HTML document
   };
   for (const Case& c : cases) {
     states.clear();
@@ -238,8 +238,8 @@ void Click(QWidget* W, Qt::MouseButton Button) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(W->mapToGlobal(QPoint(5, 5))), Button,
                     Button, Qt::NoModifier);
   QApplication::sendEvent(W, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(W->mapToGlobal(QPoint(5, 5))), Button,
-                      Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(W->mapToGlobal(QPoint(5, 5))),
+                      Button, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(W, &release);
   QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
   QApplication::sendEvent(W, &menu);
