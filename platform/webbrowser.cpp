@@ -55,10 +55,12 @@ bool HelperProcessFound() {
   return false;
 }
 
+}  // namespace
+
 // Settles what the engine reads once, before it starts, and gives the one
 // profile every browser shares: in memory only, so nothing is written below
 // the user's home.
-QWebEngineProfile* StartEngine() {
+QWebEngineProfile* BrowserProfile() {
   static QPointer<QWebEngineProfile> profile;
   if (profile) return profile;
   if (!HelperProcessFound()) throw Exception("The web engine's helper process QtWebEngineProcess is missing");
@@ -75,6 +77,8 @@ QWebEngineProfile* StartEngine() {
                    [] { delete profile.data(); });
   return profile;
 }
+
+namespace {
 
 class TWebBrowser;
 
@@ -228,7 +232,7 @@ QStringList TBrowserPage::chooseFiles(FileSelectionMode Mode, const QStringList&
 }  // namespace
 
 std::unique_ptr<TBrowserControl> CreateWebBrowser(QWidget* Parent) {
-  return std::make_unique<TWebBrowser>(Parent, StartEngine());
+  return std::make_unique<TWebBrowser>(Parent, BrowserProfile());
 }
 
 }  // namespace quellix
