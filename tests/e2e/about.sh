@@ -23,7 +23,6 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-[ -n "${QUELLIX_E2E_KEEP:-}" ] && trap - EXIT
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -142,7 +141,8 @@ else
   # with coloured curves) at the top right.
   sleep 0.5
   import -window root "$tmp/about.png" 2>/dev/null
-  cp "$tmp/about.png" "${QUELLIX_E2E_SHOTS:-$tmp}/about.png" 2>/dev/null
+  # QUELLIX_E2E_SHOTS=<folder> keeps the screenshot for a look by eye.
+  [ -n "${QUELLIX_E2E_SHOTS:-}" ] && cp "$tmp/about.png" "$QUELLIX_E2E_SHOTS/about.png"
   left=$(convert "$tmp/about.png" -crop "150x200+$((X + 10))+$((Y + 150))" -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:)
   read -r lr lg lb <<<"$left"
   [ $((lr < lg - 20 && lr < lb - 20 && lg > 180)) = 1 ] && ok "cyan background ($left)" || fail "background is ($left)"
