@@ -38,8 +38,8 @@ IViewer* LoadViewer(QString* Error) {
     delete loader;
   }
   if (Error)
-    *Error = "The viewer module (" + QString(kModuleFile) + ") could not be loaded, so pages cannot be shown.\n" +
-             why.join("\n");
+    *Error = "The viewer module (" + QString(kModuleFile) +
+             ") could not be loaded, so pages cannot be shown.\n" + why.join("\n");
   return nullptr;
 }
 
