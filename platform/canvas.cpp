@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -523,6 +524,20 @@ void TBitmap::SetSize(std::int32_t Width, std::int32_t Height) {
     }
   }
   FImage = std::move(next);
+  FCanvas->SetDevice(&FImage);
+}
+
+void TBitmap::Assign(const TBitmap& Source) {
+  if (&Source == this) return;
+  const QImage& from = Source.FImage;
+  if (!FImage.isNull() && from.size() == FImage.size() && from.format() == FImage.format() &&
+      from.bytesPerLine() == FImage.bytesPerLine()) {
+    // Raster painting is done at once, so both sides may have painters open.
+    std::memcpy(FImage.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
+    return;
+  }
+  FCanvas->SetDevice(nullptr);
+  FImage = from.copy();
   FCanvas->SetDevice(&FImage);
 }
 

@@ -119,6 +119,9 @@ class TBitmap {
   TCanvas& Canvas() { return *FCanvas; }
   // The picture as drawn so far (the canvas keeps its painter open).
   const QImage& Image();
+  // Takes the size and the picture of Source: one plain copy of the pixels
+  // when the sizes agree, else a copy of the whole image.
+  void Assign(const TBitmap& Source);
 
  private:
   QImage FImage;

@@ -180,21 +180,46 @@ void TDPanel::Paint() {
   const std::int32_t w = width(), h = height();
   if (!FReady || w == 0 || h == 0 || !FBuffer) return;
   FBuffer->SetSize(static_cast<std::uint16_t>(w + 1), static_cast<std::uint16_t>(h + 1));
+  // A buffer the window shows as it is must not change under it unseen.
+  const bool show = parentWidget() && FOutputAllowed;
+  if (!show && FShown == FBuffer->Bitmap()) DetachWindow();
   Render(FBuffer, w, h, false);
-  if (parentWidget() && FOutputAllowed) {
-    FBuffer->CopyTo(Rect(0, 0, w, h), GetCanvas(), 0, 0);
-    update();
-  }
+  if (show) ShowPicture(*FBuffer);
 }
+
+void TDPanel::ShowPicture(TBaseOutput& Picture) {
+  auto* bitmap = dynamic_cast<TBitmapOutput*>(&Picture);
+  if (bitmap && bitmap->Bitmap()->Width() == width() && bitmap->Bitmap()->Height() == height()) {
+    FShown = bitmap->Bitmap();
+  } else {
+    Picture.CopyTo(Rect(0, 0, width(), height()), GetCanvas(), 0, 0);
+  }
+  update();
+}
+
+void TDPanel::SetBuffer(TBitmapOutput* Buffer) {
+  if (FBuffer) KeepWindowFrom(FBuffer->Bitmap());
+  FBuffer = Buffer;
+}
+
+void TDPanel::DetachWindow() {
+  if (!FShown) return;
+  FWindow.Assign(*FShown);
+  FShown = nullptr;
+}
+
 
 void TDPanel::Redraw() { Paint(); }
 
 TCanvas* TDPanel::GetCanvas() {
+  DetachWindow();
   FWindow.SetSize(width(), height());
   return &FWindow.Canvas();
 }
 
 const QImage& TDPanel::WindowImage() {
+  if (FShown && FShown->Width() == width() && FShown->Height() == height()) return FShown->Image();
+  DetachWindow();
   FWindow.SetSize(width(), height());
   return FWindow.Image();
 }

@@ -4,12 +4,14 @@
 // paints its drawers through the world-to-pixel mapping, lets the user zoom,
 // undo zooms and pan with the mouse, and streams its drawer list by name.
 //
-// Window surface: what the panel shows lives in an image of the widget's size
-// that stands for the window. The picture copied from the off-screen device,
-// the rubber band, the pan line and the coordinate text are drawn on it
-// through GetCanvas(); the widget's paint event only copies the image to the
-// screen. So exposures never lose anything, and a not-xor shape drawn twice
-// leaves the surface exactly as it was.
+// Window surface: what the panel shows is an image of the widget's size that
+// stands for the window. After a paint that is the off-screen bitmap itself
+// when it has the widget's size (no copy is made); the first time something
+// is drawn on the window (rubber band, pan line, coordinate text, all through
+// GetCanvas()) the picture is copied once into a surface of the panel's own,
+// which the window then shows until the next paint. The widget's paint event
+// only copies what is shown to the screen. So exposures never lose anything,
+// and a not-xor shape drawn twice leaves the surface exactly as it was.
 //
 // Mouse gestures (with ScaleAllowed set):
 //   left drag            rubber band; release with no keys held zooms to it
@@ -132,7 +134,7 @@ class TDPanel : public QWidget, public TComponent {
   const TMapping& Mapping() const { return FDrawers->FMapping; }
   // The off-screen device of the base Paint; not owned. A bare TDPanel
   // without one paints nothing.
-  void SetBuffer(TBitmapOutput* Buffer) { FBuffer = Buffer; }
+  void SetBuffer(TBitmapOutput* Buffer);
   // The window surface as it stands (what the screen shows).
   const QImage& WindowImage();
 
@@ -147,6 +149,13 @@ class TDPanel : public QWidget, public TComponent {
   void Render(TBaseOutput* Output, std::int32_t Width, std::int32_t Height, bool KeepBackground);
   // The picture shown in design mode: panel colour, both diagonals, the name.
   void PaintDesign();
+  // Shows the top-left widget-sized part of a freshly painted Picture on the
+  // window: the bitmap itself when it has the widget's size, else a copy.
+  void ShowPicture(TBaseOutput& Picture);
+  // Keeps what the window shows apart from a bitmap that is about to go.
+  void KeepWindowFrom(const TBitmap* Picture) {
+    if (FShown == Picture) DetachWindow();
+  }
   // Mouse coordinates shifted by a border: 32-bit arithmetic that wraps
   // around, so any border width (a form may give one) is safe and a shift
   // taken back restores the value.
@@ -205,7 +214,14 @@ class TDPanel : public QWidget, public TComponent {
   TColor FColor = clBtnFace;
   TAlign FAlign = alNone;
   QWidget* FWatchedParent = nullptr;
-  TBitmap FWindow;  // the window surface
+  // The window's own surface: a copy of the picture made when something is
+  // drawn over it (DetachWindow), and what design mode draws on.
+  TBitmap FWindow;
+  // The off-screen bitmap the window shows as it is, or null when FWindow is
+  // shown.
+  TBitmap* FShown = nullptr;
+  // Makes FWindow hold what the window shows, so it can be drawn on.
+  void DetachWindow();
 };
 
 }  // namespace quellix

@@ -86,8 +86,7 @@ void TStandartPanel::Paint() {
       Render(FOffscreen, W, H, true);
     }
   }
-  FOffscreen->CopyTo(Rect(0, 0, W, H), GetCanvas(), 0, 0);
-  update();
+  ShowPicture(*FOffscreen);
 }
 
 void TStandartPanel::PaintBorder(TBaseOutput* Output) {
