@@ -211,6 +211,8 @@ void TDPanel::DetachWindow() {
 
 void TDPanel::Redraw() { Paint(); }
 
+double TDPanel::PixelRatio() const { return FPixelRatio > 0 ? FPixelRatio : devicePixelRatioF(); }
+
 TCanvas* TDPanel::GetCanvas() {
   DetachWindow();
   FWindow.SetSize(width(), height());
@@ -488,7 +490,12 @@ void TDPanel::Guarded(F&& Action) {
 
 void TDPanel::paintEvent(QPaintEvent* Event) {
   QPainter p(this);
-  p.drawImage(Event->rect(), WindowImage(), Event->rect());
+  const QImage& shown = WindowImage();
+  const QRect r = Event->rect();
+  if (const qreal k = shown.devicePixelRatio(); k != 1)
+    p.drawImage(r, shown, QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k));
+  else
+    p.drawImage(r, shown, r);
 }
 
 void TDPanel::resizeEvent(QResizeEvent* Event) {

@@ -127,6 +127,11 @@ class TDPanel : public QWidget, public TComponent {
   void SetImmediateDrag(bool Value) { FImmediateDrag = Value; }
   bool OutputAllowed() const { return FOutputAllowed; }
   void SetOutputAllowed(bool Value) { FOutputAllowed = Value; }
+  // Device pixels per widget pixel that a standard panel's picture is drawn
+  // at, so that it is as sharp as the widgets on a high-resolution screen:
+  // the screen's ratio unless set (0 follows the screen again).
+  double PixelRatio() const;
+  void SetPixelRatio(double Value) { FPixelRatio = Value; }
 
   // The zoom history, oldest first.
   const TLastScales& History() const { return *FHistory; }
@@ -212,6 +217,7 @@ class TDPanel : public QWidget, public TComponent {
  private:
   // Parts of the platform panel.
   TColor FColor = clBtnFace;
+  double FPixelRatio = 0;
   TAlign FAlign = alNone;
   QWidget* FWatchedParent = nullptr;
   // The window's own surface: a copy of the picture made when something is

@@ -2,6 +2,7 @@
 
 #include "platform/formstream.h"
 #include "plot/uoutput_base.h"
+#include "plot/uoutput_canvas.h"
 
 namespace quellix {
 
@@ -58,6 +59,7 @@ void TStandartPanel::Paint() {
   FAxes->SetBorderWidth(B);
   FAxes->SetVisible(FAxisVisible);
   if (W == 0 || H == 0) return;
+  if (auto* bitmap = dynamic_cast<TBitmapOutput*>(FOffscreen)) bitmap->SetPixelRatio(PixelRatio());
   TGColl& coll = DrawerList();
   {
     TBottomLayerAfter restore{coll};
