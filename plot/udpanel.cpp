@@ -48,11 +48,6 @@ bool ButtonOf(Qt::MouseButton B, TMouseButton& Button) {
 std::int32_t PosX(const QMouseEvent* E) { return static_cast<std::int32_t>(std::floor(E->position().x())); }
 std::int32_t PosY(const QMouseEvent* E) { return static_cast<std::int32_t>(std::floor(E->position().y())); }
 
-// A mapping whose scales can turn pixels back into world units.
-bool HasScales(const TMapping& M) {
-  return std::isfinite(M.XScale) && std::isfinite(M.YScale) && M.XScale != 0 && M.YScale != 0;
-}
-
 const bool Registered = [] {
   TComponentClass c;
   c.Name = "TDPanel";
@@ -120,7 +115,6 @@ TDPanel::TDPanel(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TComp
   FDrawers->FMapping.Height = height();
 
   FReady = true;
-  FConverter = std::make_unique<TDrawer>(nullptr);
   FHistory = std::make_unique<TLastScales>();
   WatchParent();
 }
@@ -129,7 +123,6 @@ TDPanel::~TDPanel() {
   Destroying();
   FDrawerNames.clear();
   FHistory.reset();
-  FConverter.reset();
   FDrawers.reset();
   FReady = false;
   if (FWatchedParent) FWatchedParent->removeEventFilter(this);
@@ -139,17 +132,10 @@ TDPanel::~TDPanel() {
 
 void TDPanel::Render(TBaseOutput* Output, std::int32_t Width, std::int32_t Height, bool KeepBackground) {
   TMapping M = FDrawers->FMapping;
-  M.Width = Width;
-  M.Height = Height;
   Output->SetBrushColor(FColor);
   if (!KeepBackground) Output->Clear();
-  if (M.X0 > M.X1) std::swap(M.X0, M.X1);
-  if (M.Y0 > M.Y1) std::swap(M.Y0, M.Y1);
-  if (std::fabs(M.X1 - M.X0) < 0.1) M.X1 = M.X0 + 0.1;
-  if (std::fabs(M.Y1 - M.Y0) < 0.1) M.Y1 = M.Y0 + 0.1;
-  M.XScale = std::fabs(Width / (M.X1 - M.X0));
-  M.YScale = std::fabs(Height / (M.Y1 - M.Y0));
-  if (FMaintainAspect) M.XScale = M.YScale = std::min(M.XScale, M.YScale);
+  M.OrderAndWidenForPaint();
+  M.ScaleTo(Width, Height, FMaintainAspect);
   FDrawers->FMapping = M;
   FDrawers->FOutput = Output;
   FDrawers->FBWColors = FBWColors;
@@ -208,7 +194,6 @@ void TDPanel::DetachWindow() {
   FShown = nullptr;
 }
 
-
 void TDPanel::Redraw() { Paint(); }
 
 double TDPanel::PixelRatio() const { return FPixelRatio > 0 ? FPixelRatio : devicePixelRatioF(); }
@@ -248,18 +233,8 @@ void TDPanel::DrawXorRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std
 
 void TDPanel::SetWorld(double X0, double Y0, double X1, double Y1) {
   if (!FScaleAllowed) return;
-  if (X0 > X1) std::swap(X0, X1);
-  if (Y0 > Y1) std::swap(Y0, Y1);
-  if (X1 - X0 < 0.1) {
-    const double c = X0 + (X1 - X0) / 2;
-    X0 = c - 0.05;
-    X1 = c + 0.05;
-  }
-  if (Y1 - Y0 < 0.1) {
-    const double c = Y0 + (Y1 - Y0) / 2;
-    Y0 = c - 0.05;
-    Y1 = c + 0.05;
-  }
+  TMapping::OrderAndCentre(X0, X1);
+  TMapping::OrderAndCentre(Y0, Y1);
   TMapping& M = FDrawers->FMapping;
   M.X0 = X0;
   M.Y0 = Y0;
@@ -272,16 +247,16 @@ void TDPanel::SetWorld(double X0, double Y0, double X1, double Y1) {
 void TDPanel::ZoomToPixels(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
   if (!FScaleAllowed) return;
   // Before the first paint there are no scales to turn pixels into world units.
-  if (!HasScales(FDrawers->FMapping)) return;
-  FConverter->SetMapping(FDrawers->FMapping);
-  const TRealPoint A = FConverter->PixelToWorld(X1, Y1);
-  const TRealPoint B = FConverter->PixelToWorld(X2, Y2);
+  const TMapping& M = FDrawers->FMapping;
+  if (!M.HasScales()) return;
+  const TRealPoint A = M.PixelToWorld(X1, Y1);
+  const TRealPoint B = M.PixelToWorld(X2, Y2);
   SetWorld(A.X, A.Y, B.X, B.Y);
 }
 
 void TDPanel::Pan(std::int32_t Dx, std::int32_t Dy) {
   TMapping& M = FDrawers->FMapping;
-  if (!HasScales(M)) return;
+  if (!M.HasScales()) return;
   struct TBusy {
     bool& Flag;
     explicit TBusy(bool& F) : Flag(F) { Flag = true; }
@@ -387,8 +362,7 @@ void TDPanel::PrintCoords(std::int32_t X, std::int32_t Y) {
   char text[96];
   std::snprintf(text, sizeof text, "%5d,%5d", X, Y);
   c->TextOut(5, 5, text);
-  FConverter->SetMapping(FDrawers->FMapping);
-  const TRealPoint P = FConverter->PixelToWorld(X, Y);
+  const TRealPoint P = FDrawers->FMapping.PixelToWorld(X, Y);
   std::snprintf(text, sizeof text, "%.4g,%.4g", P.X, P.Y);
   c->TextOut(5, 20, text);
   update();

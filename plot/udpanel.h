@@ -74,7 +74,7 @@ class TDPanel : public QWidget, public TComponent {
   // Paints at once.
   void Redraw();
   // Sets the world window through the history and repaints: the bounds are
-  // ordered and a window under 0.1 units is widened to 0.1 about its middle.
+  // ordered and a narrow window re-centred (TMapping::OrderAndCentre).
   // Does nothing unless ScaleAllowed.
   void SetWorld(double X0, double Y0, double X1, double Y1);
   // SetWorld to the world rectangle under two pixel corners.
@@ -203,7 +203,6 @@ class TDPanel : public QWidget, public TComponent {
   TPoint FDragStart{-1, -1};
   TPoint FDragEnd{-1, -1};
   bool FScaleAllowed = false;
-  std::unique_ptr<TDrawer> FConverter;
   std::unique_ptr<TLastScales> FHistory;
   std::vector<std::string> FDrawerNames;
   std::unique_ptr<TGColl> FDrawers;
