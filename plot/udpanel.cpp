@@ -274,11 +274,8 @@ void TDPanel::Pan(std::int32_t Dx, std::int32_t Dy) {
 
 // ---- mouse --------------------------------------------------------------------
 
-void TDPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  if (!FAxisVisible) {
-    X = Plus(X, FBorderWidth);
-    Y = Plus(Y, FBorderWidth);
-  }
+void TDPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t WX, std::int32_t WY) {
+  const auto [X, Y] = ToDrawingArea(WX, WY);
   FDragStart = {X, Y};
   if (!FScaleAllowed || ((Shift & ssLeft) && (Shift & ssAlt))) return;
   if (Button == TMouseButton::mbLeft && Shift == (ssShift | ssCtrl | ssLeft)) {
@@ -298,38 +295,42 @@ void TDPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, 
   FDrawers->MouseDown(Button, Shift, X, Y);
 }
 
-void TDPanel::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  if (!FAxisVisible) {
-    X = Plus(X, FBorderWidth);
-    Y = Plus(Y, FBorderWidth);
-  }
+void TDPanel::MouseMove(TShiftState Shift, std::int32_t WX, std::int32_t WY) {
+  const auto [X, Y] = ToDrawingArea(WX, WY);
   if (FBusy) return;
   if (FOnMouseMove) FOnMouseMove(this, Shift, X, Y);
   if (FPrintMouseCoords && GetCanvas()) PrintCoords(X, Y);
-  const std::int32_t b = FBorderWidth;
+  const TPoint here{X, Y};
   if (FScaleAllowed && FZoomStart.X != -1 && Shift == ssLeft) {
-    if (FBandEnd.X != -1)
-      DrawXorRect(Plus(FZoomStart.X, b), Plus(FZoomStart.Y, b), Plus(FBandEnd.X, b), Plus(FBandEnd.Y, b));
-    DrawXorRect(Plus(FZoomStart.X, b), Plus(FZoomStart.Y, b), Plus(X, b), Plus(Y, b));
-    FBandEnd = {X, Y};
+    const TPoint from = ToWindowCanvas(FZoomStart);
+    if (FBandEnd.X != -1) {
+      const TPoint last = ToWindowCanvas(FBandEnd);
+      DrawXorRect(from.X, from.Y, last.X, last.Y);
+    }
+    const TPoint to = ToWindowCanvas(here);
+    DrawXorRect(from.X, from.Y, to.X, to.Y);
+    FBandEnd = here;
   }
   if (FScaleAllowed && (Shift & ssLeft) && (Shift & ssAlt)) {
     if (FImmediateDrag) {
-      if (FDragStart.X != -1) Pan(Minus(FDragStart.X, X), Minus(FDragStart.Y, Y));
-      FDragStart = {X, Y};
+      if (FDragStart.X != -1) Pan(Sub32(FDragStart.X, X), Sub32(FDragStart.Y, Y));
+      FDragStart = here;
     } else {
       TCanvas* c = GetCanvas();
       c->SetBrushStyle(bsClear);
       c->SetPenColor(clBlue);
       c->SetPenMode(TPenMode::pmNotXor);
       c->SetPenStyle(psDashDot);
+      const TPoint from = ToWindowCanvas(FDragStart);
       if (FDragEnd.X != -1) {
-        c->MoveTo(Plus(FDragStart.X, b), Plus(FDragStart.Y, b));
-        c->LineTo(Plus(FDragEnd.X, b), Plus(FDragEnd.Y, b));
+        const TPoint last = ToWindowCanvas(FDragEnd);
+        c->MoveTo(from.X, from.Y);
+        c->LineTo(last.X, last.Y);
       }
-      FDragEnd = {X, Y};
-      c->MoveTo(Plus(FDragStart.X, b), Plus(FDragStart.Y, b));
-      c->LineTo(Plus(X, b), Plus(Y, b));
+      FDragEnd = here;
+      const TPoint to = ToWindowCanvas(here);
+      c->MoveTo(from.X, from.Y);
+      c->LineTo(to.X, to.Y);
       c->SetPenStyle(psSolid);
       c->SetPenMode(TPenMode::pmCopy);
       update();
@@ -338,15 +339,12 @@ void TDPanel::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
   FDrawers->MouseMove(Shift, X, Y);
 }
 
-void TDPanel::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  if (!FAxisVisible) {
-    X = Plus(X, FBorderWidth);
-    Y = Plus(Y, FBorderWidth);
-  }
+void TDPanel::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t WX, std::int32_t WY) {
+  const auto [X, Y] = ToDrawingArea(WX, WY);
   if (Button == TMouseButton::mbLeft && Shift == 0 && FZoomStart.X != -1)
     ZoomToPixels(FZoomStart.X, FZoomStart.Y, X, Y);
   if (FScaleAllowed && !FImmediateDrag && (Shift & ssAlt)) {
-    if (FDragStart.X != -1) Pan(Minus(FDragStart.X, X), Minus(FDragStart.Y, Y));
+    if (FDragStart.X != -1) Pan(Sub32(FDragStart.X, X), Sub32(FDragStart.Y, Y));
   }
   FZoomStart = None;
   FBandEnd = None;

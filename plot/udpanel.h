@@ -84,8 +84,10 @@ class TDPanel : public QWidget, public TComponent {
   // Red not-xor outline of the rectangle on the window surface.
   void DrawXorRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
 
-  // Mouse handlers, X and Y relative to the drawing area; the Qt mouse events
-  // of the widget arrive here.
+  // Mouse handlers, X and Y in window pixels; the Qt mouse events of the
+  // widget arrive here. They turn the point into pixels of the drawers'
+  // mapping (ToDrawingArea) before anything else, so the gestures, the
+  // OnMouseMove event and the drawers all see those.
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
   virtual void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
@@ -161,15 +163,18 @@ class TDPanel : public QWidget, public TComponent {
   void KeepWindowFrom(const TBitmap* Picture) {
     if (FShown == Picture) DetachWindow();
   }
-  // Mouse coordinates shifted by a border: 32-bit arithmetic that wraps
-  // around, so any border width (a form may give one) is safe and a shift
-  // taken back restores the value.
-  static std::int32_t Plus(std::int32_t A, std::int32_t B) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) + static_cast<std::uint32_t>(B));
+  // The window pixel at the corner of the drawers' mapping, as mouse events
+  // see it: none for a bare panel (the whole window is drawn on).
+  virtual TPoint DrawingAreaOrigin() const { return {0, 0}; }
+  // What the gestures draw on the window canvas (rubber band, pan line)
+  // stands at their drawing-area pixels shifted by this.
+  virtual TPoint GestureOffset() const { return {0, 0}; }
+  // Window pixels to the drawers' pixels, and gesture points to the window
+  // canvas; wrapping arithmetic, so any border a form gives is safe.
+  TPoint ToDrawingArea(std::int32_t X, std::int32_t Y) const {
+    return Sub32(TPoint{X, Y}, DrawingAreaOrigin());
   }
-  static std::int32_t Minus(std::int32_t A, std::int32_t B) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) - static_cast<std::uint32_t>(B));
-  }
+  TPoint ToWindowCanvas(TPoint P) const { return Add32(P, GestureOffset()); }
 
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
@@ -210,8 +215,6 @@ class TDPanel : public QWidget, public TComponent {
  protected:
   TBitmapOutput* FBuffer = nullptr;
   bool FReady = false;
-  bool FAxisVisible = false;
-  std::int32_t FBorderWidth = 0;
 
  private:
   // Parts of the platform panel.

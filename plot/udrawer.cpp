@@ -13,15 +13,6 @@
 namespace quellix {
 
 namespace {
-// Wrapping 32-bit arithmetic: exact for the coordinates ClipLine is meant
-// for, and never undefined for any others.
-std::int32_t Add32(std::int32_t A, std::int32_t B) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) + static_cast<std::uint32_t>(B));
-}
-std::int32_t Sub32(std::int32_t A, std::int32_t B) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) - static_cast<std::uint32_t>(B));
-}
-
 std::int32_t Code(std::int32_t X, std::int32_t Y, std::int32_t XMin, std::int32_t YMin, std::int32_t XMax,
                   std::int32_t YMax) {
   std::int32_t c = 0;

@@ -72,6 +72,18 @@ struct TMapping {
   void ScaleTo(std::int32_t AWidth, std::int32_t AHeight, bool KeepAspect);
 };
 
+// Wrapping 32-bit arithmetic for pixel coordinates: exact for the values
+// drawing uses, never undefined for any others, and a shift taken back
+// restores the value.
+inline std::int32_t Add32(std::int32_t A, std::int32_t B) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) + static_cast<std::uint32_t>(B));
+}
+inline std::int32_t Sub32(std::int32_t A, std::int32_t B) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) - static_cast<std::uint32_t>(B));
+}
+inline TPoint Add32(TPoint A, TPoint B) { return TPoint{Add32(A.X, B.X), Add32(A.Y, B.Y)}; }
+inline TPoint Sub32(TPoint A, TPoint B) { return TPoint{Sub32(A.X, B.X), Sub32(A.Y, B.Y)}; }
+
 // A * B / C rounded, halves away from zero; -1 for C = 0 or a quotient that
 // does not fit in 32 bits.
 std::int32_t MulDivRound(std::int32_t A, std::int32_t B, std::int32_t C);

@@ -104,16 +104,4 @@ void TStandartPanel::PaintBorder(TBaseOutput* Output) {
   for (const TRect& r : strips) Output->FillRect(Rect(r.Left - B, r.Top - B, r.Right - B, r.Bottom - B), c);
 }
 
-void TStandartPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  TDPanel::MouseDown(Button, Shift, Minus(X, FBorderWidth), Minus(Y, FBorderWidth));
-}
-
-void TStandartPanel::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  TDPanel::MouseMove(Shift, Minus(X, FBorderWidth), Minus(Y, FBorderWidth));
-}
-
-void TStandartPanel::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  TDPanel::MouseUp(Button, Shift, Minus(X, FBorderWidth), Minus(Y, FBorderWidth));
-}
-
 }  // namespace quellix
