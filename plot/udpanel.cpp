@@ -196,7 +196,11 @@ void TDPanel::DetachWindow() {
 
 void TDPanel::Redraw() { Paint(); }
 
-double TDPanel::PixelRatio() const { return FPixelRatio > 0 ? FPixelRatio : devicePixelRatioF(); }
+double TDPanel::PixelRatio() const {
+  if (FPixelRatio > 0) return FPixelRatio;
+  if (FScreenRatio <= 0) FScreenRatio = devicePixelRatioF();
+  return FScreenRatio;
+}
 
 TCanvas* TDPanel::GetCanvas() {
   DetachWindow();
@@ -445,6 +449,12 @@ bool TDPanel::event(QEvent* Event) {
   if (Event->type() == QEvent::ParentChange && FReady) {
     WatchParent();
     ApplyAlign();
+  }
+  // Another screen, or a window of its own: the pixel ratio may differ.
+  if (Event->type() == QEvent::ParentChange || Event->type() == QEvent::Show) FScreenRatio = 0;
+  if (Event->type() == QEvent::ScreenChangeInternal && FReady) {
+    FScreenRatio = 0;
+    if (!Designing()) Guarded([this] { Paint(); });
   }
   return QWidget::event(Event);
 }

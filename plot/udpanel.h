@@ -220,6 +220,8 @@ class TDPanel : public QWidget, public TComponent {
   // Parts of the platform panel.
   TColor FColor = clBtnFace;
   double FPixelRatio = 0;
+  // The screen's ratio as last asked (asking builds Qt objects), 0: ask again.
+  mutable double FScreenRatio = 0;
   TAlign FAlign = alNone;
   QWidget* FWatchedParent = nullptr;
   // The window's own surface: a copy of the picture made when something is
