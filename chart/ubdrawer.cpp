@@ -28,6 +28,8 @@ constexpr std::int32_t kDayLabelGap = 2;
 // Font sizes of the day labels: the selected day's, every other label's.
 constexpr std::int32_t kSelectedLabelSize = 10;
 constexpr std::int32_t kLabelSize = 8;
+// Half-size of the diamonds where a curve meets zero.
+constexpr std::int32_t kZeroMarkSize = 5;
 
 // A box with a one-pixel grey border, white inside and a black shadow one
 // pixel to the right and below.
@@ -215,7 +217,7 @@ void TBioLineDrawer::Draw() {
       p = WorldToPixel(pts.GetX(i + 1), y1);
     else
       p = WorldToPixel((pts.GetX(i) + pts.GetX(i + 1)) / 2, 0);
-    DrawMarkerAt(p.X, p.Y, 5, 5);
+    DrawMarkerAt(p.X, p.Y, msDiamond, kZeroMarkSize);
   }
 }
 
@@ -331,7 +333,7 @@ void TMainBio::Compute(std::int32_t BornYear, std::int32_t BornMonth, std::int32
   AxesDrawer->SelMonth = SelMonth;
   AxesDrawer->SelDay = SelDay;
   for (std::int32_t k = 0; k < CycleCount; ++k)
-    ComputeSeries(Lines[static_cast<std::size_t>(k)]->Points(), born, win, 23 + 5 * k, Period);
+    ComputeSeries(Lines[static_cast<std::size_t>(k)]->Points(), born, win, Cycles[k].Length, Period);
   Panel->SetX1(Period);
   Panel->Redraw();
 }

@@ -101,6 +101,25 @@ TEST(MainBio, ComputeFillsEveryCycleAndFollowsThePeriod) {
   EXPECT_EQ(chart.Lines[6]->Points().GetX(15), 15);
 }
 
+TEST(MainBio, EveryLineHoldsTheSeriesOfItsCycle) {
+  // Worked out apart from the cycle table: the seven lengths, 10 sin(2 pi t / L).
+  const int lengths[CycleCount] = {23, 28, 33, 38, 43, 48, 53};
+  QWidget host;
+  host.resize(600, 260);
+  TMainBio chart(&host);
+  chart.Compute(1969, 1, 13, 2002, 3, 5, 40, 2002, 3, 25);
+  const std::int32_t elapsed = DayCount(2002, 3, 5) - DayCount(1969, 1, 13);
+  for (std::int32_t k = 0; k < CycleCount; ++k) {
+    SCOPED_TRACE(k);
+    const TPoints& pts = chart.Lines[static_cast<std::size_t>(k)]->Points();
+    ASSERT_EQ(pts.Count(), 41);
+    for (std::int32_t i = 0; i <= 40; ++i) {
+      EXPECT_EQ(pts.GetX(i), i);
+      EXPECT_NEAR(pts.GetY(i), 10 * std::sin(2 * M_PI * (elapsed + i) / lengths[k]), 1e-9) << i;
+    }
+  }
+}
+
 // 600 x 260 pixels for period 30: 20 pixels a day, 10 a unit, as the
 // recording tests use.
 class MainBioPicture : public ::testing::Test {
