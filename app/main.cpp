@@ -401,8 +401,8 @@ void TFMain::CurrentClick() {
   Recalculate();
 }
 
-// The chooser of visible cycles comes with its own window; the repaint after
-// it is already here.
+// Repaints the chart; the window that chooses the visible cycles is not
+// built yet.
 void TFMain::CustButClick() { Chart->Panel->Redraw(); }
 
 // Sets the name shown with the birth date.
