@@ -366,10 +366,22 @@ void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
       t = std::max<std::int64_t>(t, 0);
       r = std::min<std::int64_t>(r, FDevice->width());
       b = std::min<std::int64_t>(b, FDevice->height());
-      if (l < r && t < b)
+      auto* image = static_cast<QImage*>(FDevice);
+      if (l < r && t < b && image->format() == QImage::Format_RGB32 && image->devicePixelRatio() == 1) {
+        // The pixels an opaque fill would set, written straight into the
+        // image (the painter has no clip and draws at once).
+        const QRgb colour = ToQColor(FPenColor).rgb();
+        uchar* bits = image->bits();
+        const qsizetype stride = image->bytesPerLine();
+        for (std::int64_t row = t; row < b; ++row) {
+          auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+          std::fill(line + l, line + r, colour);
+        }
+      } else if (l < r && t < b) {
         p->fillRect(
             QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
             ToQColor(FPenColor));
+      }
     } else {
       p->drawLine(QLine(from.X, from.Y, X, Y));
     }
