@@ -1,9 +1,10 @@
 #pragma once
 // TStandartPanel: a drawing panel with a border around the plot area and its
 // own axes drawer. Every paint composes the whole picture in the off-screen
-// device in two layer passes (data, then axes over the border) and copies it
-// to the window in one block. It does not make that device itself: give it
-// one in FOffscreen (TStdPanel does).
+// device in two layer passes (data, then axes over the border) and shows it
+// on the window: a bitmap device as it is, any other device copied in one
+// block. It does not make that device itself: give it one in FOffscreen
+// (TStdPanel does). Its pixels follow the screen's pixel ratio.
 
 #include <cstdint>
 #include <memory>
