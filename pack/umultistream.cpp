@@ -14,24 +14,25 @@ namespace {
 
 // "WMST" and the main header.
 void WriteMainHeader(TStream& Dest, bool Compressed, std::int32_t Count, std::int64_t Total) {
-  std::uint8_t h[4 + TMultiStream::MainHeaderSize] = {'W', 'M', 'S', 'T'};
-  PutLE32(h + 4, TMultiStream::Signature);
-  PutLE32(h + 8, Compressed ? 1 : 0);
-  PutLE32(h + 12, static_cast<std::uint32_t>(Count));
-  PutLE32(h + 16, static_cast<std::uint32_t>(Total));
-  Dest.WriteBuffer(h, sizeof h);
+  using M = TMultiStream;
+  std::uint8_t file[M::MagicSize + M::MainHeaderSize] = {'W', 'M', 'S', 'T'};
+  std::uint8_t* h = file + M::MagicSize;
+  PutLE32(h + M::MainSignatureOfs, M::Signature);
+  PutLE32(h + M::MainCompressedOfs, Compressed ? 1 : 0);
+  PutLE32(h + M::MainCountOfs, static_cast<std::uint32_t>(Count));
+  PutLE32(h + M::MainTotalOfs, static_cast<std::uint32_t>(Total));
+  Dest.WriteBuffer(file, sizeof file);
 }
 
 void MakeSubHeader(std::uint8_t* h, std::int64_t Stored, std::int64_t Unpacked, const std::string& Name) {
-  std::memset(h, 0, TMultiStream::SubHeaderSize);
-  PutLE32(h, TMultiStream::SubMarker);
-  PutLE32(h + 4, static_cast<std::uint32_t>(Stored));
-  PutLE32(h + 8, static_cast<std::uint32_t>(Unpacked));
-  const std::size_t n = Name.size() < std::size_t{TMultiStream::MaxNameLength}
-                            ? Name.size()
-                            : std::size_t{TMultiStream::MaxNameLength};
-  h[12] = static_cast<std::uint8_t>(n);
-  std::memcpy(h + 13, Name.data(), n);
+  using M = TMultiStream;
+  std::memset(h, 0, M::SubHeaderSize);
+  PutLE32(h + M::SubMarkerOfs, M::SubMarker);
+  PutLE32(h + M::SubStoredOfs, static_cast<std::uint32_t>(Stored));
+  PutLE32(h + M::SubUnpackedOfs, static_cast<std::uint32_t>(Unpacked));
+  const std::size_t n = std::min(Name.size(), std::size_t{M::MaxNameLength});
+  h[M::SubNameLengthOfs] = static_cast<std::uint8_t>(n);
+  std::memcpy(h + M::SubNameOfs, Name.data(), n);
 }
 
 // Clears the compressor pointer however the run ends.
@@ -158,17 +159,18 @@ void TMultiStream::SaveToFile(const std::string& FileName) {
 void TMultiStream::LoadFromStream(TStream& Source) {
   FLastPercent = 0;
   Clear();
-  char magic[4];
-  Source.ReadBuffer(magic, 4);
-  if (std::memcmp(magic, "WMST", 4) != 0) throw EMultiStream("EMultiStream: This is not MultiStream File");
+  char magic[MagicSize];
+  Source.ReadBuffer(magic, MagicSize);
+  if (std::memcmp(magic, "WMST", MagicSize) != 0)
+    throw EMultiStream("EMultiStream: This is not MultiStream File");
   std::uint8_t m[MainHeaderSize];
   Source.ReadBuffer(m, sizeof m);
-  FTotal = static_cast<std::int32_t>(GetLE32(m + 12));
+  FTotal = static_cast<std::int32_t>(GetLE32(m + MainTotalOfs));
   FPercent = 0;
   FDone = 0;
   StartProgress();
 
-  const std::uint32_t flag = GetLE32(m + 4);
+  const std::uint32_t flag = GetLE32(m + MainCompressedOfs);
   std::unique_ptr<TLZRW1KH> lz;
   if (flag == 0) {
     FCompressed = false;
@@ -181,11 +183,11 @@ void TMultiStream::LoadFromStream(TStream& Source) {
     // No way to read the data of an unknown kind.
     throw EMultiStream("EMultiStream: Error in Main Header");
   }
-  if (GetLE32(m) != Signature) throw EMultiStream("EMultiStream: Error in Main Header");
+  if (GetLE32(m + MainSignatureOfs) != Signature) throw EMultiStream("EMultiStream: Error in Main Header");
 
   // A count too large for the data simply runs into the end of the source
   // (a read error, with the entries before it kept); a negative one is damage.
-  const auto count = static_cast<std::int32_t>(GetLE32(m + 8));
+  const auto count = static_cast<std::int32_t>(GetLE32(m + MainCountOfs));
   if (count < 0) throw EMultiStream("EMultiStream: Error in Main Header");
 
   FCompressor = lz.get();
@@ -193,15 +195,16 @@ void TMultiStream::LoadFromStream(TStream& Source) {
   std::uint8_t h[SubHeaderSize];
   for (std::int32_t i = 0; i < count; ++i) {
     Source.ReadBuffer(h, sizeof h);
-    if (GetLE32(h) != SubMarker) throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
-    const std::size_t len = h[12] < MaxNameLength ? h[12] : MaxNameLength;
-    AddStream(std::string(reinterpret_cast<const char*>(h + 13), len));
+    if (GetLE32(h + SubMarkerOfs) != SubMarker)
+      throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
+    const std::size_t len = std::min<std::size_t>(h[SubNameLengthOfs], MaxNameLength);
+    AddStream(std::string(reinterpret_cast<const char*>(h + SubNameOfs), len));
     TFastMemoryStream* s = FList.back().Stream.get();
     s->SetPosition(0);
     if (FCompressed) {
       lz->DecompressStream(&Source, s);
     } else {
-      const auto stored = static_cast<std::int32_t>(GetLE32(h + 4));
+      const auto stored = static_cast<std::int32_t>(GetLE32(h + SubStoredOfs));
       if (stored < 0) throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
       // Refused before the entry's memory is grown for data that is not there.
       const std::int32_t at = Source.Position();

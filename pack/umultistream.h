@@ -21,10 +21,26 @@ class EMultiStream : public Exception {
 
 class TMultiStream : public TComponent {
  public:
+  // The file layout, every field 32-bit little-endian unless said:
+  //   "WMST"                 MagicSize bytes
+  //   main header            MainHeaderSize bytes
+  //   per entry: sub-header  SubHeaderSize bytes, then its data
+  // Field offsets count from the start of their own header; the main
+  // header's first field follows the magic.
+  static constexpr std::int32_t MagicSize = 4;
+  static constexpr std::int32_t MainHeaderSize = 80;
+  static constexpr std::int32_t MainSignatureOfs = 0;   // Signature
+  static constexpr std::int32_t MainCompressedOfs = 4;  // 0 raw, 1 "LZRW" streams
+  static constexpr std::int32_t MainCountOfs = 8;       // entries
+  static constexpr std::int32_t MainTotalOfs = 12;      // bytes of all entries unpacked
+  static constexpr std::int32_t SubHeaderSize = 144;
+  static constexpr std::int32_t SubMarkerOfs = 0;       // SubMarker
+  static constexpr std::int32_t SubStoredOfs = 4;       // bytes of data that follow (raw entries)
+  static constexpr std::int32_t SubUnpackedOfs = 8;     // bytes unpacked (compressed entries)
+  static constexpr std::int32_t SubNameLengthOfs = 12;  // one byte
+  static constexpr std::int32_t SubNameOfs = 13;        // MaxNameLength bytes at most
   static constexpr std::uint32_t Signature = 0x0ABCDEF0;
   static constexpr std::uint32_t SubMarker = 0x0F0FF00F;
-  static constexpr std::int32_t MainHeaderSize = 80;
-  static constexpr std::int32_t SubHeaderSize = 144;
   static constexpr std::int32_t MaxNameLength = 128;
 
   explicit TMultiStream(TComponent* AOwner = nullptr);

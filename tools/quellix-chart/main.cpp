@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
   TMainBio chart(&host);
   for (std::int32_t k = 0; k < CycleCount; ++k)
     chart.Lines[static_cast<std::size_t>(k)]->SetVisible(o.Visible[k]);
+  chart.Panel->SetPixelRatio(1);  // the size asked for, whatever the screen
   chart.Panel->SetBWColors(o.BW);
   chart.SetCaption(ChartCaption(o.Name, o.Born));
   chart.Compute(o.Born.Year, o.Born.Month, o.Born.Day, o.Window.Year, o.Window.Month, o.Window.Day, o.Period,

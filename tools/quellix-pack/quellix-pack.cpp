@@ -97,26 +97,29 @@ std::vector<EntryInfo> WalkHeaders(const std::vector<unsigned char>& b, bool& co
   auto need = [&](std::size_t at, std::size_t n) {
     if (at + n > b.size()) throw Exception("pack ends early at offset " + std::to_string(b.size()));
   };
-  constexpr std::size_t kMain = 4 + TMultiStream::MainHeaderSize, kSub = TMultiStream::SubHeaderSize;
+  using M = TMultiStream;
+  constexpr std::size_t kMain = M::MagicSize + M::MainHeaderSize, kSub = M::SubHeaderSize;
   need(0, kMain);
-  if (std::memcmp(b.data(), "WMST", 4) != 0) throw Exception("EMultiStream: This is not MultiStream File");
+  if (std::memcmp(b.data(), "WMST", M::MagicSize) != 0)
+    throw Exception("EMultiStream: This is not MultiStream File");
   // The same refusals as the loader, so that no damaged pack is listed.
-  const std::uint32_t flag = U32(b, 8);
-  if (U32(b, 4) != TMultiStream::Signature || flag > 1) throw Exception("EMultiStream: Error in Main Header");
+  const std::uint32_t flag = U32(b, M::MagicSize + M::MainCompressedOfs);
+  if (U32(b, M::MagicSize + M::MainSignatureOfs) != M::Signature || flag > 1)
+    throw Exception("EMultiStream: Error in Main Header");
   compressed = flag == 1;
-  const std::uint32_t count = U32(b, 12);
-  total = U32(b, 16);
+  const std::uint32_t count = U32(b, M::MagicSize + M::MainCountOfs);
+  total = U32(b, M::MagicSize + M::MainTotalOfs);
   std::vector<EntryInfo> entries;
   std::size_t at = kMain;
   for (std::uint32_t i = 0; i < count; ++i) {
     need(at, kSub);
-    if (U32(b, at) != TMultiStream::SubMarker)
+    if (U32(b, at + M::SubMarkerOfs) != M::SubMarker)
       throw Exception("EMultiStream: Error in SubHeader " + std::to_string(i));
     EntryInfo e;
-    e.Stored = U32(b, at + 4);
-    e.Unpacked = U32(b, at + 8);
-    e.Name.assign(reinterpret_cast<const char*>(&b[at + 13]),
-                  std::min<std::size_t>(b[at + 12], TMultiStream::MaxNameLength));
+    e.Stored = U32(b, at + M::SubStoredOfs);
+    e.Unpacked = U32(b, at + M::SubUnpackedOfs);
+    e.Name.assign(reinterpret_cast<const char*>(&b[at + M::SubNameOfs]),
+                  std::min<std::size_t>(b[at + M::SubNameLengthOfs], M::MaxNameLength));
     at += kSub;
     if (compressed) {
       need(at, 4);
