@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "pack/umultistream.h"
+#include "pack/uunpack.h"
 #include "pack/uwpacker.h"
-#include "platform/byteorder.h"
 #include "platform/shell.h"
 #include "platform/streams.h"
 
@@ -32,7 +32,7 @@ const char kUsage[] =
     "Exit status: 0 on success, 1 on any failure.\n";
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "quellix-pack: %s\n", message.c_str());
+  std::fprintf(stderr, "quellix-pack: %s\n", Printable(message).c_str());
   return 1;
 }
 
@@ -62,112 +62,33 @@ class Bar {
   bool FShown = false;
 };
 
-std::uint32_t U32(const std::vector<unsigned char>& b, std::size_t at) { return GetLE32(b.data() + at); }
-
-struct EntryInfo {
-  std::string Name;
-  std::int64_t Stored = 0, Unpacked = 0, End = 0;
-};
-
-// Walks the headers of a pack without decoding it: each entry's header
-// fields and where its data ends. Raises on anything that does not fit.
-std::vector<EntryInfo> WalkHeaders(const std::vector<unsigned char>& b, bool& compressed,
-                                   std::int64_t& total) {
-  auto need = [&](std::size_t at, std::size_t n) {
-    if (at + n > b.size()) throw Exception("pack ends early at offset " + std::to_string(b.size()));
-  };
-  constexpr std::size_t kMain = 4 + TMultiStream::MainHeaderSize, kSub = TMultiStream::SubHeaderSize;
-  need(0, kMain);
-  if (std::memcmp(b.data(), "WMST", 4) != 0) throw Exception("EMultiStream: This is not MultiStream File");
-  // The same refusals as the loader, so that no damaged pack is listed.
-  const std::uint32_t flag = U32(b, 8);
-  if (U32(b, 4) != TMultiStream::Signature || flag > 1) throw Exception("EMultiStream: Error in Main Header");
-  compressed = flag == 1;
-  const std::uint32_t count = U32(b, 12);
-  total = U32(b, 16);
-  std::vector<EntryInfo> entries;
-  std::size_t at = kMain;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    need(at, kSub);
-    if (U32(b, at) != TMultiStream::SubMarker)
-      throw Exception("EMultiStream: Error in SubHeader " + std::to_string(i));
-    EntryInfo e;
-    e.Stored = U32(b, at + 4);
-    e.Unpacked = U32(b, at + 8);
-    e.Name.assign(reinterpret_cast<const char*>(&b[at + 13]),
-                  std::min<std::size_t>(b[at + 12], TMultiStream::MaxNameLength));
-    at += kSub;
-    if (compressed) {
-      need(at, 4);
-      if (std::memcmp(&b[at], "LZRW", 4) != 0) throw Exception("LZRW1KH : Wrong format");
-      at += 4;
-      for (;;) {
-        need(at, 4);
-        const auto n = static_cast<std::int32_t>(U32(b, at));
-        at += 4;
-        if (n <= 0) break;
-        at += static_cast<std::size_t>(n);
-      }
-      at += 4;  // CRC
-    } else {
-      at += static_cast<std::size_t>(e.Stored);
-    }
-    need(at, 0);
-    e.End = static_cast<std::int64_t>(at);
-    entries.push_back(e);
-  }
-  return entries;
-}
-
-std::vector<unsigned char> ReadFile(const std::string& name) {
-  TFileStream f(name, TFileMode::fmOpenReadShareDenyWrite);
-  std::vector<unsigned char> b(static_cast<std::size_t>(f.Size()));
-  f.ReadBuffer(b.data(), static_cast<std::int32_t>(b.size()));
-  return b;
-}
-
 int List(const std::string& pack) {
-  bool compressed = false;
-  std::int64_t total = 0;
-  const auto entries = WalkHeaders(ReadFile(pack), compressed, total);
+  TFileStream f(pack, TFileMode::fmOpenReadShareDenyWrite);
+  const TPackInfo info = WalkPack(f);
   std::printf("%-50s %10s %10s\n", "name", "size", "stored");
-  for (const auto& e : entries)
-    std::printf("%-50s %10lld %10lld\n", e.Name.c_str(),
-                static_cast<long long>(compressed ? e.Unpacked : e.Stored), static_cast<long long>(e.Stored));
-  std::printf("%zu entries, %lld bytes, %s\n", entries.size(), static_cast<long long>(total),
-              compressed ? "compressed" : "raw");
+  for (const auto& e : info.Entries)
+    std::printf("%-50s %10lld %10lld\n", Printable(e.Name).c_str(),
+                static_cast<long long>(info.Compressed ? e.Unpacked : e.Stored),
+                static_cast<long long>(e.Stored));
+  std::printf("%zu entries, %lld bytes, %s\n", info.Entries.size(), static_cast<long long>(info.Total),
+              info.Compressed ? "compressed" : "raw");
   return 0;
 }
 
+// One pass over the pack: every entry decoded with its CRC checked, nothing kept.
 int Verify(const std::string& pack) {
-  const std::vector<unsigned char> bytes = ReadFile(pack);
-  TMultiStream m;
-  m.SetCheck_CRC(true);
-  std::int64_t loaded = 0;
-  {
+  TPackInfo info;
+  try {
     Bar bar;
-    m.SetOnProgress(bar.Event());
     TFileStream f(pack, TFileMode::fmOpenReadShareDenyWrite);
-    m.LoadFromStream(f);
-    loaded = f.Position();
+    info = VerifyPack(f, bar.Event());
+  } catch (const std::exception& e) {
+    return Fail(pack + ": " + e.what());
   }
-  bool compressed = false;
-  std::int64_t total = 0, sum = 0;
-  const auto entries = WalkHeaders(bytes, compressed, total);
-  for (std::int32_t i = 0; i < m.Count(); ++i) {
-    const auto& e = entries[static_cast<std::size_t>(i)];
-    sum += m.Streams(i)->Size();
-    if (compressed && e.Unpacked != m.Streams(i)->Size())
-      return Fail(pack + ": entry " + std::to_string(i) + " (" + e.Name + ") records size " +
-                  std::to_string(e.Unpacked) + " but holds " + std::to_string(m.Streams(i)->Size()));
-  }
-  if (sum != total)
-    return Fail(pack + ": header total " + std::to_string(total) + " differs from the entries' " +
-                std::to_string(sum));
-  if (loaded != static_cast<std::int64_t>(bytes.size()))
-    return Fail(pack + ": " + std::to_string(bytes.size() - static_cast<std::size_t>(loaded)) +
-                " bytes after the last entry");
-  std::printf("%s: OK, %d entries, %lld bytes\n", pack.c_str(), m.Count(), static_cast<long long>(sum));
+  std::int64_t sum = 0;
+  for (const auto& e : info.Entries) sum += info.Compressed ? e.Unpacked : e.Stored;
+  std::printf("%s: OK, %zu entries, %lld bytes\n", Printable(pack).c_str(), info.Entries.size(),
+              static_cast<long long>(sum));
   return 0;
 }
 
@@ -189,7 +110,7 @@ int main(int argc, char** argv) {
                            : (cmd == "list" || cmd == "verify")  ? 2
                                                                  : 0;
   if (want == 0) {
-    std::fprintf(stderr, "quellix-pack: unknown command \"%s\"\n\n", cmd.c_str());
+    std::fprintf(stderr, "quellix-pack: unknown command \"%s\"\n\n", Printable(cmd).c_str());
     return usage();
   }
   if (args.size() != want) {
@@ -214,7 +135,7 @@ int main(int argc, char** argv) {
     std::string text;
     for (const auto& m : messages) text += (text.empty() ? "" : "; ") + m;
     if (!ok) return Fail(text + (creator.LastError().empty() ? "" : " (" + creator.LastError() + ")"));
-    if (!text.empty()) std::printf("%s\n", text.c_str());
+    if (!text.empty()) std::printf("%s\n", Printable(text).c_str());
     return 0;
   } catch (const std::exception& e) {
     return Fail(args[1] + ": " + e.what());
