@@ -22,21 +22,24 @@ using namespace quellix;
 
 namespace {
 
-std::string Box() {
-  static const std::string box = [] {
-    char templ[] = "/tmp/quellix-fuzz-unpack-XXXXXX";
-    if (!::mkdtemp(templ)) std::abort();
-    return std::string(templ);
-  }();
-  return box;
-}
-
 int RemoveOne(const char* Path, const struct stat*, int, FTW*) {
   ::remove(Path);
   return 0;
 }
 
 void RemoveTree(const std::string& path) { ::nftw(path.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS); }
+
+// The sandbox of this process: sandbox-XXXXXX in the working folder
+// (scripts/fuzz removes it after the run).
+const std::string& Box() {
+  static const std::string box = [] {
+    char templ[] = "sandbox-XXXXXX";
+    char cwd[4096];
+    if (!::mkdtemp(templ) || !::getcwd(cwd, sizeof cwd)) std::abort();
+    return std::string(cwd) + "/" + templ;
+  }();
+  return box;
+}
 
 // Sandbox: box/canary (a file), box/outside (an empty folder), box/target
 // with a link to each of them inside.
