@@ -268,6 +268,56 @@ TEST_F(Unpack, FilesBeyondTwoGiBAreRefusedUpFront) {
   EXPECT_FALSE(fs::exists(pack));
 }
 
+// Counts what it is given and keeps nothing.
+class TCountingSink : public TStream {
+ public:
+  std::int32_t Read(void*, std::int32_t) override { return 0; }
+  std::int32_t Write(const void*, std::int32_t Count) override {
+    Written += Count;
+    return Count;
+  }
+  std::int32_t Seek(std::int32_t, std::uint16_t) override { return 0; }
+  std::int64_t Written = 0;
+};
+
+// A stream of 2.75 MB that decodes to 2 GiB: refused when its output would
+// pass 2 GiB - 1 bytes, not cut or wrapped; and an entry that records such a
+// size is refused before anything of it is written.
+TEST_F(Unpack, OutputBeyondTwoGiBIsRefused) {
+  TLZRW1KH lz;
+  std::vector<std::uint8_t> zeros(32768), block(TLZRW1KH::BufferSize);
+  const std::uint16_t n = lz.CompressBlock(zeros.data(), block.data(), 32768);
+  Bytes stream = {'L', 'Z', 'R', 'W'};
+  for (int i = 0; i < 65536; ++i) {
+    Append32(stream, n);
+    stream.insert(stream.end(), block.begin(), block.begin() + n);
+  }
+  Append32(stream, 0);
+  Append32(stream, 0);
+  TFastMemoryStream in;
+  Put(in, stream);
+  TCountingSink sink;
+  try {
+    lz.DecompressStream(&in, &sink);
+    ADD_FAILURE() << "accepted";
+  } catch (const ELzrw1KHCompressor& e) {
+    EXPECT_STREQ(e.what(), "LZRW1KH : Stream larger than 2 GiB - 1 bytes");
+  }
+  EXPECT_EQ(sink.Written, (std::int64_t{1} << 31) - 32768);
+
+  Bytes pack = PackBytes({{"big.bin", Of("x")}});
+  PutLE32(&pack[84 + 8], 0x80000000u);
+  TFastMemoryStream s;
+  Put(s, pack);
+  try {
+    UnpackStream(root.string(), s);
+    ADD_FAILURE() << "accepted";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Entry \"big.bin\" refused: larger than 2 GiB - 1 bytes");
+  }
+  EXPECT_TRUE(fs::is_empty(root));
+}
+
 // A pack of 1.4 MB that expands to 1.08 GB unpacks and verifies under an
 // address-space limit of a few hundred MB above what the process already maps.
 TEST_F(Unpack, SmallPackExpandingBeyondOneGiBUnderAMemoryLimit) {
