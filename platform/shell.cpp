@@ -77,7 +77,9 @@ std::string CacheFolder(std::string* Why) {
   const int fd = ::open(mine.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat st {};
   std::string why;
-  if (fd < 0)
+  if (fd < 0 && ::lstat(mine.c_str(), &st) == 0)
+    why = S_ISLNK(st.st_mode) ? "it is a link" : "it is not a folder";
+  else if (fd < 0)
     why = std::strerror(errno);
   else if (::fstat(fd, &st) != 0)
     why = std::strerror(errno);

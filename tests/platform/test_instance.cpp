@@ -212,7 +212,7 @@ TEST_F(InstanceRace, NoLockAtAllIsSaidAndTheCopyRuns) {
   const bool running = !copies[0].Ended;
   EndAll(copies);
   EXPECT_TRUE(running);
-  EXPECT_NE(Slurp(copies[0].Err).find("unguarded: " + base + "/cache/quellix"), std::string::npos)
+  EXPECT_NE(Slurp(copies[0].Err).find("unguarded: " + base + "/cache/quellix: it is a link"), std::string::npos)
       << Slurp(copies[0].Err);
   EXPECT_EQ(Slurp(copies[0].Out), "first\n");
 }
