@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "app/uabout.h"
 #include "app/udate.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
@@ -451,7 +452,7 @@ void TFMain::HowToUseHelp1Click() {}
 void TFMain::BiorythmUnderstanging1Click() {}
 void TFMain::Displaytipoftheday1Click() {}
 void TFMain::VisitHomepage1Click() {}
-void TFMain::About1Click() {}
+void TFMain::About1Click() { ShowAbout(this); }
 // Maintenance: rebuilds the packs of the working folder from the folders
 // there, each with its own message, then starts the folder's batch file.
 void TFMain::CreateHelp1Click() {
