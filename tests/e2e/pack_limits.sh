@@ -27,4 +27,11 @@ if "$tool" verify huge.pwh > out.txt 2> err.txt; then fail "verify accepted a pa
 grep -q "more than 2 GiB - 1" err.txt || fail "oversize message: $(cat err.txt)"
 if "$tool" extract huge.pwh out 2> err.txt; then fail "extract accepted a pack of 4 GiB"; fi
 grep -q "more than 2 GiB - 1" err.txt || fail "oversize extract message: $(cat err.txt)"
+# A folder holding a 3 GB file (sparse) is refused before any pack is written.
+mkdir big
+truncate -s 3000000000 big/huge.bin
+if "$tool" create big.pwh big 2> err.txt; then fail "create packed a 3 GB file"; fi
+grep -q 'huge.bin" is 3000000000 bytes; a pack holds files of at most 2 GiB - 1 bytes' err.txt ||
+  fail "oversize create message: $(cat err.txt)"
+[ -e big.pwh ] && fail "create left a pack behind"
 echo "pack limits: all checks passed"
