@@ -12,7 +12,6 @@
 
 namespace quellix {
 
-
 class TRegData {
  public:
   // Create: opens the key, up to 101 attempts 100 ms apart.

@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
   // Packs whose names reach for the folders around the target, raw (names
   // and data are plain bytes to mutate) and compressed.
   ::mkdir((dir + "/unpack").c_str(), 0777);
-  const char* names[] = {"bioabout\\index.html", "..\\canary", "dirlink\\x", "filelink", "a\\..\\..\\b",
-                         "/etc/x", "C:\\x", "\\\\srv\\x", "a/./b/c.txt", "\x1b[31mred"};
+  const char* names[] = {"bioabout\\index.html", "..\\canary", "dirlink\\x", "filelink",
+                         "a\\..\\..\\b",         "/etc/x",     "C:\\x",      "\\\\srv\\x",
+                         "a/./b/c.txt",          "\x1b[31mred"};
   for (bool compressed : {false, true}) {
     TMultiStream m;
     m.SetCompressed(compressed);

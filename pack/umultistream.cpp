@@ -236,7 +236,8 @@ TMultiStreamReader::TMultiStreamReader(TStream& Source, bool CheckCRC, TProgress
   Source.ReadBuffer(m, sizeof m);
   FTotal = GetLE32(m + 12);
   const std::uint32_t flag = GetLE32(m + 4);
-  if (flag > 1 || GetLE32(m) != TMultiStream::Signature) throw EMultiStream("EMultiStream: Error in Main Header");
+  if (flag > 1 || GetLE32(m) != TMultiStream::Signature)
+    throw EMultiStream("EMultiStream: Error in Main Header");
   FCompressed = flag == 1;
   FCount = static_cast<std::int32_t>(GetLE32(m + 8));
   if (FCount < 0) throw EMultiStream("EMultiStream: Error in Main Header");

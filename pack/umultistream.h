@@ -99,8 +99,8 @@ class TMultiStreamReader {
   TMultiStreamReader& operator=(const TMultiStreamReader&) = delete;
 
   bool Compressed() const { return FCompressed; }
-  std::int32_t Count() const { return FCount; }    // entries announced
-  std::int64_t Total() const { return FTotal; }    // the header's total size
+  std::int32_t Count() const { return FCount; }  // entries announced
+  std::int64_t Total() const { return FTotal; }  // the header's total size
   // Steps over what is left of the current entry and reads the next
   // sub-header; false after the last entry.
   bool Next();

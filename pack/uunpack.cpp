@@ -84,7 +84,8 @@ std::pair<std::unique_ptr<Fd>, std::string> CreateEntryFile(int Root, const std:
   }
   const std::string& file = segments.back();
   // A link at the file's own place is replaced by the file.
-  if (::unlinkat(dir->h, file.c_str(), 0) != 0 && errno != ENOENT) SystemError("Cannot replace " + Quoted(Name));
+  if (::unlinkat(dir->h, file.c_str(), 0) != 0 && errno != ENOENT)
+    SystemError("Cannot replace " + Quoted(Name));
   return {std::move(dir), file};
 }
 

@@ -256,7 +256,8 @@ void RemoveLeftovers(const std::string& target) {
     const std::string_view name = e->d_name;
     if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
     const std::string_view tail = name.substr(prefix.size());
-    if (!std::all_of(tail.begin(), tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+    if (!std::all_of(tail.begin(), tail.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
       continue;
     struct stat st {};
     if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
@@ -282,8 +283,8 @@ std::string WriteTarget(const std::string& file) {
     path = next;
   }
   struct stat st {};
-  if (path != file && (::lstat(path.c_str(), &st) == 0 ? !S_ISLNK(st.st_mode)
-                                                      : ::stat(FolderOfFile(path).c_str(), &st) == 0))
+  if (path != file &&
+      (::lstat(path.c_str(), &st) == 0 ? !S_ISLNK(st.st_mode) : ::stat(FolderOfFile(path).c_str(), &st) == 0))
     return path;
   return file;
 }

@@ -8,8 +8,8 @@
 // lock file beside it, re-reading the file under the lock so two writers never
 // lose each other's values; temporaries left by a writer that was killed are
 // removed by the next write. A settings file that is a link is written
-// through: its target is replaced beside itself and the link stays. A file that cannot be parsed yields what it could
-// read; before the next write its bytes are kept aside as "<file>.bad".
+// through: its target is replaced beside itself and the link stays. A file that cannot be parsed yields what
+// it could read; before the next write its bytes are kept aside as "<file>.bad".
 
 #include <chrono>
 #include <cstdint>

@@ -44,7 +44,8 @@ bool TSingleInstance::Acquire() {
   if (FFolder.isEmpty()) return unguarded(FProblem);
   const QByteArray path = QFile::encodeName(LockPath());
   const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return unguarded(LockPath() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+  if (fd < 0)
+    return unguarded(LockPath() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     const int error = errno;

@@ -1,8 +1,8 @@
 #pragma once
 // One running copy per user: an exclusive flock on "<name>.lock" in the user's
-// own runtime folder (one that only the user controls) decides which copy is the first (the kernel drops it when the
-// process ends). The first copy listens on a local socket beside the lock; a
-// later copy asks it there to raise its window.
+// own runtime folder (one that only the user controls) decides which copy is the first (the kernel drops it
+// when the process ends). The first copy listens on a local socket beside the lock; a later copy asks it
+// there to raise its window.
 
 #include <QObject>
 #include <QString>

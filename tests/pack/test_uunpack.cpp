@@ -2,18 +2,17 @@
 // their files, a full disk leaves no partial file, sizes the format cannot
 // hold are refused, and verify reads the pack once.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,7 +169,8 @@ TEST_F(Unpack, EntriesReachTheirFilesAndAFailedOneLeavesNothing) {
     UnpackStream((root / "ok").string(), s);
   }
   EXPECT_EQ(ReadFile(root / "ok/site/img/big.bin"), big);
-  EXPECT_EQ(FilesBelow(root / "ok"), (std::vector<std::string>{"site/a.html", "site/c.txt", "site/img/big.bin"}));
+  EXPECT_EQ(FilesBelow(root / "ok"),
+            (std::vector<std::string>{"site/a.html", "site/c.txt", "site/img/big.bin"}));
 
   // Damage in the last block of the second entry: the first stays, the
   // second is removed again, the third is never reached.
@@ -206,7 +206,8 @@ TEST_F(Unpack, VerifyReadsOnceAndFindsEveryFault) {
   const Case cases[] = {
       {"recorded size", [&](Bytes& b) { PutLE32(&b[sub0 + 8], 69999); },
        "entry 0 (a) records size 69999 but holds 70000"},
-      {"header total", [](Bytes& b) { PutLE32(&b[16], 5); }, "header total 5 differs from the entries' 70003"},
+      {"header total", [](Bytes& b) { PutLE32(&b[16], 5); },
+       "header total 5 differs from the entries' 70003"},
       {"trailing bytes", [](Bytes& b) { b.push_back('x'); }, "1 bytes after the last entry"},
       {"CRC", [](Bytes& b) { b[b.size() - 1] ^= 1; }, "LZRW1KH : CRC Error!"},
       {"cut short", [](Bytes& b) { b.resize(b.size() - 6); }, "Stream read error"},
@@ -255,7 +256,8 @@ TEST_F(Unpack, FilesBeyondTwoGiBAreRefusedUpFront) {
     TFileStream f(huge.string(), TFileMode::fmOpenReadShareDenyWrite);
     ADD_FAILURE() << "opened";
   } catch (const EFOpenError& e) {
-    EXPECT_NE(std::string(e.what()).find("4294968194 bytes, more than 2 GiB - 1"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("4294968194 bytes, more than 2 GiB - 1"), std::string::npos)
+        << e.what();
   }
   std::vector<std::string> messages;
   const TMessageHandler previous = SetMessageHandler([&](const std::string& t) { messages.push_back(t); });
@@ -348,7 +350,8 @@ TEST_F(Unpack, FullDiskStopsAndRemovesThePartialFile) {
   const TMessageHandler previous = SetMessageHandler([&](const std::string& t) { messages.push_back(t); });
   TWWWPackCreator c;
   TFastMemoryStream s;
-  Put(s, PackBytes({{"x\\first.txt", Of("first")}, {"x\\big.bin", Random(1 << 20, 3)}, {"x\\late.txt", Of("l")}}));
+  Put(s, PackBytes(
+             {{"x\\first.txt", Of("first")}, {"x\\big.bin", Random(1 << 20, 3)}, {"x\\late.txt", Of("l")}}));
   const bool ok = c.ExtractStream(small.string(), s);
   SetMessageHandler(previous);
   const std::vector<std::string> left = FilesBelow(small);

@@ -2,12 +2,11 @@
 // is planted where the lock could live, copies started at the same moment
 // leave exactly one running, and a copy that cannot take any lock says so.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -118,46 +117,56 @@ TEST_F(InstanceRace, TwentyCopiesAtOnceLeaveOneWhateverIsPlanted) {
     ::chmod(p.c_str(), 0777);
   };
   const State states[] = {
-      {"private runtime folder", [&] {
+      {"private runtime folder",
+       [&] {
          fs::create_directories(base + "/rt");
          ::chmod((base + "/rt").c_str(), 0700);
          return base + "/rt";
        }},
-      {"no runtime folder, a link planted in the temporary folder", [&] {
+      {"no runtime folder, a link planted in the temporary folder",
+       [&] {
          openFolder(base + "/open");
          fs::create_directory_symlink(base + "/open", fixed);
          return std::string();
        }},
-      {"no runtime folder, a world-writable folder planted", [&] {
+      {"no runtime folder, a world-writable folder planted",
+       [&] {
          openFolder(fixed);
          return std::string();
        }},
-      {"no runtime folder, another user's folder planted", [&] {
+      {"no runtime folder, another user's folder planted",
+       [&] {
          fs::create_directories(fixed);
          ::chmod(fixed.c_str(), 0700);
          ::chown(fixed.c_str(), 65534, 65534);
          return std::string();
-       }, true},
-      {"no runtime folder, a plain file planted", [&] {
+       },
+       true},
+      {"no runtime folder, a plain file planted",
+       [&] {
          std::ofstream(fixed) << "x";
          return std::string();
        }},
-      {"world-writable runtime folder", [&] {
+      {"world-writable runtime folder",
+       [&] {
          openFolder(base + "/rt");
          return base + "/rt";
        }},
-      {"runtime folder given as a link", [&] {
+      {"runtime folder given as a link",
+       [&] {
          fs::create_directories(base + "/rt");
          ::chmod((base + "/rt").c_str(), 0700);
          fs::create_directory_symlink(base + "/rt", base + "/rtlink");
          return base + "/rtlink";
        }},
-      {"another user's runtime folder", [&] {
+      {"another user's runtime folder",
+       [&] {
          fs::create_directories(base + "/rt");
          ::chmod((base + "/rt").c_str(), 0700);
          ::chown((base + "/rt").c_str(), 65534, 65534);
          return base + "/rt";
-       }, true},
+       },
+       true},
   };
   constexpr int kRounds = 2, kCopies = 20;
   int rounds = 0;
@@ -196,7 +205,8 @@ TEST_F(InstanceRace, TwentyCopiesAtOnceLeaveOneWhateverIsPlanted) {
     }
     // Every copy found the same place: the private runtime folder, or else
     // the user's own cache folder, never the planted one.
-    const std::string lock = &s == &states[0] ? runtime + "/QUELLIX.lock" : base + "/cache/quellix/QUELLIX.lock";
+    const std::string lock =
+        &s == &states[0] ? runtime + "/QUELLIX.lock" : base + "/cache/quellix/QUELLIX.lock";
     EXPECT_TRUE(fs::exists(lock)) << lock;
   }
   std::printf("instance rounds: %d of %d copies each\n", rounds, kCopies);
@@ -212,7 +222,8 @@ TEST_F(InstanceRace, NoLockAtAllIsSaidAndTheCopyRuns) {
   const bool running = !copies[0].Ended;
   EndAll(copies);
   EXPECT_TRUE(running);
-  EXPECT_NE(Slurp(copies[0].Err).find("unguarded: " + base + "/cache/quellix: it is a link"), std::string::npos)
+  EXPECT_NE(Slurp(copies[0].Err).find("unguarded: " + base + "/cache/quellix: it is a link"),
+            std::string::npos)
       << Slurp(copies[0].Err);
   EXPECT_EQ(Slurp(copies[0].Out), "first\n");
 }

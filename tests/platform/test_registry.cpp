@@ -1,20 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
-#include <thread>
-#include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/registry.h"
 #include "tests/support/scratch.h"
@@ -288,8 +287,8 @@ TEST_F(RegistryTest, KilledWritersLeaveOldOrNewValuesAndNoTemporary) {
   }
   EXPECT_EQ(torn, 0);
   EXPECT_GE(lastGen, 0);
-  std::printf("kills: %d, temporaries left by a kill (removed by the next write): %d, torn files: %d\n", trials,
-              leftovers, torn);
+  std::printf("kills: %d, temporaries left by a kill (removed by the next write): %d, torn files: %d\n",
+              trials, leftovers, torn);
 }
 
 TEST_F(RegistryTest, LeftoverTemporariesGoWithTheNextWriteOthersStay) {
@@ -309,7 +308,8 @@ TEST_F(RegistryTest, LinkedSettingsFileIsWrittenThrough) {
   const std::string repo = dir + "/dotfiles";
   fs::create_directories(repo);
   fs::create_directories(dir + "/sub");
-  std::ofstream(repo + "/Quellix.reg") << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n\"A\"=dword:00000001\n";
+  std::ofstream(repo + "/Quellix.reg")
+      << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n\"A\"=dword:00000001\n";
   fs::create_symlink("../dotfiles/Quellix.reg", file);  // relative, as such links usually are
   std::ofstream(repo + "/Quellix.reg.Zz9Zz9") << "left by a crash";
   {
@@ -355,13 +355,16 @@ TEST_F(RegistryTest, PlantedLockIsReplaced) {
   };
   const Case cases[] = {
       {"dangling link", [&] { return ::symlink((dir + "/gone").c_str(), lock.c_str()) == 0; }},
-      {"link to a file", [&] {
+      {"link to a file",
+       [&] {
          std::ofstream(dir + "/victim") << "keep";
          return ::symlink((dir + "/victim").c_str(), lock.c_str()) == 0;
        }},
-      {"another user's file", [&] {
+      {"another user's file",
+       [&] {
          std::ofstream(lock) << "";
-         return ::geteuid() == 0 && ::chown(lock.c_str(), 65534, 65534) == 0 && ::chmod(lock.c_str(), 0644) == 0;
+         return ::geteuid() == 0 && ::chown(lock.c_str(), 65534, 65534) == 0 &&
+                ::chmod(lock.c_str(), 0644) == 0;
        }},
   };
   for (const Case& c : cases) {

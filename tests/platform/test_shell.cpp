@@ -15,11 +15,15 @@ TEST(Printable, EscapesControlsAndStrayBytesOnly) {
       {std::string("nu\0l", 4), "nu\\x00l"},
       {"tab\tline\r\n\x7f", "tab\\x09line\\x0d\\x0a\\x7f"},
       {"J\xc3\xbcrgen \xe2\x82\xac \xf0\x9f\x8e\x82", "J\xc3\xbcrgen \xe2\x82\xac \xf0\x9f\x8e\x82"},
-      {"csi\xc2\x9b" "2J", "csi\\xc2\\x9b2J"},        // C1 control written as UTF-8
-      {"raw\x9b" "2J", "raw\\x9b2J"},                 // C1 control as a lone byte
-      {"cut\xe2\x82", "cut\\xe2\\x82"},               // a character cut short
-      {"over\xc0\xaf", "over\\xc0\\xaf"},             // overlong "/"
-      {"sur\xed\xa0\x80", "sur\\xed\\xa0\\x80"},      // a surrogate
+      {"csi\xc2\x9b"
+       "2J",
+       "csi\\xc2\\x9b2J"},  // C1 control written as UTF-8
+      {"raw\x9b"
+       "2J",
+       "raw\\x9b2J"},                             // C1 control as a lone byte
+      {"cut\xe2\x82", "cut\\xe2\\x82"},           // a character cut short
+      {"over\xc0\xaf", "over\\xc0\\xaf"},         // overlong "/"
+      {"sur\xed\xa0\x80", "sur\\xed\\xa0\\x80"},  // a surrogate
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(quellix::Printable(in), out);
 }
