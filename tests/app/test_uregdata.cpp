@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "app/uregdata.h"
 #include "tests/support/config_home.h"
@@ -19,6 +20,30 @@ using namespace quellix;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Makes Folder read-only with what it holds: for root, whom permissions do
+// not bind, a private read-only file system in its place (seen by this test
+// process only); for anyone else mode 0500. False when that cannot be done.
+bool MakeReadOnly(const std::string& Folder) {
+  if (::geteuid() != 0) {
+    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
+    return true;
+  }
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& e : fs::directory_iterator(Folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    files.emplace_back(e.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+    return false;
+  for (const auto& [name, bytes] : files) std::ofstream(Folder + "/" + name, std::ios::binary) << bytes;
+  return ::mount(nullptr, Folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+void Unmount(const std::string& Folder) {
+  if (::geteuid() == 0) ::umount2(Folder.c_str(), MNT_DETACH);
+}
 
 // A fresh settings folder for every test.
 class RegDataTest : public ::testing::Test {
@@ -122,17 +147,11 @@ TEST_F(RegDataTest, BusyStoreIsTriedAgainUntilItIsFree) {
 TEST_F(RegDataTest, ReadOnlyStoreFailsAtOnce) {
   const std::string folder = dir + "/Brelvo";
   fs::create_directories(folder);
-  if (::geteuid() == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
-      GTEST_SKIP() << "cannot mount a read-only file system here";
-  } else {
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  }
+  if (!MakeReadOnly(folder)) GTEST_SKIP() << "cannot mount a read-only file system here";
   const auto start = std::chrono::steady_clock::now();
   TRegData reg;
   const auto took = std::chrono::steady_clock::now() - start;
-  if (::geteuid() == 0) ::umount2(folder.c_str(), MNT_DETACH);
+  Unmount(folder);
   EXPECT_FALSE(reg.HasRegistry());
   EXPECT_LT(took, std::chrono::milliseconds(500));
 }
@@ -161,13 +180,13 @@ TEST_F(RegDataTest, UpdateWritesEverythingAtOnce) {
 }
 
 TEST_F(RegDataTest, ReadOnlyFolderKeepsReadingWhatIsStored) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   Put("\"Period\"=dword:0000002d\n");
-  fs::permissions(dir + "/Brelvo", fs::perms::owner_read | fs::perms::owner_exec);
+  if (!MakeReadOnly(dir + "/Brelvo")) GTEST_SKIP() << "cannot mount a read-only file system here";
   TRegData reg(2, std::chrono::milliseconds(1));
   EXPECT_EQ(reg.GetInt("Period"), 45);
   reg.SetInt("Period", 50);  // dropped silently
   EXPECT_EQ(reg.GetInt("Period"), 45);
+  Unmount(dir + "/Brelvo");
 }
 
 }  // namespace
