@@ -386,6 +386,7 @@ void TFMain::closeEvent(QCloseEvent* Event) {
 void TFMain::FormClose() {
   // (Help windows are closed here once the program has them.)
   const QDate born = DateBorn->date();
+  Settings->BeginUpdate();  // one atomic write of every value below
   Settings->SetInt("LBorn", DayNumber(born.year(), born.month(), born.day()));
   Settings->SetStr("LZName", PersonName);
   // A maximised window keeps its normal place and size, and says it is maximised.
@@ -398,6 +399,7 @@ void TFMain::FormClose() {
   Settings->SetInt("Period", UpDownPeriod->Position());
   for (std::int32_t k = 0; k < CycleCount; ++k)
     Settings->SetInt("B" + std::to_string(k), Chart->Lines[k]->Visible() ? 1 : 2);
+  Settings->EndUpdate();
   DumpState();
 }
 

@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
     QMessageBox::information(nullptr, "Quellix", "You already have Quellix running!");
     return 0;
   }
+  if (!instance.Problem().isEmpty())
+    QMessageBox::warning(nullptr, "Quellix",
+                         "Quellix cannot make sure that only one copy runs: " + instance.Problem() +
+                             "\nIt runs all the same.");
 
   // Answer later copies from now on; the window is found by its title.
   QObject::connect(&instance, &TSingleInstance::RaiseRequested,

@@ -228,4 +228,102 @@ void TMultiStream::SaveStreamToFile(std::int32_t Index, const std::string& FileN
   s->SetPosition(pos);
 }
 
+TMultiStreamReader::TMultiStreamReader(TStream& Source, bool CheckCRC, TProgressEvent OnProgress)
+    : FSource(Source), FOnProgress(std::move(OnProgress)) {
+  const std::int32_t at = Source.Position();
+  if (at >= 0) FEnd = Source.Size();
+  char magic[4];
+  Source.ReadBuffer(magic, 4);
+  if (std::memcmp(magic, "WMST", 4) != 0) throw EMultiStream("EMultiStream: This is not MultiStream File");
+  std::uint8_t m[TMultiStream::MainHeaderSize];
+  Source.ReadBuffer(m, sizeof m);
+  FTotal = GetLE32(m + 12);
+  const std::uint32_t flag = GetLE32(m + 4);
+  if (flag > 1 || GetLE32(m) != TMultiStream::Signature)
+    throw EMultiStream("EMultiStream: Error in Main Header");
+  FCompressed = flag == 1;
+  FCount = static_cast<std::int32_t>(GetLE32(m + 8));
+  if (FCount < 0) throw EMultiStream("EMultiStream: Error in Main Header");
+  if (FCompressed) {
+    FCompressor = std::make_unique<TLZRW1KH>();
+    FCompressor->SkipCRC = !CheckCRC;
+    if (FOnProgress)
+      FCompressor->OnProgress = [this](TObject*, std::int32_t) { Step(FCompressor->LastBlockSize); };
+  }
+  if (FOnProgress) FOnProgress(nullptr, 0);
+}
+
+TMultiStreamReader::~TMultiStreamReader() = default;
+
+void TMultiStreamReader::Step(std::int64_t Bytes) {
+  FDone += Bytes;
+  if (FTotal <= 0) return;
+  const auto percent = static_cast<std::int32_t>(
+      std::nearbyint(static_cast<double>(FDone) / static_cast<double>(FTotal) * 100.0));
+  if (percent != FLastPercent) FOnProgress(nullptr, percent);
+  FLastPercent = percent;
+}
+
+bool TMultiStreamReader::Next() {
+  if (FPending) Skip();
+  if (FIndex + 1 >= FCount) return false;
+  ++FIndex;
+  FHeaderAt = FSource.Position();
+  std::uint8_t h[TMultiStream::SubHeaderSize];
+  FSource.ReadBuffer(h, sizeof h);
+  if (GetLE32(h) != TMultiStream::SubMarker)
+    throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(FIndex));
+  FStored = GetLE32(h + 4);
+  FUnpacked = GetLE32(h + 8);
+  if (!FCompressed && FStored > 0x7FFFFFFFu)
+    throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(FIndex));
+  const std::size_t len = h[12] < TMultiStream::MaxNameLength ? h[12] : TMultiStream::MaxNameLength;
+  FName.assign(reinterpret_cast<const char*>(h + 13), len);
+  FPending = true;
+  return true;
+}
+
+// Moves forward over bytes that must be there.
+void TMultiStreamReader::SkipBytes(std::int64_t Bytes) {
+  const std::int64_t at = FSource.Position();
+  if (at < 0 || (FEnd >= 0 && Bytes > FEnd - at)) throw EReadError();
+  if (FSource.Seek(static_cast<std::int32_t>(Bytes), 1) != at + Bytes) throw EReadError();
+}
+
+std::int64_t TMultiStreamReader::CopyTo(TStream& Dest) {
+  if (!FPending) return 0;
+  FPending = false;
+  if (FCompressed) {
+    FCompressor->DecompressStream(&FSource, &Dest);
+    return static_cast<std::uint32_t>(FCompressor->BytesOut);
+  }
+  const auto stored = static_cast<std::int32_t>(FStored);
+  // Refused before anything is written for data that is not there.
+  const std::int64_t at = FSource.Position();
+  if (at >= 0 && FEnd >= 0 && stored > FEnd - at) throw EReadError();
+  if (stored > 0) Dest.CopyFrom(FSource, stored);
+  if (FOnProgress) Step(stored);
+  return stored;
+}
+
+void TMultiStreamReader::Skip() {
+  if (!FPending) return;
+  FPending = false;
+  if (!FCompressed) {
+    SkipBytes(FStored);
+    return;
+  }
+  std::uint8_t b[4];
+  FSource.ReadBuffer(b, 4);
+  if (std::memcmp(b, "LZRW", 4) != 0) throw ELzrw1KHCompressor("LZRW1KH : Wrong format");
+  for (;;) {
+    FSource.ReadBuffer(b, 4);
+    const auto n = static_cast<std::int32_t>(GetLE32(b));
+    if (n <= 0) break;
+    if (n > TLZRW1KH::BufferSize) throw ELzrw1KHCompressor("LZRW1KH : Wrong format");
+    SkipBytes(n);
+  }
+  FSource.ReadBuffer(b, 4);  // CRC
+}
+
 }  // namespace quellix

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "pack/umultistream.h"
-#include "pack/uwpacker.h"
 #include "platform/byteorder.h"
+#include "pack/uunpack.h"
+#include "pack/uwpacker.h"
 #include "platform/shell.h"
 #include "platform/streams.h"
 
@@ -51,7 +52,8 @@ const char kUsage[] =
 std::string gCommand;  // the command at work, named before every failure
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "quellix-pack: %s%s%s\n", gCommand.c_str(), gCommand.empty() ? "" : " ", message.c_str());
+  std::fprintf(stderr, "quellix-pack: %s%s%s\n", Printable(gCommand).c_str(), gCommand.empty() ? "" : " ",
+               Printable(message).c_str());
   return 1;
 }
 
@@ -83,115 +85,33 @@ class Bar {
   bool FShown = false;
 };
 
-std::uint32_t U32(const std::vector<unsigned char>& b, std::size_t at) { return GetLE32(b.data() + at); }
-
-struct EntryInfo {
-  std::string Name;
-  std::int64_t Stored = 0, Unpacked = 0, End = 0;
-};
-
-// Walks the headers of a pack without decoding it: each entry's header
-// fields and where its data ends. Raises on anything that does not fit.
-std::vector<EntryInfo> WalkHeaders(const std::vector<unsigned char>& b, bool& compressed,
-                                   std::int64_t& total) {
-  auto need = [&](std::size_t at, std::size_t n) {
-    if (at + n > b.size()) throw Exception("pack ends early at offset " + std::to_string(b.size()));
-  };
-  using M = TMultiStream;
-  constexpr std::size_t kMain = M::MagicSize + M::MainHeaderSize, kSub = M::SubHeaderSize;
-  need(0, kMain);
-  if (std::memcmp(b.data(), "WMST", M::MagicSize) != 0)
-    throw Exception("EMultiStream: This is not MultiStream File");
-  // The same refusals as the loader, so that no damaged pack is listed.
-  const std::uint32_t flag = U32(b, M::MagicSize + M::MainCompressedOfs);
-  if (U32(b, M::MagicSize + M::MainSignatureOfs) != M::Signature || flag > 1)
-    throw Exception("EMultiStream: Error in Main Header");
-  compressed = flag == 1;
-  const std::uint32_t count = U32(b, M::MagicSize + M::MainCountOfs);
-  total = U32(b, M::MagicSize + M::MainTotalOfs);
-  std::vector<EntryInfo> entries;
-  std::size_t at = kMain;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    need(at, kSub);
-    if (U32(b, at + M::SubMarkerOfs) != M::SubMarker)
-      throw Exception("EMultiStream: Error in SubHeader " + std::to_string(i));
-    EntryInfo e;
-    e.Stored = U32(b, at + M::SubStoredOfs);
-    e.Unpacked = U32(b, at + M::SubUnpackedOfs);
-    e.Name.assign(reinterpret_cast<const char*>(&b[at + M::SubNameOfs]),
-                  std::min<std::size_t>(b[at + M::SubNameLengthOfs], M::MaxNameLength));
-    at += kSub;
-    if (compressed) {
-      need(at, 4);
-      if (std::memcmp(&b[at], "LZRW", 4) != 0) throw Exception("LZRW1KH : Wrong format");
-      at += 4;
-      for (;;) {
-        need(at, 4);
-        const auto n = static_cast<std::int32_t>(U32(b, at));
-        at += 4;
-        if (n <= 0) break;
-        at += static_cast<std::size_t>(n);
-      }
-      at += 4;  // CRC
-    } else {
-      at += static_cast<std::size_t>(e.Stored);
-    }
-    need(at, 0);
-    e.End = static_cast<std::int64_t>(at);
-    entries.push_back(e);
-  }
-  return entries;
-}
-
-std::vector<unsigned char> ReadFile(const std::string& name) {
-  TFileStream f(name, TFileMode::fmOpenReadShareDenyWrite);
-  std::vector<unsigned char> b(static_cast<std::size_t>(f.Size()));
-  f.ReadBuffer(b.data(), static_cast<std::int32_t>(b.size()));
-  return b;
-}
-
 int List(const std::string& pack) {
-  bool compressed = false;
-  std::int64_t total = 0;
-  const auto entries = WalkHeaders(ReadFile(pack), compressed, total);
+  TFileStream f(pack, TFileMode::fmOpenReadShareDenyWrite);
+  const TPackInfo info = WalkPack(f);
   std::printf("%-50s %10s %10s\n", "name", "size", "stored");
-  for (const auto& e : entries)
-    std::printf("%-50s %10lld %10lld\n", e.Name.c_str(),
-                static_cast<long long>(compressed ? e.Unpacked : e.Stored), static_cast<long long>(e.Stored));
-  std::printf("%zu entries, %lld bytes, %s\n", entries.size(), static_cast<long long>(total),
-              compressed ? "compressed" : "raw");
+  for (const auto& e : info.Entries)
+    std::printf("%-50s %10lld %10lld\n", Printable(e.Name).c_str(),
+                static_cast<long long>(info.Compressed ? e.Unpacked : e.Stored),
+                static_cast<long long>(e.Stored));
+  std::printf("%zu entries, %lld bytes, %s\n", info.Entries.size(), static_cast<long long>(info.Total),
+              info.Compressed ? "compressed" : "raw");
   return 0;
 }
 
+// One pass over the pack: every entry decoded with its CRC checked, nothing kept.
 int Verify(const std::string& pack) {
-  const std::vector<unsigned char> bytes = ReadFile(pack);
-  TMultiStream m;
-  m.SetCheck_CRC(true);
-  std::int64_t loaded = 0;
-  {
+  TPackInfo info;
+  try {
     Bar bar;
-    m.SetOnProgress(bar.Event());
     TFileStream f(pack, TFileMode::fmOpenReadShareDenyWrite);
-    m.LoadFromStream(f);
-    loaded = f.Position();
+    info = VerifyPack(f, bar.Event());
+  } catch (const std::exception& e) {
+    return Fail(pack + ": " + e.what());
   }
-  bool compressed = false;
-  std::int64_t total = 0, sum = 0;
-  const auto entries = WalkHeaders(bytes, compressed, total);
-  for (std::int32_t i = 0; i < m.Count(); ++i) {
-    const auto& e = entries[static_cast<std::size_t>(i)];
-    sum += m.Streams(i)->Size();
-    if (compressed && e.Unpacked != m.Streams(i)->Size())
-      return Fail(pack + ": entry " + std::to_string(i) + " (" + e.Name + ") records size " +
-                  std::to_string(e.Unpacked) + " but holds " + std::to_string(m.Streams(i)->Size()));
-  }
-  if (sum != total)
-    return Fail(pack + ": header total " + std::to_string(total) + " differs from the entries' " +
-                std::to_string(sum));
-  if (loaded != static_cast<std::int64_t>(bytes.size()))
-    return Fail(pack + ": " + std::to_string(bytes.size() - static_cast<std::size_t>(loaded)) +
-                " bytes after the last entry");
-  std::printf("%s: OK, %d entries, %lld bytes\n", pack.c_str(), m.Count(), static_cast<long long>(sum));
+  std::int64_t sum = 0;
+  for (const auto& e : info.Entries) sum += info.Compressed ? e.Unpacked : e.Stored;
+  std::printf("%s: OK, %zu entries, %lld bytes\n", Printable(pack).c_str(), info.Entries.size(),
+              static_cast<long long>(sum));
   return 0;
 }
 
@@ -297,10 +217,11 @@ int FailIn(const TPackArgs& A, const std::string& Message) { return Fail(A.Opera
 bool PackTotals(const std::string& Pack, std::uint32_t& Count, std::uint32_t& Total, std::int64_t& Size) {
   try {
     TFileStream f(Pack, TFileMode::fmOpenReadShareDenyWrite);
-    unsigned char h[20];
+    using M = TMultiStream;
+    std::uint8_t h[M::MagicSize + M::MainHeaderSize];
     f.ReadBuffer(h, sizeof h);
-    Count = GetLE32(h + 12);
-    Total = GetLE32(h + 16);
+    Count = GetLE32(h + M::MagicSize + M::MainCountOfs);
+    Total = GetLE32(h + M::MagicSize + M::MainTotalOfs);
     Size = f.Size();
     return true;
   } catch (const std::exception&) {
@@ -448,7 +369,7 @@ int main(int argc, char** argv) {
     // standard output it goes to standard error.
     const std::string summary = cmd == "create" ? "Done, saved into: " + pack + Counts(packPath)
                                                 : "Done, extracted into: " + folder + Counts(pack);
-    if (!a.Quiet) std::fprintf(tempPack.empty() ? stdout : stderr, "%s\n", summary.c_str());
+    if (!a.Quiet) std::fprintf(tempPack.empty() ? stdout : stderr, "%s\n", Printable(summary).c_str());
     if (!tempPack.empty() && !CopyToStdout(tempPack))
       return FailIn(a, std::string("cannot write to standard output: ") + std::strerror(errno));
     return 0;
