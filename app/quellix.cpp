@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   using namespace quellix;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quellix");
-  QApplication::setDesktopFileName("quellix");
+  QApplication::setDesktopFileName("org.brelvo.Quellix");
 
   TSingleInstance instance(QStringLiteral("QUELLIX"));
   if (!instance.Acquire()) {
