@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   if (const int rc = HandleInfoOptions(argc, argv); rc >= 0) return rc;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quellix");
-  QApplication::setDesktopFileName("quellix");
+  QApplication::setDesktopFileName("org.brelvo.Quellix");
 
   TSingleInstance instance(QStringLiteral("QUELLIX"));
   if (!instance.Acquire()) {
