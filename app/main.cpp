@@ -22,6 +22,7 @@
 #include "app/usaveas.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
+#include "platform/viewer.h"
 #include "plot/uspanel.h"
 
 namespace quellix {
@@ -346,6 +347,7 @@ void TFMain::DumpState() const {
   s += "Caption=" + QString::fromStdString(Chart->Caption) + "\n";
   s += "WindowStart=" + FComputed.WindowStart.toString("dd.MM.yyyy") + "\n";
   s += "Visible=" + vis + "\n";
+  s += "Viewer=" + ViewerModuleFile() + "\n";
   s += QString("Geometry=%1,%2,%3,%4\n").arg(x()).arg(y()).arg(width()).arg(height());
   s += QString("Maximized=%1\n").arg(isMaximized() ? 1 : 0);
   s += QString("MinimumSize=%1,%2\n").arg(minimumWidth()).arg(minimumHeight());
