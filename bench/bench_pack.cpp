@@ -406,24 +406,38 @@ int main(int argc, char** argv) {
   const auto mb = [&](const std::string& name) {
     return summary.speed.count(name) ? summary.speed[name] / 1e6 : 0.0;
   };
-  std::printf("\nmedians, MB/s; size = compressed / original\n");
-  std::printf("%-11s %28s %28s %24s   %s\n", "corpus", "LZRW compress (size)", "LZ4 (size)  ratio",
-              "zlib-1 (size)  ratio", "decompress LZRW / LZ4 / zlib-1, ratio to LZ4");
+  // One table each for compression and decompression; a row is left out when
+  // a filter skipped its cases. A ratio is LZRW's speed over the peer's.
+  const auto ratio = [&](const std::string& n) { return summary.ratio.count(n) ? summary.ratio[n] : 0.0; };
   bool met = true, all = true;
+  std::printf("\nmedians of the repetitions, MB/s; (size) = compressed / original\n");
+  std::printf("%-11s %-20s %-20s %-20s %-9s %-9s\n", "compress", "LZRW", "LZ4", "zlib-1", "/ LZ4",
+              "/ zlib-1");
   for (const auto& c : corpora) {
     const std::string s = "/" + c.name;
-    const double lc = mb("LZRW_Compress" + s), l4c = mb("LZ4_Compress" + s), zc = mb("Zlib1_Compress" + s);
-    const double ld = mb("LZRW_Decompress" + s), l4d = mb("LZ4_Decompress" + s),
-                 zd = mb("Zlib1_Decompress" + s);
-    if (lc <= 0 || l4c <= 0 || ld <= 0 || l4d <= 0) {
+    const double lz = mb("LZRW_Compress" + s), l4 = mb("LZ4_Compress" + s), z = mb("Zlib1_Compress" + s);
+    if (lz <= 0 || l4 <= 0 || z <= 0) {
       all = false;
       continue;
     }
-    met = met && lc / l4c >= 0.8 && ld / l4d >= 0.6;
-    std::printf(
-        "%-11s %8.1f (%.3f) %8.1f (%.3f) %5.2f x %8.1f (%.3f) %5.2f x   %7.1f / %7.1f / %6.1f  %5.2f x\n",
-        c.name.c_str(), lc, summary.ratio["LZRW_Compress" + s], l4c, summary.ratio["LZ4_Compress" + s],
-        lc / l4c, zc, summary.ratio["Zlib1_Compress" + s], lc / zc, ld, l4d, zd, ld / l4d);
+    met = met && lz / l4 >= 0.8;
+    std::printf("%-11s %8.1f (%.3f)     %8.1f (%.3f)     %8.1f (%.3f)     %5.2f x   %5.2f x\n",
+                c.name.c_str(), lz, ratio("LZRW_Compress" + s), l4, ratio("LZ4_Compress" + s), z,
+                ratio("Zlib1_Compress" + s), lz / l4, lz / z);
+  }
+  std::printf("%-11s %-20s %-20s %-20s %-9s %-9s\n", "decompress", "LZRW", "LZ4", "zlib-1", "/ LZ4",
+              "/ zlib-1");
+  for (const auto& c : corpora) {
+    const std::string s = "/" + c.name;
+    const double lz = mb("LZRW_Decompress" + s), l4 = mb("LZ4_Decompress" + s),
+                 z = mb("Zlib1_Decompress" + s);
+    if (lz <= 0 || l4 <= 0 || z <= 0) {
+      all = false;
+      continue;
+    }
+    met = met && lz / l4 >= 0.6;
+    std::printf("%-11s %8.1f             %8.1f             %8.1f             %5.2f x   %5.2f x\n",
+                c.name.c_str(), lz, l4, z, lz / l4, lz / z);
   }
   if (all)
     std::printf("goals (compress >= 0.8 x LZ4, decompress >= 0.6 x LZ4 on every corpus): %s\n",

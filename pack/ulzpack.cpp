@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -26,12 +27,27 @@ const char kWrongFormat[] = "LZRW1KH : Wrong format";
 
 [[noreturn]] void WrongFormat() { throw ELzrw1KHCompressor(kWrongFormat); }
 
+// Each byte with its bits in reverse order.
+constexpr auto kReversed = [] {
+  std::array<std::uint32_t, 256> t{};
+  for (int i = 0; i < 256; ++i)
+    for (int j = 0; j < 8; ++j)
+      if (i >> j & 1) t[i] |= 0x80u >> j;
+  return t;
+}();
+
 inline std::uint64_t Load64(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
 }
 inline void Store64(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+inline std::uint32_t Load16BE(const std::uint8_t* p) {
+  std::uint16_t v;
+  std::memcpy(&v, p, 2);
+  if constexpr (std::endian::native == std::endian::little) v = static_cast<std::uint16_t>(v >> 8 | v << 8);
+  return v;
+}
 
 void WriteInt32(TStream& s, std::uint32_t v) {
   const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
@@ -355,31 +371,48 @@ std::uint16_t TLZRW1KH::DecompressBlock(const std::uint8_t* Src, std::uint8_t* D
   std::uint8_t* d = Dst;
   std::uint8_t* const dEnd = Dst + BlockSize;
 
-  while (s < end) {
-    if (end - s < 2) WrongFormat();
-    std::uint32_t ctrl = (std::uint32_t{s[0]} << 8 | s[1]) << 16;  // next bit at bit 31
+  // Between the loops and items:
+  //   s     the next byte of the block to read
+  //   d     the next byte of output to write
+  //   bits  the control word with its bits in reverse order (the word's
+  //         first item at bit 0), the bits of decoded items cleared, and a
+  //         sentinel at bit 16; 0 when s is at a control word
+  //   next  the index in the word of the next item
+  // The lowest set bit is the next item that is not a literal (or the
+  // sentinel), so the literals before it are a row of known length. Clearing
+  // it is the only step that waits for the one before, which keeps the loop's
+  // chain short (a count of leading zeros would be in it).
+  std::uint32_t bits = 0;
+  int next = 0;
+  const auto startWord = [&]() __attribute__((always_inline)) {
+    bits = kReversed[s[0]] | kReversed[s[1]] << 8 | 0x10000u;
+    next = 0;
     s += 2;
-    int left = 16;
+  };
+
+  // Whole words while both ends are far: a word reads at most 66 bytes, a
+  // literal row copies 16 at once, and items other than runs write at most
+  // 18 bytes each (24 with the copy's overshoot), so only runs need a bound
+  // test. A run that comes near the end hands the rest of its word over.
+  constexpr std::ptrdiff_t kFastIn = 2 + 16 * 4 + 16, kFastOut = 16 * kMaxMatch + 24;
+  while (bits == 0 && end - s >= kFastIn && dEnd - d >= kFastOut) {
+    startWord();
     for (;;) {
-      // A row of literals (the leading zero bits, maybe none), then one item.
-      int k = ctrl ? __builtin_clz(ctrl) : 16;
-      if (k > left) k = left;
-      if (k > end - s) k = static_cast<int>(end - s);
-      if (k > dEnd - d) WrongFormat();
-      if (end - s >= 16 && dEnd - d >= 16)
-        std::memcpy(d, s, 16);
-      else
-        std::memcpy(d, s, static_cast<std::size_t>(k));
+      const int item = std::countr_zero(bits);
+      const int k = item - next;
+      std::memcpy(d, s, 16);
       d += k;
       s += k;
-      left -= k;
-      ctrl <<= k;
-      if (left == 0 || s >= end) break;
-
-      if (end - s < 2) WrongFormat();
-      const int offset = s[0] << 4 | s[1] >> 4;
-      if (offset >= 8 && dEnd - d >= 24) {
-        const int len = (s[1] & 0x0F) + 3;
+      if (item == 16) {
+        bits = 0;
+        break;
+      }
+      bits &= bits - 1;
+      next = item + 1;
+      const std::uint32_t code = Load16BE(s);
+      const int offset = static_cast<int>(code >> 4);
+      const int len = static_cast<int>(code & 0x0F) + 3;
+      if (offset >= 8) {
         s += 2;
         if (offset > d - Dst) WrongFormat();
         const std::uint8_t* from = d - offset;
@@ -388,22 +421,59 @@ std::uint16_t TLZRW1KH::DecompressBlock(const std::uint8_t* Src, std::uint8_t* D
         Store64(d + 16, Load64(from + 16));
         d += len;
       } else if (offset != 0) {
-        const int len = (s[1] & 0x0F) + 3;
         s += 2;
-        if (offset > d - Dst || len > dEnd - d) WrongFormat();
+        if (offset > d - Dst) WrongFormat();
         const std::uint8_t* from = d - offset;
-        for (int i = 0; i < len; ++i) d[i] = from[i];
+        for (int i = 0; i < kMaxMatch; ++i) d[i] = from[i];
         d += len;
       } else {
-        if (end - s < 4) WrongFormat();
-        const int len = (s[1] << 8 | s[2]) + kMinRun;
-        if (len > dEnd - d) WrongFormat();
-        std::memset(d, s[3], static_cast<std::size_t>(len));
-        d += len;
+        const int run = (s[1] << 8 | s[2]) + kMinRun;
+        if (run > dEnd - d) WrongFormat();
+        std::memset(d, s[3], static_cast<std::size_t>(run));
+        d += run;
         s += 4;
+        if (dEnd - d < kFastOut) break;
       }
-      ctrl <<= 1;
-      if (--left == 0 || s >= end) break;
+    }
+  }
+
+  // The rest with every bound tested.
+  for (;;) {
+    if (bits == 0) {
+      if (s >= end) break;
+      if (end - s < 2) WrongFormat();
+      startWord();
+    }
+    const int item = std::countr_zero(bits);
+    int k = item - next;
+    if (k > end - s) k = static_cast<int>(end - s);
+    if (k > dEnd - d) WrongFormat();
+    std::memcpy(d, s, static_cast<std::size_t>(k));
+    d += k;
+    s += k;
+    if (s >= end) break;  // decoding ends with the block, whatever bits remain
+    if (item == 16) {
+      bits = 0;
+      continue;
+    }
+    bits &= bits - 1;
+    next = item + 1;
+    if (end - s < 2) WrongFormat();
+    const int offset = s[0] << 4 | s[1] >> 4;
+    if (offset != 0) {
+      const int len = (s[1] & 0x0F) + 3;
+      s += 2;
+      if (offset > d - Dst || len > dEnd - d) WrongFormat();
+      const std::uint8_t* from = d - offset;
+      for (int i = 0; i < len; ++i) d[i] = from[i];
+      d += len;
+    } else {
+      if (end - s < 4) WrongFormat();
+      const int run = (s[1] << 8 | s[2]) + kMinRun;
+      if (run > dEnd - d) WrongFormat();
+      std::memset(d, s[3], static_cast<std::size_t>(run));
+      d += run;
+      s += 4;
     }
   }
   return static_cast<std::uint16_t>(d - Dst);
