@@ -416,14 +416,14 @@ int main(int argc, char** argv) {
   for (const auto& c : corpora) {
     const std::string s = "/" + c.name;
     const double lz = mb("LZRW_Compress" + s), l4 = mb("LZ4_Compress" + s), z = mb("Zlib1_Compress" + s);
-    if (lz <= 0 || l4 <= 0 || z <= 0) {
+    if (lz <= 0 || l4 <= 0) {
       all = false;
       continue;
     }
     met = met && lz / l4 >= 0.8;
     std::printf("%-11s %8.1f (%.3f)     %8.1f (%.3f)     %8.1f (%.3f)     %5.2f x   %5.2f x\n",
                 c.name.c_str(), lz, ratio("LZRW_Compress" + s), l4, ratio("LZ4_Compress" + s), z,
-                ratio("Zlib1_Compress" + s), lz / l4, lz / z);
+                ratio("Zlib1_Compress" + s), lz / l4, z > 0 ? lz / z : 0.0);
   }
   std::printf("%-11s %-20s %-20s %-20s %-9s %-9s\n", "decompress", "LZRW", "LZ4", "zlib-1", "/ LZ4",
               "/ zlib-1");
@@ -431,13 +431,13 @@ int main(int argc, char** argv) {
     const std::string s = "/" + c.name;
     const double lz = mb("LZRW_Decompress" + s), l4 = mb("LZ4_Decompress" + s),
                  z = mb("Zlib1_Decompress" + s);
-    if (lz <= 0 || l4 <= 0 || z <= 0) {
+    if (lz <= 0 || l4 <= 0) {
       all = false;
       continue;
     }
     met = met && lz / l4 >= 0.6;
     std::printf("%-11s %8.1f             %8.1f             %8.1f             %5.2f x   %5.2f x\n",
-                c.name.c_str(), lz, l4, z, lz / l4, lz / z);
+                c.name.c_str(), lz, l4, z, lz / l4, z > 0 ? lz / z : 0.0);
   }
   if (all)
     std::printf("goals (compress >= 0.8 x LZ4, decompress >= 0.6 x LZ4 on every corpus): %s\n",
