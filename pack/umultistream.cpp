@@ -226,3 +226,70 @@ void TMultiStream::SaveStreamToFile(std::int32_t Index, const std::string& FileN
 }
 
 }  // namespace quellix
+
+namespace quellix {
+
+TMultiStreamWriter::TMultiStreamWriter(TStream& Dest, std::int64_t Total, TProgressEvent OnProgress)
+    : FDest(Dest), FOnProgress(std::move(OnProgress)), FTotal(Total) {
+  if (FOnProgress) FOnProgress(this, 0);
+  WriteMainHeader(FDest, true, 0, 0);
+}
+
+std::int32_t TMultiStreamWriter::PackEntry(TStream& Source, TFastMemoryStream& Packed,
+                                           std::int64_t& Unpacked) {
+  TLZRW1KH lz;
+  lz.SkipCRC = false;
+  lz.CompressStream(&Source, &Packed);
+  Unpacked = lz.BytesIn;
+  return lz.BytesOut;
+}
+
+// The steps a save reports for an entry: one per block of 32768 bytes.
+void TMultiStreamWriter::Step(std::int64_t Unpacked) {
+  if (!FOnProgress) return;
+  for (std::int64_t left = Unpacked; left > 0; left -= TLZRW1KH::BlockSize) {
+    FDone += std::min<std::int64_t>(left, TLZRW1KH::BlockSize);
+    const std::int32_t percent =
+        FTotal > 0 ? static_cast<std::int32_t>(
+                         std::nearbyint(static_cast<double>(FDone) / static_cast<double>(FTotal) * 100.0))
+                   : FLastPercent;
+    if (percent != FLastPercent) FOnProgress(this, percent);
+    FLastPercent = percent;
+  }
+}
+
+void TMultiStreamWriter::AddPacked(const std::string& Name, TFastMemoryStream& Packed, std::int32_t Stored,
+                                   std::int64_t Unpacked) {
+  std::uint8_t h[TMultiStream::SubHeaderSize];
+  MakeSubHeader(h, Stored, Unpacked, Name);
+  FDest.WriteBuffer(h, sizeof h);
+  FDest.WriteBuffer(Packed.Memory(), Packed.Size());
+  ++FCount;
+  FUnpacked += Unpacked;
+  Step(Unpacked);
+}
+
+void TMultiStreamWriter::AddStream(const std::string& Name, TStream& Source) {
+  const std::int32_t at = FDest.Position();
+  std::uint8_t h[TMultiStream::SubHeaderSize] = {};
+  FDest.WriteBuffer(h, sizeof h);
+  TLZRW1KH lz;
+  lz.SkipCRC = false;
+  lz.CompressStream(&Source, &FDest);
+  const std::int32_t end = FDest.Position();
+  const std::int64_t unpacked = lz.BytesIn;
+  MakeSubHeader(h, lz.BytesOut, unpacked, Name);
+  FDest.SetPosition(at);
+  FDest.WriteBuffer(h, sizeof h);
+  FDest.SetPosition(end);
+  ++FCount;
+  FUnpacked += unpacked;
+  Step(unpacked);
+}
+
+void TMultiStreamWriter::Finish() {
+  FDest.SetPosition(0);
+  WriteMainHeader(FDest, true, FCount, FUnpacked);
+}
+
+}  // namespace quellix

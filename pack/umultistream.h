@@ -87,3 +87,36 @@ class TMultiStream : public TComponent {
 };
 
 }  // namespace quellix
+
+namespace quellix {
+
+// Writes a compressed "WMST" container entry by entry, so that only the
+// entries in hand need to be in memory. The bytes and the progress reports
+// are those of TMultiStream::SaveToStream with Check_CRC set for the same
+// entries; Total is the sum of their sizes expected, for the percentages.
+class TMultiStreamWriter : public TObject {
+ public:
+  TMultiStreamWriter(TStream& Dest, std::int64_t Total, TProgressEvent OnProgress);
+
+  // Compresses Source (from its position to its end) into Packed as the
+  // entry's "LZRW" stream; returns the stored size the entry's header names
+  // and sets Unpacked to the bytes taken. Needs no writer, so it may run on
+  // any thread.
+  static std::int32_t PackEntry(TStream& Source, TFastMemoryStream& Packed, std::int64_t& Unpacked);
+  // Appends an entry made by PackEntry from Unpacked bytes.
+  void AddPacked(const std::string& Name, TFastMemoryStream& Packed, std::int32_t Stored,
+                 std::int64_t Unpacked);
+  // Appends an entry compressed from Source straight into the container.
+  void AddStream(const std::string& Name, TStream& Source);
+  // Writes the final main header; Dest is left at its start, as a save leaves it.
+  void Finish();
+
+ private:
+  void Step(std::int64_t Unpacked);
+  TStream& FDest;
+  TProgressEvent FOnProgress;
+  std::int64_t FTotal, FDone = 0, FUnpacked = 0;
+  std::int32_t FCount = 0, FLastPercent = 0;
+};
+
+}  // namespace quellix

@@ -2,13 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "pack/umultistream.h"
 #include "platform/exception.h"
@@ -129,6 +135,135 @@ void WriteEntry(int Root, const std::string& Name, TStream& Data) {
   out.h = -1;
 }
 
+// Threads that compress the entries of a pack: the processors this process
+// may run on, or QUELLIX_PACK_THREADS when set (1 to 64).
+int PackThreads() {
+  if (const char* v = std::getenv("QUELLIX_PACK_THREADS")) {
+    const int n = std::atoi(v);
+    if (n >= 1 && n <= 64) return n;
+  }
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::clamp(CPU_COUNT(&set), 1, 64);
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 64);
+}
+
+// Files up to this size are compressed in memory, several at once; larger
+// ones straight into the pack, one after the other.
+constexpr std::int64_t kInMemoryEntry = 4 << 20;
+
+struct TPackJob {
+  std::string Name, Path;
+  bool InMemory = true;
+  std::unique_ptr<TFastMemoryStream> Packed;
+  std::int32_t Stored = 0;
+  std::int64_t Unpacked = 0;
+  std::exception_ptr Error;
+  bool Done = false;
+};
+
+// Writes the files (names relative to folder, as ListFiles gives them) as a
+// compressed pack. Files are read and compressed on several threads at once,
+// at most a few ahead of the one being written, and written in their order,
+// so the pack is the one a single thread makes and the memory in use stays
+// bounded whatever the number and size of the files. The pack is written
+// under a temporary name and takes its own name once complete.
+void WriteFolderPack(const std::string& PackFileName, const std::string& folder,
+                     const std::vector<std::string>& files, const TProgressEvent& OnProgress) {
+  const std::string prefix = ToPackName(folder);
+  std::vector<TPackJob> jobs(files.size());
+  std::int64_t total = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    jobs[i].Name = prefix + files[i];
+    jobs[i].Path = folder + ToLocalName(files[i]);
+    struct stat st;
+    if (::stat(jobs[i].Path.c_str(), &st) == 0) {
+      total += st.st_size;
+      jobs[i].InMemory = st.st_size <= kInMemoryEntry;
+    }
+  }
+
+  const int threads = PackThreads();
+  const std::size_t ahead = 2 * static_cast<std::size_t>(threads);  // jobs in hand beyond the one written
+  std::mutex m;
+  std::condition_variable cv;
+  std::size_t next = 0, written = 0;
+  bool stop = false;
+  const auto work = [&] {
+    for (;;) {
+      std::unique_lock lock(m);
+      cv.wait(lock, [&] { return stop || next >= jobs.size() || next < written + ahead; });
+      if (stop || next >= jobs.size()) return;
+      TPackJob& job = jobs[next++];
+      lock.unlock();
+      if (job.InMemory) {
+        try {
+          TFileStream f(job.Path, TFileMode::fmOpenReadShareDenyWrite);
+          job.Packed = std::make_unique<TFastMemoryStream>();
+          job.Packed->Grow(f.Size() + f.Size() / 1024 + 64);
+          job.Stored = TMultiStreamWriter::PackEntry(f, *job.Packed, job.Unpacked);
+        } catch (...) {
+          job.Error = std::current_exception();
+        }
+      }
+      lock.lock();
+      job.Done = true;
+      cv.notify_all();
+    }
+  };
+  std::vector<std::thread> pool;
+  // Stops and joins the threads however the writing ends.
+  struct TJoin {
+    std::vector<std::thread>& Pool;
+    std::mutex& M;
+    std::condition_variable& Cv;
+    bool& Stop;
+    ~TJoin() {
+      {
+        std::lock_guard lock(M);
+        Stop = true;
+      }
+      Cv.notify_all();
+      for (auto& t : Pool) t.join();
+    }
+  } join{pool, m, cv, stop};
+  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+
+  const std::string part = PackFileName + ".part";
+  try {
+    TFileStream out(part, TFileMode::fmCreate);
+    TMultiStreamWriter writer(out, total, OnProgress);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      TPackJob& job = jobs[i];
+      if (!job.InMemory) {
+        TFileStream f(job.Path, TFileMode::fmOpenReadShareDenyWrite);
+        writer.AddStream(job.Name, f);
+      } else {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return job.Done; });
+        lock.unlock();
+        if (job.Error) std::rethrow_exception(job.Error);
+        writer.AddPacked(job.Name, *job.Packed, job.Stored, job.Unpacked);
+        job.Packed.reset();
+      }
+      {
+        std::lock_guard lock(m);
+        written = i + 1;
+      }
+      cv.notify_all();
+    }
+    writer.Finish();
+  } catch (...) {
+    ::unlink(part.c_str());
+    throw;
+  }
+  if (::rename(part.c_str(), PackFileName.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(part.c_str());
+    errno = e;
+    SystemError("Cannot write \"" + PackFileName + "\"");
+  }
+}
+
 }  // namespace
 
 bool TWWWPackCreator::Fail(const std::string& Message, const std::string& Cause) {
@@ -169,19 +304,10 @@ void TWWWPackCreator::ListFiles(std::vector<std::string>& List, const std::strin
 
 bool TWWWPackCreator::CreatePack(const std::string& PackFileName, const std::string& Folder) {
   try {
-    TMultiStream pack;
-    pack.SetCompressed(true);
-    pack.SetOnProgress(OnProgress);
     const std::string folder = StripOneSlash(Folder);
     std::vector<std::string> files;
     ListFiles(files, folder, "\\");
-    const std::string prefix = ToPackName(folder);
-    for (const std::string& rel : files) {
-      pack.AddStream(prefix + rel);
-      TFileStream f(folder + ToLocalName(rel), TFileMode::fmOpenReadShareDenyWrite);
-      pack.Streams(pack.Count() - 1)->CopyFrom(f, 0);
-    }
-    pack.SaveToFile(PackFileName);
+    WriteFolderPack(PackFileName, folder, files, OnProgress);
   } catch (const std::exception& e) {
     return Fail(kSomeError, e.what());
   }
