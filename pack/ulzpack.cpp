@@ -256,7 +256,7 @@ constexpr std::uint32_t kEmptyEntry = 0xFFFF8000u;
       const std::uint64_t w = Load64(p);
       // A run of at least 16 equal bytes wins over any match. All eight
       // bytes are equal when a turn by one byte leaves w as it is.
-      if (w == std::rotr(w, 8) && Load64(p + 8) == w && (!Near || left >= kMinRun)) [[unlikely]] {
+      if (w == std::rotr(w, 8) && Load64(p + 8) == w && (!Near || left >= kMinRun)) {
         const int len = RunLength(p, w, left < kMaxRun ? static_cast<int>(left) : kMaxRun);
         putRun(len, static_cast<std::uint8_t>(EndianLE(w)));
         pos += len;
@@ -290,7 +290,7 @@ constexpr std::uint32_t kEmptyEntry = 0xFFFF8000u;
         }
         // The zeros after the block are none of its bytes.
         if (Near && len > left) len = static_cast<int>(left);
-        if (!Near || len >= 3) [[likely]] {
+        if (!Near || len >= 3) {
           putCopy(dist, len);
           pos += len;
           return false;
