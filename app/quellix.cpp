@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "app/main.h"
+#include "app/ufirstframe.h"
 #include "platform/formatsettings.h"
 #include "platform/qtshell.h"
 #include "platform/shell.h"
@@ -36,7 +37,10 @@ int main(int argc, char** argv) {
   // chart paints or answers the mouse.
   InstallMessageBox();
   TDPanel::OnEventError = [](const std::exception& E) { ShowMessage(E.what()); };
-  QApplication::setWindowIcon(QIcon(":/quellix.svg"));
+  DeferStandardIcons();
+  ReportFirstFrame();
+  // The icon is drawn from its SVG only once the chart is on screen.
+  AfterFirstChartFrame([] { QApplication::setWindowIcon(QIcon(":/quellix.svg")); });
   TFMain form;
   form.show();
   return QApplication::exec();
