@@ -515,6 +515,19 @@ void TLZRW1KH::CompressStream(TStream* Source, TStream* Dest) {
   ElapsedSeconds = SecondsSince(start);
 }
 
+void TLZRW1KH::CompressBlocks(const std::uint8_t* Src, std::int64_t Size, TStream* Dest) {
+  auto out = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
+  for (std::int64_t at = 0; at < Size; at += BlockSize) {
+    const auto n = static_cast<std::int32_t>(Size - at < BlockSize ? Size - at : BlockSize);
+    const std::uint16_t c = CompressBlock(Src + at, out.get(), static_cast<std::uint16_t>(n));
+    BytesIn += n;
+    BytesOut += c;
+    LastBlockSize = n;
+    WriteInt32(*Dest, c);
+    Dest->WriteBuffer(out.get(), c);
+  }
+}
+
 void TLZRW1KH::DecompressStream(TStream* Source, TStream* Dest) {
   if (!Source || !Dest) throw ELzrw1KHCompressor("LZRW1KH : Src or Dest Stream is Nil!");
   BytesIn = BytesOut = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "pack/ucrc16.h"
 #include "platform/byteorder.h"
 #include "platform/streams.h"
 
@@ -235,15 +236,6 @@ TMultiStreamWriter::TMultiStreamWriter(TStream& Dest, std::int64_t Total, TProgr
   WriteMainHeader(FDest, true, 0, 0);
 }
 
-std::int32_t TMultiStreamWriter::PackEntry(TStream& Source, TFastMemoryStream& Packed,
-                                           std::int64_t& Unpacked) {
-  TLZRW1KH lz;
-  lz.SkipCRC = false;
-  lz.CompressStream(&Source, &Packed);
-  Unpacked = lz.BytesIn;
-  return lz.BytesOut;
-}
-
 // The steps a save reports for an entry: one per block of 32768 bytes.
 void TMultiStreamWriter::Step(std::int64_t Unpacked) {
   if (!FOnProgress) return;
@@ -258,33 +250,39 @@ void TMultiStreamWriter::Step(std::int64_t Unpacked) {
   }
 }
 
-void TMultiStreamWriter::AddPacked(const std::string& Name, TFastMemoryStream& Packed, std::int32_t Stored,
-                                   std::int64_t Unpacked) {
-  std::uint8_t h[TMultiStream::SubHeaderSize];
-  MakeSubHeader(h, Stored, Unpacked, Name);
-  FDest.WriteBuffer(h, sizeof h);
-  FDest.WriteBuffer(Packed.Memory(), Packed.Size());
-  ++FCount;
-  FUnpacked += Unpacked;
-  Step(Unpacked);
-}
-
-void TMultiStreamWriter::AddStream(const std::string& Name, TStream& Source) {
-  const std::int32_t at = FDest.Position();
+void TMultiStreamWriter::BeginEntry(const std::string& Name) {
+  FName = Name;
+  FEntryAt = FDest.Position();
   std::uint8_t h[TMultiStream::SubHeaderSize] = {};
   FDest.WriteBuffer(h, sizeof h);
-  TLZRW1KH lz;
-  lz.SkipCRC = false;
-  lz.CompressStream(&Source, &FDest);
+  FDest.WriteBuffer("LZRW", 4);
+  FCrc = 0;
+  FStored = 0;
+  FEntryUnpacked = 0;
+}
+
+void TMultiStreamWriter::AddBlocks(const std::uint8_t* Data, std::int32_t Size, TFastMemoryStream& Records,
+                                   std::int32_t Stored) {
+  UpdateCRC(FCrc, Data, Size);
+  FDest.WriteBuffer(Records.Memory(), Records.Size());
+  FStored += Stored;
+  FEntryUnpacked += Size;
+  FUnpacked += Size;
+  Step(Size);
+}
+
+void TMultiStreamWriter::EndEntry() {
+  std::uint8_t tail[8];
+  PutLE32(tail, 0);
+  PutLE32(tail + 4, FCrc);
+  FDest.WriteBuffer(tail, sizeof tail);
   const std::int32_t end = FDest.Position();
-  const std::int64_t unpacked = lz.BytesIn;
-  MakeSubHeader(h, lz.BytesOut, unpacked, Name);
-  FDest.SetPosition(at);
+  std::uint8_t h[TMultiStream::SubHeaderSize];
+  MakeSubHeader(h, FStored, FEntryUnpacked, FName);
+  FDest.SetPosition(FEntryAt);
   FDest.WriteBuffer(h, sizeof h);
   FDest.SetPosition(end);
   ++FCount;
-  FUnpacked += unpacked;
-  Step(unpacked);
 }
 
 void TMultiStreamWriter::Finish() {

@@ -98,22 +98,25 @@ class TMultiStreamWriter : public TObject {
  public:
   TMultiStreamWriter(TStream& Dest, std::int64_t Total, TProgressEvent OnProgress);
 
-  // Compresses Source (from its position to its end) into Packed as the
-  // entry's "LZRW" stream; returns the stored size the entry's header names
-  // and sets Unpacked to the bytes taken. Needs no writer, so it may run on
-  // any thread.
-  static std::int32_t PackEntry(TStream& Source, TFastMemoryStream& Packed, std::int64_t& Unpacked);
-  // Appends an entry made by PackEntry from Unpacked bytes.
-  void AddPacked(const std::string& Name, TFastMemoryStream& Packed, std::int32_t Stored,
-                 std::int64_t Unpacked);
-  // Appends an entry compressed from Source straight into the container.
-  void AddStream(const std::string& Name, TStream& Source);
+  // An entry is written as BeginEntry, its data in order as AddBlocks
+  // pieces, EndEntry. A piece is Size bytes at Data (a multiple of 32768
+  // unless it is the last) and the block records TLZRW1KH::CompressBlocks made
+  // of them, which add up to Stored bytes of blocks; those may be made on any
+  // thread.
+  void BeginEntry(const std::string& Name);
+  void AddBlocks(const std::uint8_t* Data, std::int32_t Size, TFastMemoryStream& Records,
+                 std::int32_t Stored);
+  void EndEntry();
   // Writes the final main header; Dest is left at its start, as a save leaves it.
   void Finish();
 
  private:
   void Step(std::int64_t Unpacked);
   TStream& FDest;
+  std::string FName;
+  std::int32_t FEntryAt = 0, FStored = 0;
+  std::int64_t FEntryUnpacked = 0;
+  std::uint32_t FCrc = 0;
   TProgressEvent FOnProgress;
   std::int64_t FTotal, FDone = 0, FUnpacked = 0;
   std::int32_t FCount = 0, FLastPercent = 0;

@@ -106,12 +106,12 @@ TEST_F(WebPack, FolderRoundTripKeepsWindowsNames) {
 
 // Packs are written entry by entry on several threads; the file must be the
 // container's own save of the same entries, with the same progress, however
-// many threads there are. Files above 4 MiB take the streaming path.
+// many threads there are. Files above 1 MiB are cut into pieces.
 TEST_F(WebPack, PackIsTheContainersSaveWhateverTheThreads) {
   const std::vector<std::pair<std::string, Bytes>> files = {
-      {"big.bin", Mixed(5 << 20, 7)},     {"a/empty.txt", {}},  {"a/noise.jpg", Random(70000, 8)},
-      {"a/b/page.html", Mixed(33000, 9)}, {"one.txt", Of("1")}, {"z/last.txt", Mixed(32768, 10)},
-      {"z/run.dat", Bytes(100000, 0)},
+      {"big.bin", Mixed(5 << 20, 7)},    {"a/piece.bin", Mixed((1 << 20) + 1, 11)}, {"a/empty.txt", {}},
+      {"a/noise.jpg", Random(70000, 8)}, {"a/b/page.html", Mixed(33000, 9)},        {"one.txt", Of("1")},
+      {"z/last.txt", Mixed(32768, 10)},  {"z/run.dat", Bytes(100000, 0)},
   };
   for (const auto& [name, data] : files) Write(fs::path("site") / name, data);
   TWWWPackCreator c;
