@@ -159,22 +159,18 @@ void TBioLineDrawer::Draw() {
     SetMarkerColor(LineColor());
     if (FOutput) FOutput->SetPenColor(kRed);
   }
+  const bool styled = PenStyle != psSolid && FOutput;
+  if (styled) FOutput->SetPenStyle(PenStyle);
   TLine::Draw();
+  if (styled) FOutput->SetPenStyle(psSolid);
   if (!Visible() || !FOutput || !ShowZeroMarks) return;
   const TPoints& pts = Points();
   const std::int32_t n = pts.Count();
   if (n < 2) return;
   for (std::int32_t i = 0; i + 1 < n; ++i) {
-    const double y0 = pts.GetY(i);
-    const double y1 = pts.GetY(i + 1);
-    if (!((y0 >= 0 && y1 <= 0) || (y0 <= 0 && y1 >= 0))) continue;
-    TPoint p;
-    if (std::fabs(y0) < 0.05)
-      p = WorldToPixel(pts.GetX(i), y0);
-    else if (std::fabs(y1) < 0.05)
-      p = WorldToPixel(pts.GetX(i + 1), y1);
-    else
-      p = WorldToPixel((pts.GetX(i) + pts.GetX(i + 1)) / 2, 0);
+    double x = 0, y = 0;
+    if (!ZeroMark(pts.GetX(i), pts.GetY(i), pts.GetX(i + 1), pts.GetY(i + 1), x, y)) continue;
+    const TPoint p = WorldToPixel(x, y);
     DrawMarkerAt(p.X, p.Y, 5, 5);
   }
 }
@@ -227,7 +223,9 @@ void TBioLegendDrawer::Draw() {
     if (!l || !l->Visible()) continue;
     const std::int32_t yc = y + h / 2;
     out.SetPenColor(FBWColors ? kBlack : l->LineColor());
+    if (l->PenStyle != psSolid) out.SetPenStyle(l->PenStyle);
     DrawPixelLine(left + 5, yc, left + 25, yc);
+    if (l->PenStyle != psSolid) out.SetPenStyle(psSolid);
     DrawMarker(&out, left + 15, yc, l->MarkerStyle(), 2);
     out.TextOut(left + 30, y, Names[k]);
     y += h;
