@@ -50,35 +50,36 @@ long PeakResidentKB() {
   return -1;
 }
 
-// An icon that asks the style for the real one when it is first drawn.
-class TLazyStandardIcon : public QIconEngine {
+// An icon made by Make when it is first drawn or measured.
+class TLazyIcon : public QIconEngine {
  public:
-  TLazyStandardIcon(const QStyle* Style, QStyle::StandardPixmap Which, const QWidget* Widget)
-      : FStyle(Style), FWhich(Which), FWidget(Widget) {}
+  explicit TLazyIcon(std::function<QIcon()> Make) : FMake(std::move(Make)) {}
   void paint(QPainter* P, const QRect& R, QIcon::Mode M, QIcon::State S) override {
     Real().paint(P, R, Qt::AlignCenter, M, S);
   }
   QPixmap pixmap(const QSize& Size, QIcon::Mode M, QIcon::State S) override {
     return Real().pixmap(Size, M, S);
   }
+  QPixmap scaledPixmap(const QSize& Size, QIcon::Mode M, QIcon::State S, qreal Scale) override {
+    return Real().pixmap(Size, Scale, M, S);
+  }
   QSize actualSize(const QSize& Size, QIcon::Mode M, QIcon::State S) override {
     return Real().actualSize(Size, M, S);
   }
-  QIconEngine* clone() const override { return new TLazyStandardIcon(FStyle, FWhich, FWidget); }
+  QList<QSize> availableSizes(QIcon::Mode M, QIcon::State S) override { return Real().availableSizes(M, S); }
+  bool isNull() override { return Real().isNull(); }
+  QIconEngine* clone() const override { return new TLazyIcon(FMake); }
 
  private:
   const QIcon& Real() {
-    if (!FLoaded) {
-      FReal = FStyle->standardIcon(FWhich, nullptr, FWidget);
-      FLoaded = true;
+    if (FMake) {
+      FReal = FMake();
+      FMake = nullptr;
     }
     return FReal;
   }
-  const QStyle* FStyle;
-  QStyle::StandardPixmap FWhich;
-  QPointer<const QWidget> FWidget;  // the one that asked, while it lives
+  std::function<QIcon()> FMake;
   QIcon FReal;
-  bool FLoaded = false;
 };
 
 class TDeferredIconStyle : public QProxyStyle {
@@ -86,13 +87,21 @@ class TDeferredIconStyle : public QProxyStyle {
   using QProxyStyle::QProxyStyle;
   QIcon standardIcon(StandardPixmap Which, const QStyleOption* Option, const QWidget* Widget) const override {
     if (Option) return QProxyStyle::standardIcon(Which, Option, Widget);
-    return QIcon(new TLazyStandardIcon(baseStyle(), Which, Widget));
+    return QIcon(new TLazyIcon([Base = baseStyle(), Which, W = QPointer<const QWidget>(Widget)] {
+      return Base->standardIcon(Which, nullptr, W.data());
+    }));
   }
 };
 
 }  // namespace
 
 void DeferStandardIcons() { QApplication::setStyle(new TDeferredIconStyle); }
+
+QIcon LazyThemeIcon(const QString& Name, const QString& Fallback) {
+  return QIcon(new TLazyIcon([Name, Fallback] {
+    return Fallback.isEmpty() ? QIcon::fromTheme(Name) : QIcon::fromTheme(Name, QIcon::fromTheme(Fallback));
+  }));
+}
 
 void AfterFirstChartFrame(std::function<void()> Action) {
   if (!gWatcher) {

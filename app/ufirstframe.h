@@ -3,6 +3,8 @@
 // chart is on screen waits for it, and a start-up benchmark can be told when
 // it came.
 
+#include <QIcon>
+#include <QString>
 #include <functional>
 
 namespace quellix {
@@ -16,6 +18,11 @@ void AfterFirstChartFrame(std::function<void()> Action);
 // first drawn instead of when asked for: the menu bar asks for one as it is
 // built, and making it loads every image format plugin.
 void DeferStandardIcons();
+
+// The theme's icon Name (or Fallback's when the theme has no Name), looked
+// up when it is first drawn: a theme look-up reads the icon theme and loads
+// the SVG icon plugin, which a menu item's icon need not do before its menu opens.
+QIcon LazyThemeIcon(const QString& Name, const QString& Fallback = {});
 
 // With QUELLIX_FIRST_FRAME_FD=<n> in the environment, writes
 // "frame <peak resident kB>\n" to descriptor n after the first chart frame.

@@ -5,7 +5,8 @@
 # is from just before exec to the first chart frame (the button's first
 # paint for the bare window), as each process reports it on the descriptor
 # QUELLIX_FIRST_FRAME_FD names; peak memory is the process's VmHWM at that
-# moment. Runs alternate between the two; medians and ratios are printed.
+# moment. Runs alternate between the two; medians and ratios are printed. A
+# process that has the web engine mapped at its first frame is reported.
 #
 #   bench/bench_start.sh [build folder] [runs, default 10]
 set -euo pipefail
@@ -51,10 +52,13 @@ start_once() {
   local line
   if ! read -r -t 30 line <&9; then
     kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
     echo "no first frame from $1: $(tail -3 "$tmp/err")" >&2
-    exit 1
+    return 1
   fi
   local t1=$EPOCHREALTIME
+  # Nothing of the web engine may be mapped by the time the chart is shown.
+  if grep -q WebEngine "/proc/$pid/maps" 2>/dev/null; then echo "$1 has the web engine mapped at its first frame" >&2; fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   rm -rf "$run"
@@ -63,13 +67,16 @@ start_once() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
-start_once "$bare" >/dev/null  # warms the page cache for both
-start_once "$prog" >/dev/null
+# Warms the page cache for both; a window manager that has just started may
+# take a while to map the first window.
+for b in "$bare" "$prog"; do
+  for try in 1 2 3; do start_once "$b" >/dev/null && break; done
+done
 : >"$tmp/prog"
 : >"$tmp/bare"
 for ((r = 0; r < runs; r++)); do
-  start_once "$prog" >>"$tmp/prog"
-  start_once "$bare" >>"$tmp/bare"
+  start_once "$prog" >>"$tmp/prog" || exit 1
+  start_once "$bare" >>"$tmp/bare" || exit 1
 done
 pt=$(awk '{print $1}' "$tmp/prog" | median)
 bt=$(awk '{print $1}' "$tmp/bare" | median)

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ufirstframe.h"
@@ -55,4 +56,13 @@ TEST(FirstFrame, DeferredStandardIconsDrawAsTheStylesOwn) {
   EXPECT_FALSE(lazy.isNull());
   EXPECT_EQ(lazy.pixmap(16, 16).toImage(), expect);
   QApplication::setStyle(QStyleFactory::create("Fusion"));
+
+  for (const auto& [name, fallback] :
+       {std::pair<QString, QString>{"document-save-as", ""}, {"no-such-icon-anywhere", "document-print"}}) {
+    const QIcon real =
+        fallback.isEmpty() ? QIcon::fromTheme(name) : QIcon::fromTheme(name, QIcon::fromTheme(fallback));
+    const QIcon theme = LazyThemeIcon(name, fallback);
+    EXPECT_EQ(theme.isNull(), real.isNull()) << name.toStdString();
+    EXPECT_EQ(theme.pixmap(16, 16).toImage(), real.pixmap(16, 16).toImage()) << name.toStdString();
+  }
 }
