@@ -16,6 +16,7 @@
 #include "app/fmanager.h"
 #include "app/uabout.h"
 #include "app/udate.h"
+#include "app/ufirstframe.h"
 #include "app/upersons.h"
 #include "app/ureadout.h"
 #include "app/ureportview.h"
@@ -208,14 +209,14 @@ void TFMain::BuildMenu() {
   connect(JPG1, &QAction::triggered, this, [this] { SaveAs1Click("JPG"); });
   connect(SVG1, &QAction::triggered, this, [this] { SaveAs1Click("SVG"); });
   connect(PDF1, &QAction::triggered, this, [this] { SaveAs1Click("PDF"); });
-  SaveAs1->setIcon(QIcon::fromTheme("document-save-as"));
+  SaveAs1->setIcon(LazyThemeIcon("document-save-as"));
   File1->addSeparator();
   PrintPreview1 = menu(File1->addMenu("Print..."), "PrintPreview1");
   BlackWhite1 = item(PrintPreview1, "BlackWhite1", "Black && White", &TFMain::PrintPreview1Click);
   Color1 = item(PrintPreview1, "Color1", "Color", &TFMain::PrintPreview1Click);
-  PrintPreview1->setIcon(QIcon::fromTheme("document-print-preview", QIcon::fromTheme("document-print")));
+  PrintPreview1->setIcon(LazyThemeIcon("document-print-preview", "document-print"));
   Print1 = item(File1, "Print1", "Print Setup", &TFMain::Print1Click);
-  Print1->setIcon(QIcon::fromTheme("document-page-setup", QIcon::fromTheme("document-properties")));
+  Print1->setIcon(LazyThemeIcon("document-page-setup", "document-properties"));
   File1->addSeparator();
   Exit1 = item(File1, "Exit1", "E&xit", &TFMain::Exit1Click);
 

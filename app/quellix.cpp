@@ -9,6 +9,7 @@
 #include "app/main.h"
 #include "app/ucmdline.h"
 #include "app/usignals.h"
+#include "app/ufirstframe.h"
 #include "platform/formatsettings.h"
 #include "platform/qtshell.h"
 #include "platform/shell.h"
@@ -43,7 +44,10 @@ int main(int argc, char** argv) {
   // chart paints or answers the mouse.
   InstallMessageBox();
   TDPanel::OnEventError = [](const std::exception& E) { ShowMessage(E.what()); };
-  QApplication::setWindowIcon(QIcon(":/quellix.svg"));
+  DeferStandardIcons();
+  ReportFirstFrame();
+  // The icon is drawn from its SVG only once the chart is on screen.
+  AfterFirstChartFrame([] { QApplication::setWindowIcon(QIcon(":/quellix.svg")); });
   TFMain form;
   CloseOnSignals(&form);
   form.show();

@@ -1,7 +1,16 @@
-// Speed of the pack code beside LZ4 (default) and zlib level 1, all on the
-// same mixed corpus of at least 64 MiB in blocks of 32 KiB: binaries, text,
-// already compressed files from this machine, topped up with generated data.
-// Prints MB/s per case and the ratios the pack code is held to.
+// Speed of the block coder beside LZ4 (default) and zlib level 1 on three
+// corpora cut into blocks of 32 KiB:
+//   mixed       binaries, headers and docs of this machine, topped up with
+//               generated data (64 MiB)
+//   tar         a tar of text (/usr/share/doc) and shared libraries, the
+//               files sampled in name order (32 MiB)
+//   compressed  a mix in which half the bytes are already compressed files
+//               (.gz, .xz, .jpg, .png, ...), the rest text and libraries (32 MiB)
+// Every coder works block against block on the same buffers; decompression
+// decodes each block into a buffer of the block's size. Repetitions run
+// interleaved in random order (--benchmark_repetitions, default 5) and the
+// summary takes the medians. The CRC and the stream (with CRC) are timed on
+// the mixed corpus.
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 #include <zlib.h>
@@ -25,12 +34,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kCorpusSize = 64u << 20;
 constexpr int kBlock = 32768;
+using Bytes = std::vector<std::uint8_t>;
 
-// Appends files below dir (in name order) until `limit` bytes came from it.
-void TakeFiles(std::vector<std::uint8_t>& out, const std::string& dir, std::size_t limit,
-               bool (*wanted)(const fs::path&)) {
+// Regular files below dir in name order, those that `wanted` takes.
+std::vector<fs::path> FilesBelow(const std::string& dir, bool (*wanted)(const fs::path&)) {
   std::error_code ec;
   std::vector<fs::path> files;
   for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
@@ -39,18 +47,53 @@ void TakeFiles(std::vector<std::uint8_t>& out, const std::string& dir, std::size
     if (it->is_regular_file(ec) && !it->is_symlink(ec) && wanted(it->path())) files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+Bytes ReadFile(const fs::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Appends files (every `step`-th, in order) until `limit` bytes came from them.
+void TakeFiles(Bytes& out, const std::vector<fs::path>& files, std::size_t limit, std::size_t step = 1) {
   std::size_t taken = 0;
-  for (const auto& f : files) {
-    if (taken >= limit) break;
-    std::ifstream in(f, std::ios::binary);
-    std::vector<char> b((std::istreambuf_iterator<char>(in)), {});
+  for (std::size_t i = 0; i < files.size() && taken < limit; i += step) {
+    const Bytes b = ReadFile(files[i]);
     const std::size_t n = std::min(b.size(), limit - taken);
     out.insert(out.end(), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
     taken += n;
   }
 }
 
-void TopUp(std::vector<std::uint8_t>& out, std::size_t size) {
+// Appends files as tar members (ustar header, data padded to 512 bytes)
+// until `limit` bytes were added.
+void TarFiles(Bytes& out, const std::vector<fs::path>& files, std::size_t limit, std::size_t step) {
+  const std::size_t start = out.size();
+  for (std::size_t i = 0; i < files.size() && out.size() - start < limit; i += step) {
+    const Bytes b = ReadFile(files[i]);
+    std::uint8_t h[512] = {};
+    const std::string name = files[i].relative_path().string().substr(0, 99);
+    std::memcpy(h, name.data(), name.size());
+    std::snprintf(reinterpret_cast<char*>(h + 100), 8, "%07o", 0644);
+    std::snprintf(reinterpret_cast<char*>(h + 108), 8, "%07o", 0);
+    std::snprintf(reinterpret_cast<char*>(h + 116), 8, "%07o", 0);
+    std::snprintf(reinterpret_cast<char*>(h + 124), 12, "%011llo", static_cast<unsigned long long>(b.size()));
+    std::snprintf(reinterpret_cast<char*>(h + 136), 12, "%011o", 0);
+    h[156] = '0';
+    std::memcpy(h + 257, "ustar\00000", 8);
+    std::memset(h + 148, ' ', 8);
+    unsigned sum = 0;
+    for (const std::uint8_t c : h) sum += c;
+    std::snprintf(reinterpret_cast<char*>(h + 148), 8, "%06o", sum);
+    out.insert(out.end(), h, h + 512);
+    out.insert(out.end(), b.begin(), b.end());
+    out.resize(out.size() + (512 - b.size() % 512) % 512);
+  }
+  out.resize(start + limit);
+}
+
+void TopUp(Bytes& out, std::size_t size) {
   std::mt19937 rng(42);
   static const char* words[] = {"biorhythm ", "cycle ", "period ", "<td>", "</tr>\r\n", "the ", "of "};
   while (out.size() < size) {
@@ -66,166 +109,189 @@ void TopUp(std::vector<std::uint8_t>& out, std::size_t size) {
   out.resize(size);
 }
 
-const std::vector<std::uint8_t>& Corpus() {
-  static const std::vector<std::uint8_t> corpus = [] {
-    std::vector<std::uint8_t> c;
-    c.reserve(kCorpusSize);
-    TakeFiles(c, "/usr/lib/x86_64-linux-gnu", 24u << 20,
-              [](const fs::path& p) { return p.filename().string().find(".so") != std::string::npos; });
-    TakeFiles(c, "/usr/include", 20u << 20, [](const fs::path&) { return true; });
-    TakeFiles(c, "/usr/share/doc", 8u << 20, [](const fs::path&) { return true; });
-    TopUp(c, kCorpusSize);
+bool Any(const fs::path&) { return true; }
+bool SharedLib(const fs::path& p) { return p.filename().string().find(".so") != std::string::npos; }
+bool Compressed(const fs::path& p) {
+  static const char* kinds[] = {".gz", ".xz", ".bz2", ".zst", ".jpg", ".jpeg", ".png", ".zip", ".jar"};
+  const std::string e = p.extension().string();
+  return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return e == k; });
+}
+bool Text(const fs::path& p) { return !Compressed(p); }
+
+struct TCorpus {
+  std::string name;
+  Bytes data;
+};
+
+const std::vector<TCorpus>& Corpora() {
+  static const std::vector<TCorpus> corpora = [] {
+    const auto libs = FilesBelow("/usr/lib/x86_64-linux-gnu", SharedLib);
+    const auto docs = FilesBelow("/usr/share/doc", Text);
+    std::vector<TCorpus> c(3);
+    c[0].name = "mixed";
+    TakeFiles(c[0].data, libs, 24u << 20);
+    TakeFiles(c[0].data, FilesBelow("/usr/include", Any), 20u << 20);
+    TakeFiles(c[0].data, FilesBelow("/usr/share/doc", Any), 8u << 20);
+    TopUp(c[0].data, 64u << 20);
+
+    c[1].name = "tar";
+    TarFiles(c[1].data, docs, 12u << 20, 1);
+    TarFiles(c[1].data, libs, 20u << 20, 7);
+
+    c[2].name = "compressed";
+    auto packed = FilesBelow("/usr/share", Compressed);
+    const auto more = FilesBelow("/usr/lib", Compressed);
+    packed.insert(packed.end(), more.begin(), more.end());
+    TarFiles(c[2].data, packed, 16u << 20, 3);
+    TarFiles(c[2].data, docs, 8u << 20, 5);
+    TarFiles(c[2].data, libs, 8u << 20, 11);
     return c;
   }();
-  return corpus;
+  return corpora;
 }
 
-void SetBytes(benchmark::State& state) {
+int BlockAt(const Bytes& c, std::size_t at) {
+  return static_cast<int>(std::min<std::size_t>(kBlock, c.size() - at));
+}
+
+void SetBytes(benchmark::State& state, const Bytes& c) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(Corpus().size()));
+                          static_cast<std::int64_t>(c.size()));
 }
 
-void BM_UpdateCRC(benchmark::State& state) {
-  const auto& c = Corpus();
-  for (auto _ : state) {
-    std::uint32_t acc = 0;
-    for (std::size_t at = 0; at < c.size(); at += kBlock)
-      UpdateCRC(acc, c.data() + at, static_cast<std::int32_t>(std::min<std::size_t>(kBlock, c.size() - at)));
-    benchmark::DoNotOptimize(acc);
-  }
-  SetBytes(state);
-}
+// Blocks of a corpus as one coder made them.
+using TBlocks = std::vector<Bytes>;
 
-void Fill(TFastMemoryStream& s, const std::vector<std::uint8_t>& c) {
-  s.Write(c.data(), static_cast<std::int32_t>(c.size()));
-  s.SetPosition(0);
-}
-
-void BM_LZRW_Compress(benchmark::State& state) {
-  TFastMemoryStream src, dst;
-  Fill(src, Corpus());
-  dst.SetSize(static_cast<std::int32_t>(Corpus().size() + Corpus().size() / 16 + 1024));
+TBlocks LZRWBlocks(const Bytes& c) {
   TLZRW1KH lz;
-  lz.SkipCRC = state.range(0) == 0;
-  lz.CompressStream(&src, &dst);  // touches the output once before timing
-  for (auto _ : state) {
-    src.SetPosition(0);
-    dst.SetPosition(0);
-    lz.CompressStream(&src, &dst);
+  TBlocks blocks;
+  Bytes out(TLZRW1KH::BufferSize);
+  for (std::size_t at = 0; at < c.size(); at += kBlock) {
+    const int n = lz.CompressBlock(c.data() + at, out.data(), static_cast<std::uint16_t>(BlockAt(c, at)));
+    blocks.emplace_back(out.begin(), out.begin() + n);
   }
-  state.counters["ratio"] = static_cast<double>(lz.BytesOut) / static_cast<double>(lz.BytesIn);
-  SetBytes(state);
+  return blocks;
 }
 
-void BM_LZRW_Decompress(benchmark::State& state) {
-  TFastMemoryStream src, packed, out;
-  Fill(src, Corpus());
-  TLZRW1KH lz;
-  lz.SkipCRC = state.range(0) == 0;
-  lz.CompressStream(&src, &packed);
-  out.SetSize(static_cast<std::int32_t>(Corpus().size()));
-  packed.SetPosition(0);
-  lz.DecompressStream(&packed, &out);  // touches the output once before timing
-  for (auto _ : state) {
-    packed.SetPosition(0);
-    out.SetPosition(0);
-    lz.DecompressStream(&packed, &out);
+TBlocks LZ4Blocks(const Bytes& c) {
+  TBlocks blocks;
+  std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(kBlock)));
+  for (std::size_t at = 0; at < c.size(); at += kBlock) {
+    const int n = LZ4_compress_default(reinterpret_cast<const char*>(c.data() + at), out.data(),
+                                       BlockAt(c, at), static_cast<int>(out.size()));
+    blocks.emplace_back(out.begin(), out.begin() + n);
   }
-  if (std::memcmp(out.Memory(), Corpus().data(), Corpus().size()) != 0)
-    state.SkipWithError("round trip differs");
-  SetBytes(state);
+  return blocks;
 }
 
-// Size of the corpus block that starts at `at`.
-int BlockSize(std::size_t at) {
-  return static_cast<int>(std::min<std::size_t>(kBlock, Corpus().size() - at));
-}
-
-// Compresses the corpus block at `at` with LZ4 into out; returns its size.
-int LZ4Block(std::size_t at, std::vector<char>& out) {
-  return LZ4_compress_default(reinterpret_cast<const char*>(Corpus().data() + at), out.data(), BlockSize(at),
-                              static_cast<int>(out.size()));
-}
-
-// Compresses the corpus block at `at` with z into out; returns its size.
-std::size_t DeflateBlock(z_stream& z, std::size_t at, std::vector<unsigned char>& out) {
+std::size_t DeflateBlock(z_stream& z, const std::uint8_t* in, int n, std::vector<unsigned char>& out) {
   deflateReset(&z);
-  z.next_in = const_cast<Bytef*>(Corpus().data() + at);
-  z.avail_in = static_cast<uInt>(BlockSize(at));
+  z.next_in = const_cast<Bytef*>(in);
+  z.avail_in = static_cast<uInt>(n);
   z.next_out = out.data();
   z.avail_out = static_cast<uInt>(out.size());
   deflate(&z, Z_FINISH);
   return out.size() - z.avail_out;
 }
 
-std::vector<std::vector<char>> LZ4Blocks() {
-  const auto& c = Corpus();
-  std::vector<std::vector<char>> blocks;
-  for (std::size_t at = 0; at < c.size(); at += kBlock) {
-    std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(BlockSize(at))));
-    out.resize(static_cast<std::size_t>(LZ4Block(at, out)));
-    blocks.push_back(std::move(out));
-  }
-  return blocks;
-}
-
-void BM_LZ4_Compress(benchmark::State& state) {
-  const auto& c = Corpus();
-  std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(kBlock)));
-  std::size_t total = 0;
-  for (auto _ : state) {
-    total = 0;
-    for (std::size_t at = 0; at < c.size(); at += kBlock)
-      total += static_cast<std::size_t>(LZ4Block(at, out));
-    benchmark::DoNotOptimize(total);
-  }
-  state.counters["ratio"] = static_cast<double>(total) / static_cast<double>(c.size());
-  SetBytes(state);
-}
-
-void BM_LZ4_Decompress(benchmark::State& state) {
-  const auto blocks = LZ4Blocks();
-  std::vector<char> out(kBlock);
-  for (auto _ : state) {
-    for (const auto& b : blocks)
-      benchmark::DoNotOptimize(LZ4_decompress_safe(b.data(), out.data(), static_cast<int>(b.size()), kBlock));
-  }
-  SetBytes(state);
-}
-
-void BM_Zlib1_Compress(benchmark::State& state) {
-  const auto& c = Corpus();
+TBlocks ZlibBlocks(const Bytes& c) {
   z_stream z{};
   deflateInit(&z, 1);
   std::vector<unsigned char> out(deflateBound(&z, kBlock));
-  std::size_t total = 0;
-  for (auto _ : state) {
-    total = 0;
-    for (std::size_t at = 0; at < c.size(); at += kBlock) total += DeflateBlock(z, at, out);
+  TBlocks blocks;
+  for (std::size_t at = 0; at < c.size(); at += kBlock) {
+    const std::size_t n = DeflateBlock(z, c.data() + at, BlockAt(c, at), out);
+    blocks.emplace_back(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
   }
   deflateEnd(&z);
-  state.counters["ratio"] = static_cast<double>(total) / static_cast<double>(c.size());
-  SetBytes(state);
+  return blocks;
 }
 
-void BM_Zlib1_Decompress(benchmark::State& state) {
-  const auto& c = Corpus();
+double Ratio(const TBlocks& blocks, const Bytes& c) {
+  std::size_t n = 0;
+  for (const auto& b : blocks) n += b.size();
+  return static_cast<double>(n) / static_cast<double>(c.size());
+}
+
+void LZRWCompress(benchmark::State& state, const Bytes* c) {
+  TLZRW1KH lz;
+  Bytes out(TLZRW1KH::BufferSize);
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (std::size_t at = 0; at < c->size(); at += kBlock)
+      total += lz.CompressBlock(c->data() + at, out.data(), static_cast<std::uint16_t>(BlockAt(*c, at)));
+    benchmark::DoNotOptimize(total);
+  }
+  state.counters["ratio"] = Ratio(LZRWBlocks(*c), *c);
+  SetBytes(state, *c);
+}
+
+void LZ4Compress(benchmark::State& state, const Bytes* c) {
+  std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(kBlock)));
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (std::size_t at = 0; at < c->size(); at += kBlock)
+      total += static_cast<std::size_t>(LZ4_compress_default(reinterpret_cast<const char*>(c->data() + at),
+                                                             out.data(), BlockAt(*c, at),
+                                                             static_cast<int>(out.size())));
+    benchmark::DoNotOptimize(total);
+  }
+  state.counters["ratio"] = Ratio(LZ4Blocks(*c), *c);
+  SetBytes(state, *c);
+}
+
+void ZlibCompress(benchmark::State& state, const Bytes* c) {
   z_stream z{};
   deflateInit(&z, 1);
-  std::vector<std::vector<unsigned char>> blocks;
-  for (std::size_t at = 0; at < c.size(); at += kBlock) {
-    std::vector<unsigned char> out(deflateBound(&z, kBlock));
-    out.resize(DeflateBlock(z, at, out));
-    blocks.push_back(std::move(out));
+  std::vector<unsigned char> out(deflateBound(&z, kBlock));
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (std::size_t at = 0; at < c->size(); at += kBlock)
+      total += DeflateBlock(z, c->data() + at, BlockAt(*c, at), out);
+    benchmark::DoNotOptimize(total);
   }
   deflateEnd(&z);
+  state.counters["ratio"] = Ratio(ZlibBlocks(*c), *c);
+  SetBytes(state, *c);
+}
+
+void LZRWDecompress(benchmark::State& state, const Bytes* c) {
+  const TBlocks blocks = LZRWBlocks(*c);
+  TLZRW1KH lz;
+  Bytes out(TLZRW1KH::BlockSize);
+  bool same = true;
+  for (std::size_t i = 0, at = 0; i < blocks.size(); ++i, at += kBlock) {
+    const int n =
+        lz.DecompressBlock(blocks[i].data(), out.data(), static_cast<std::uint16_t>(blocks[i].size()));
+    same = same && n == BlockAt(*c, at) && std::memcmp(out.data(), c->data() + at, n) == 0;
+  }
+  if (!same) state.SkipWithError("round trip differs");
+  for (auto _ : state)
+    for (const auto& b : blocks)
+      benchmark::DoNotOptimize(
+          lz.DecompressBlock(b.data(), out.data(), static_cast<std::uint16_t>(b.size())));
+  SetBytes(state, *c);
+}
+
+void LZ4Decompress(benchmark::State& state, const Bytes* c) {
+  const TBlocks blocks = LZ4Blocks(*c);
+  std::vector<char> out(kBlock);
+  for (auto _ : state)
+    for (const auto& b : blocks)
+      benchmark::DoNotOptimize(LZ4_decompress_safe(reinterpret_cast<const char*>(b.data()), out.data(),
+                                                   static_cast<int>(b.size()), kBlock));
+  SetBytes(state, *c);
+}
+
+void ZlibDecompress(benchmark::State& state, const Bytes* c) {
+  const TBlocks blocks = ZlibBlocks(*c);
   z_stream d{};
   inflateInit(&d);
   std::vector<unsigned char> out(kBlock);
   for (auto _ : state) {
-    for (auto& b : blocks) {
+    for (const auto& b : blocks) {
       inflateReset(&d);
-      d.next_in = b.data();
+      d.next_in = const_cast<Bytef*>(b.data());
       d.avail_in = static_cast<uInt>(b.size());
       d.next_out = out.data();
       d.avail_out = kBlock;
@@ -233,27 +299,65 @@ void BM_Zlib1_Decompress(benchmark::State& state) {
     }
   }
   inflateEnd(&d);
-  SetBytes(state);
+  SetBytes(state, *c);
 }
 
-// Each case runs for at least two seconds so that a few passes over the
-// corpus are timed.
-BENCHMARK(BM_UpdateCRC)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_LZRW_Compress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_LZ4_Compress)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_Zlib1_Compress)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_LZRW_Decompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_LZ4_Decompress)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_Zlib1_Decompress)->Unit(benchmark::kMillisecond)->MinTime(2);
+void UpdateCRCCase(benchmark::State& state, const Bytes* c) {
+  for (auto _ : state) {
+    std::uint32_t acc = 0;
+    for (std::size_t at = 0; at < c->size(); at += kBlock) UpdateCRC(acc, c->data() + at, BlockAt(*c, at));
+    benchmark::DoNotOptimize(acc);
+  }
+  SetBytes(state, *c);
+}
 
-// Keeps each case's bytes per second for the summary.
+void Fill(TFastMemoryStream& s, const Bytes& c) {
+  s.Write(c.data(), static_cast<std::int32_t>(c.size()));
+  s.SetPosition(0);
+}
+
+// The whole stream path with the CRC on, as the container uses it.
+void StreamCompress(benchmark::State& state, const Bytes* c) {
+  TFastMemoryStream src, dst;
+  Fill(src, *c);
+  TLZRW1KH lz;
+  lz.SkipCRC = false;
+  lz.CompressStream(&src, &dst);  // touches the output once before timing
+  for (auto _ : state) {
+    src.SetPosition(0);
+    dst.SetPosition(0);
+    lz.CompressStream(&src, &dst);
+  }
+  SetBytes(state, *c);
+}
+
+void StreamDecompress(benchmark::State& state, const Bytes* c) {
+  TFastMemoryStream src, packed, out;
+  Fill(src, *c);
+  TLZRW1KH lz;
+  lz.SkipCRC = false;
+  lz.CompressStream(&src, &packed);
+  out.SetSize(static_cast<std::int32_t>(c->size()));
+  for (auto _ : state) {
+    packed.SetPosition(0);
+    out.SetPosition(0);
+    lz.DecompressStream(&packed, &out);
+  }
+  SetBytes(state, *c);
+}
+
+// Keeps the median bytes per second and the ratio of each case.
 class Summary : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> speed;
+  std::map<std::string, double> speed, ratio;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
-      auto it = r.counters.find("bytes_per_second");
-      if (it != r.counters.end()) speed[r.benchmark_name()] = it->second;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+      if (!median && !single) continue;
+      const std::string name = r.run_name.function_name;
+      if (auto it = r.counters.find("bytes_per_second"); it != r.counters.end()) speed[name] = it->second;
+      if (auto it = r.counters.find("ratio"); it != r.counters.end()) ratio[name] = it->second;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -262,29 +366,85 @@ class Summary : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  std::printf("corpus: %zu bytes\n", Corpus().size());
+  // Five interleaved repetitions unless told otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string reps = "--benchmark_repetitions=5", shuffle = "--benchmark_enable_random_interleaving=true",
+              minTime = "--benchmark_min_time=0.5s", aggregates = "--benchmark_report_aggregates_only=true";
+  for (std::string* a : {&reps, &shuffle, &minTime, &aggregates}) {
+    const std::string key = a->substr(0, a->find('='));
+    if (std::none_of(argv + 1, argv + argc, [&](const char* s) { return std::string(s).rfind(key, 0) == 0; }))
+      args.insert(args.begin() + 1, a->data());
+  }
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+
+  const auto& corpora = Corpora();
+  using Case = void (*)(benchmark::State&, const Bytes*);
+  const std::pair<const char*, Case> cases[] = {
+      {"LZRW_Compress", LZRWCompress},   {"LZ4_Compress", LZ4Compress},
+      {"Zlib1_Compress", ZlibCompress},  {"LZRW_Decompress", LZRWDecompress},
+      {"LZ4_Decompress", LZ4Decompress}, {"Zlib1_Decompress", ZlibDecompress},
+  };
+  for (const auto& c : corpora) {
+    std::printf("corpus %-10s %zu bytes\n", c.name.c_str(), c.data.size());
+    for (const auto& [name, fn] : cases)
+      benchmark::RegisterBenchmark((std::string(name) + "/" + c.name).c_str(), fn, &c.data)
+          ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("UpdateCRC/mixed", [&](benchmark::State& st) {
+    UpdateCRCCase(st, &corpora[0].data);
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Stream_Compress_CRC/mixed", [&](benchmark::State& st) {
+    StreamCompress(st, &corpora[0].data);
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Stream_Decompress_CRC/mixed", [&](benchmark::State& st) {
+    StreamDecompress(st, &corpora[0].data);
+  })->Unit(benchmark::kMillisecond);
+
   Summary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
-  // MB/s of a case, named without the options that the run adds to it.
-  auto mb = [&](const std::string& name) {
-    for (const auto& [k, v] : summary.speed)
-      if (k == name || k.rfind(name + "/", 0) == 0) return v / 1e6;
-    return 0.0;
+  const auto mb = [&](const std::string& name) {
+    return summary.speed.count(name) ? summary.speed[name] / 1e6 : 0.0;
   };
-  const double crc = mb("BM_UpdateCRC"), c = mb("BM_LZRW_Compress/0"), d = mb("BM_LZRW_Decompress/0");
-  const double lc = mb("BM_LZ4_Compress"), ld = mb("BM_LZ4_Decompress");
-  if (crc > 0 && lc > 0 && ld > 0) {
-    std::printf("\nUpdateCRC            %9.1f MB/s  (target >= 3000)          %s\n", crc,
-                crc >= 3000 ? "met" : "NOT met");
-    std::printf("LZRW compress        %9.1f MB/s  = %.2f x LZ4 %.1f (>= 0.8) %s\n", c, c / lc, lc,
-                c / lc >= 0.8 ? "met" : "NOT met");
-    std::printf("LZRW decompress      %9.1f MB/s  = %.2f x LZ4 %.1f (>= 0.3) %s\n", d, d / ld, ld,
-                d / ld >= 0.3 ? "met" : "NOT met");
-    std::printf("with CRC: compress %.1f MB/s, decompress %.1f MB/s; zlib-1: %.1f / %.1f MB/s\n",
-                mb("BM_LZRW_Compress/1"), mb("BM_LZRW_Decompress/1"), mb("BM_Zlib1_Compress"),
-                mb("BM_Zlib1_Decompress"));
+  // One table each for compression and decompression; a row is left out when
+  // a filter skipped its cases. A ratio is LZRW's speed over the peer's.
+  const auto ratio = [&](const std::string& n) { return summary.ratio.count(n) ? summary.ratio[n] : 0.0; };
+  bool met = true, all = true;
+  std::printf("\nmedians of the repetitions, MB/s; (size) = compressed / original\n");
+  std::printf("%-11s %-20s %-20s %-20s %-9s %-9s\n", "compress", "LZRW", "LZ4", "zlib-1", "/ LZ4",
+              "/ zlib-1");
+  for (const auto& c : corpora) {
+    const std::string s = "/" + c.name;
+    const double lz = mb("LZRW_Compress" + s), l4 = mb("LZ4_Compress" + s), z = mb("Zlib1_Compress" + s);
+    if (lz <= 0 || l4 <= 0) {
+      all = false;
+      continue;
+    }
+    met = met && lz / l4 >= 0.8;
+    std::printf("%-11s %8.1f (%.3f)     %8.1f (%.3f)     %8.1f (%.3f)     %5.2f x   %5.2f x\n",
+                c.name.c_str(), lz, ratio("LZRW_Compress" + s), l4, ratio("LZ4_Compress" + s), z,
+                ratio("Zlib1_Compress" + s), lz / l4, z > 0 ? lz / z : 0.0);
   }
+  std::printf("%-11s %-20s %-20s %-20s %-9s %-9s\n", "decompress", "LZRW", "LZ4", "zlib-1", "/ LZ4",
+              "/ zlib-1");
+  for (const auto& c : corpora) {
+    const std::string s = "/" + c.name;
+    const double lz = mb("LZRW_Decompress" + s), l4 = mb("LZ4_Decompress" + s),
+                 z = mb("Zlib1_Decompress" + s);
+    if (lz <= 0 || l4 <= 0) {
+      all = false;
+      continue;
+    }
+    met = met && lz / l4 >= 0.6;
+    std::printf("%-11s %8.1f             %8.1f             %8.1f             %5.2f x   %5.2f x\n",
+                c.name.c_str(), lz, l4, z, lz / l4, z > 0 ? lz / z : 0.0);
+  }
+  if (all)
+    std::printf("goals (compress >= 0.8 x LZ4, decompress >= 0.6 x LZ4 on every corpus): %s\n",
+                met ? "met" : "NOT met");
+  if (mb("UpdateCRC/mixed") > 0)
+    std::printf("UpdateCRC %.1f MB/s; stream with CRC (mixed): compress %.1f MB/s, decompress %.1f MB/s\n",
+                mb("UpdateCRC/mixed"), mb("Stream_Compress_CRC/mixed"), mb("Stream_Decompress_CRC/mixed"));
   benchmark::Shutdown();
   return 0;
 }

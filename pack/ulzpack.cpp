@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -28,12 +29,27 @@ const char kTooLarge[] = "LZRW1KH : Stream larger than 2 GiB - 1 bytes";
 
 [[noreturn]] void WrongFormat() { throw ELzrw1KHCompressor(kWrongFormat); }
 
+// Each byte with its bits in reverse order.
+constexpr auto kReversed = [] {
+  std::array<std::uint32_t, 256> t{};
+  for (int i = 0; i < 256; ++i)
+    for (int j = 0; j < 8; ++j)
+      if (i >> j & 1) t[i] |= 0x80u >> j;
+  return t;
+}();
+
 inline std::uint64_t Load64(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
 }
 inline void Store64(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+inline std::uint32_t Load16BE(const std::uint8_t* p) {
+  std::uint16_t v;
+  std::memcpy(&v, p, 2);
+  if constexpr (std::endian::native == std::endian::little) v = static_cast<std::uint16_t>(v >> 8 | v << 8);
+  return v;
+}
 
 void WriteInt32(TStream& s, std::uint32_t v) {
   const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
@@ -65,10 +81,28 @@ inline int HashSlot(std::uint32_t b0, std::uint32_t b1, std::uint32_t b2) {
   return static_cast<int>(((key * 40543u) >> 4) & 0x0FFF);
 }
 
-// Hash slots of the 16 positions from P on; reads P[0 .. 18).
+// Number of equal leading bytes told by the XOR x of two 8-byte loads (x != 0).
+inline int EqualBytes(std::uint64_t x) {
+  if constexpr (std::endian::native == std::endian::little)
+    return std::countr_zero(x) >> 3;
+  else
+    return std::countl_zero(x) >> 3;
+}
+
+// v as loaded from little-endian bytes.
+inline std::uint64_t EndianLE(std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little)
+    return v;
+  else
+    return __builtin_bswap64(v);
+}
+
+// Positions whose hash slots are worked out in one go.
 constexpr int kSlotChunk = 256;
 
+// The hash slots of the 16 positions from P on; reads P[0 .. 18).
 inline void HashSlots16(const std::uint8_t* P, std::uint16_t* Out) {
+#if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i mul = _mm_set1_epi16(static_cast<short>(40543));
   const __m128i mask = _mm_set1_epi16(0x0FFF);
@@ -86,6 +120,9 @@ inline void HashSlots16(const std::uint8_t* P, std::uint16_t* Out) {
   _mm_storeu_si128(
       reinterpret_cast<__m128i*>(Out + 8),
       slots(_mm_unpackhi_epi8(v0, zero), _mm_unpackhi_epi8(v1, zero), _mm_unpackhi_epi8(v2, zero)));
+#else
+  for (int i = 0; i < 16; ++i) Out[i] = static_cast<std::uint16_t>(HashSlot(P[i], P[i + 1], P[i + 2]));
+#endif
 }
 
 // Number of bytes equal to P[0] from P on, at most Limit; the first 16 are
@@ -94,34 +131,11 @@ inline int RunLength(const std::uint8_t* P, std::uint64_t Pattern, int Limit) {
   int run = kMinRun;
   while (run + 8 <= Limit) {
     const std::uint64_t x = Load64(P + run) ^ Pattern;
-    if (x) return run + (__builtin_ctzll(x) >> 3);
+    if (x) return run + EqualBytes(x);
     run += 8;
   }
   while (run < Limit && P[run] == P[0]) ++run;
   return run;
-}
-
-// The item writers of a compressed block; each returns the new output position.
-template <typename I>
-inline I PutRun(std::uint8_t* Dst, I Out, int Run, std::uint8_t C) {
-  const int r = Run - kMinRun;
-  Dst[Out] = 0;
-  Dst[Out + 1] = static_cast<std::uint8_t>(r >> 8);
-  Dst[Out + 2] = static_cast<std::uint8_t>(r);
-  Dst[Out + 3] = C;
-  return Out + 4;
-}
-template <typename I>
-inline I PutCopy(std::uint8_t* Dst, I Out, int Offset, int Length) {
-  const int code = (Offset << 4) | (Length - 3);
-  Dst[Out] = static_cast<std::uint8_t>(code >> 8);
-  Dst[Out + 1] = static_cast<std::uint8_t>(code);
-  return Out + 2;
-}
-template <typename I>
-inline void PutControl(std::uint8_t* Dst, I At, std::uint32_t Control) {
-  Dst[At] = static_cast<std::uint8_t>(Control >> 8);
-  Dst[At + 1] = static_cast<std::uint8_t>(Control);
 }
 
 // Length of the common prefix of a and b, at most limit (limit <= 18).
@@ -129,7 +143,7 @@ inline int CommonLength(const std::uint8_t* a, const std::uint8_t* b, int limit)
   int n = 0;
   while (n + 8 <= limit) {
     const std::uint64_t x = Load64(a + n) ^ Load64(b + n);
-    if (x) return n + (__builtin_ctzll(x) >> 3);
+    if (x) return n + EqualBytes(x);
     n += 8;
   }
   while (n < limit && a[n] == b[n]) ++n;
@@ -165,176 +179,184 @@ bool TLZRW1KH::FindMatch(const std::uint8_t* Src, std::uint16_t Pos, std::uint16
 
 namespace {
 
-// An empty entry of the main loop's table: position 32768, which no block
+// An empty entry of the coder's table: position 32768, which no block
 // reaches, below high half 0xFFFF. Its difference to any entry made at a
 // position of the block lies outside 1 .. 4095 (for all high halves).
 constexpr std::uint32_t kEmptyEntry = 0xFFFF8000u;
 
-// Where the coder of a block stands between its loops.
-struct TCoderState {
-  int pos = 0, out = 3, ctrlPos = 1, items = 0;
-  std::uint32_t control = 0;
-};
-
-// Codes the block from its start while at least 24 bytes remain, so 8-byte
-// loads stay inside the block and a match may take its full 18 bytes. Table
-// entries hold a position in their low half and the two bytes after it in
-// their high half; a slot together with those two bytes fixes the first byte
-// as well, so an entry of the same slot with the same high half starts with
-// the same three bytes. Empty entries are kEmptyEntry. Kept apart from the rest
-// of the block coder so that its state stays in registers.
-[[gnu::noinline]] TCoderState CodeMain(const std::uint8_t* Src, std::uint8_t* Dst, std::ptrdiff_t size,
-                                       std::int16_t* HashTable) {
+// The block coder: FindMatch's rules with its own table. An entry holds a
+// position in its low half and the two bytes after it in its high half; a
+// slot together with those two bytes fixes the first byte as well, so an
+// entry of the same slot with the same high half starts with the same three
+// bytes. Empty entries are kEmptyEntry.
+//
+// The coder runs over the block in two stretches of the same code: first on
+// the caller's bytes up to 24 positions before the end (so that every load
+// for a position stays inside the block), then on a copy of the block's last
+// 4160 bytes followed by zeros, so that its loads need no tests there either;
+// only the length of a copy and the start of a run are held to the end of
+// the block there. Between the stretches, and between the items:
+//   pos      the next position of the block to code
+//   out      the next free byte of Dst
+//   ctrlPos  where the control word of the current items goes
+//   control  the control bits of those items, the latest in bit 0, below a
+//            sentinel bit that reaches bit 16 with the sixteenth item
+//   slotEnd  slots[] holds the hash slots of the positions from pos below it
+//   table    the hash table of the positions coded so far
+// Returns the output position after the last item; the caller places the
+// last control word. Kept apart from its caller so that its state stays in
+// registers.
+[[gnu::noinline]] std::ptrdiff_t CodeBlock(const std::uint8_t* Src, std::uint8_t* Dst,
+                                           const std::ptrdiff_t size, std::ptrdiff_t& lastCtrlPos,
+                                           std::uint32_t& lastControl) {
   alignas(64) std::uint32_t table[kHashSlots];
   std::fill(table, table + kHashSlots, kEmptyEntry);
-  alignas(16) std::uint16_t slots[TLZRW1KH::BlockSize];
-  std::ptrdiff_t pos = 0, out = 3, ctrlPos = 1;
-  // A sentinel bit above the control bits counts the items of the word: it
-  // reaches bit 16 with the sixteenth.
+  alignas(16) std::uint16_t slots[TLZRW1KH::BlockSize + 16];
+  std::ptrdiff_t pos = 0, out = 3, ctrlPos = 1, slotEnd = 0;
   std::uint32_t control = 1;
-  const std::ptrdiff_t fastEnd = size - 24;
-  std::ptrdiff_t slotEnd = 0;  // slots[] holds the hash slots of the positions below it
-  // One item at pos; returns whether it was a run.
-  const auto item = [&]() __attribute__((always_inline))->bool {
-    const std::uint64_t w = Load64(Src + pos);
-    const std::uint8_t c = static_cast<std::uint8_t>(w);
-    // All eight bytes equal when a turn by one byte leaves w as it is.
-    if (w == std::rotr(w, 8) && Load64(Src + pos + 8) == w) {
-      const std::uint64_t pattern = w;
-      const int limit = size - pos < kMaxRun ? size - pos : kMaxRun;
-      const int run = RunLength(Src + pos, pattern, limit);
-      out = PutRun(Dst, out, run, c);
-      pos += run;
-      control = (control << 1) | 1;
-      return true;
-    }
-    if (pos >= slotEnd) {
-      // Worked out ahead in one go so that a lookup does not wait for its
-      // hash. Groups start before fastEnd, so their 18 bytes lie inside the block.
-      slotEnd = pos + kSlotChunk;
-      for (std::ptrdiff_t g = pos; g < slotEnd && g < fastEnd; g += 16) HashSlots16(Src + g, slots + g);
-    }
-    const int slot = slots[pos];
-    // Entry of this position: the two bytes after it above, the position below.
-    const std::uint32_t key =
-        (static_cast<std::uint32_t>(w << 8) & 0xFFFF0000u) | static_cast<std::uint32_t>(pos);
-    const std::uint32_t entry = table[slot];
-    table[slot] = key;
-    // With the same high half the difference is the distance back; with a
-    // different one (or an empty entry) it never lands in 1 .. 4095. So one
-    // test tells a usable candidate whose first three bytes agree.
-    const std::uint32_t dist = key - entry;
-    if (dist - 1 < static_cast<std::uint32_t>(kWindow)) {
-      const std::ptrdiff_t cand = pos - dist;
-      const std::uint64_t x = w ^ Load64(Src + cand);  // its lowest three bytes are 0
-      int len;
-      if (x) {
-        len = __builtin_ctzll(x) >> 3;
-      } else if (const std::uint64_t x2 = Load64(Src + pos + 8) ^ Load64(Src + cand + 8)) {
-        len = 8 + (__builtin_ctzll(x2) >> 3);
-      } else {
-        const std::uint64_t x3 = Load64(Src + pos + 16) ^ Load64(Src + cand + 16);
-        const int more = x3 ? __builtin_ctzll(x3) >> 3 : 2;
-        len = 16 + (more < 2 ? more : 2);
+
+  // Codes the positions below posEnd, or until the output passes the size
+  // of the block. At(p) must be readable for 24 bytes from every p below
+  // posEnd; the end of the block is within reach of those loads when Near.
+  const auto stretch = [&]<bool Near>(std::bool_constant<Near>, const auto At, const std::ptrdiff_t posEnd)
+      __attribute__((always_inline)) {
+    // The emitters, one per item kind and one for the control word.
+    const auto putLiteral = [&](std::uint8_t b) __attribute__((always_inline)) {
+      Dst[out++] = b;
+      control <<= 1;
+    };
+    const auto putCopy = [&](std::uint32_t dist, int len) __attribute__((always_inline)) {
+      // Distance back in 12 bits, then the length less 3 in 4, high byte first.
+      const std::uint32_t code = dist << 4 | static_cast<std::uint32_t>(len - 3);
+      Dst[out] = static_cast<std::uint8_t>(code >> 8);
+      Dst[out + 1] = static_cast<std::uint8_t>(code);
+      out += 2;
+      control = control << 1 | 1;
+    };
+    const auto putRun = [&](int len, std::uint8_t b) __attribute__((always_inline)) {
+      // 0, the length above 16 in 12 bits, the byte.
+      const int r = len - kMinRun;
+      Dst[out] = 0;
+      Dst[out + 1] = static_cast<std::uint8_t>(r >> 8);
+      Dst[out + 2] = static_cast<std::uint8_t>(r);
+      Dst[out + 3] = b;
+      out += 4;
+      control = control << 1 | 1;
+    };
+    const auto putControl = [&]() __attribute__((always_inline)) {
+      Dst[ctrlPos] = static_cast<std::uint8_t>(control >> 8);
+      Dst[ctrlPos + 1] = static_cast<std::uint8_t>(control);
+      ctrlPos = out;
+      out += 2;
+      control = 1;
+    };
+
+    // One item at pos < posEnd; returns whether it was a run.
+    const auto item = [&]() __attribute__((always_inline))->bool {
+      const std::uint8_t* const p = At(pos);
+      const std::ptrdiff_t left = size - pos;
+      const std::uint64_t w = Load64(p);
+      // A run of at least 16 equal bytes wins over any match. All eight
+      // bytes are equal when a turn by one byte leaves w as it is.
+      if (w == std::rotr(w, 8) && Load64(p + 8) == w && (!Near || left >= kMinRun)) {
+        const int len = RunLength(p, w, left < kMaxRun ? static_cast<int>(left) : kMaxRun);
+        putRun(len, static_cast<std::uint8_t>(EndianLE(w)));
+        pos += len;
+        return true;
       }
-      out = PutCopy(Dst, out, static_cast<int>(dist), len);
-      pos += len;
-      control = (control << 1) | 1;
+      if (pos >= slotEnd) {
+        // Worked out ahead in one go so that a lookup does not wait for its hash.
+        const std::ptrdiff_t to = pos + kSlotChunk < posEnd ? pos + kSlotChunk : posEnd;
+        for (slotEnd = pos; slotEnd < to; slotEnd += 16) HashSlots16(At(slotEnd), slots + slotEnd);
+      }
+      const int slot = slots[pos];
+      // Entry of this position: the two bytes after it above, the position below.
+      const std::uint32_t key =
+          (static_cast<std::uint32_t>(EndianLE(w) << 8) & 0xFFFF0000u) | static_cast<std::uint32_t>(pos);
+      const std::uint32_t entry = table[slot];
+      table[slot] = key;
+      // With the same high half the difference is the distance back; with a
+      // different one (or an empty entry) it never lands in 1 .. 4095. So one
+      // test tells a usable candidate whose first three bytes agree.
+      const std::uint32_t dist = key - entry;
+      if (dist - 1 < static_cast<std::uint32_t>(kWindow)) {
+        const std::uint8_t* const q = p - dist;
+        int len;
+        if (const std::uint64_t x = w ^ Load64(q)) {  // its three lowest bytes are 0
+          len = EqualBytes(x);
+        } else if (const std::uint64_t x2 = Load64(p + 8) ^ Load64(q + 8)) {
+          len = 8 + EqualBytes(x2);
+        } else {
+          const std::uint64_t x3 = Load64(p + 16) ^ Load64(q + 16);
+          len = x3 && EqualBytes(x3) < 2 ? 16 + EqualBytes(x3) : kMaxMatch;
+        }
+        // The zeros after the block are none of its bytes.
+        if (Near && len > left) len = static_cast<int>(left);
+        if (!Near || len >= 3) {
+          putCopy(dist, len);
+          pos += len;
+          return false;
+        }
+      }
+      putLiteral(static_cast<std::uint8_t>(EndianLE(w)));
+      ++pos;
       return false;
+    };
+
+    // Whole words while both ends are far: a word adds at most 66 output
+    // bytes, and its items other than runs advance at most 16 * 18 positions,
+    // so neither bound needs a test inside the word (only after a run).
+    const std::ptrdiff_t wordPosEnd = posEnd - 16 * kMaxMatch, wordOutEnd = size - 2 - 16 * 4;
+    if (pos < wordPosEnd && out <= wordOutEnd) {
+      for (;;) {
+        if (control & 0x10000) {
+          if (pos >= wordPosEnd || out > wordOutEnd) break;
+          putControl();
+        }
+        if (item() && pos >= wordPosEnd) break;
+      }
     }
-    Dst[out++] = c;
-    ++pos;
-    control <<= 1;
-    return false;
-  };
-  const auto flush = [&]() __attribute__((always_inline)) {
-    PutControl(Dst, ctrlPos, control);
-    ctrlPos = out;
-    out += 2;
-    control = 1;
+    // Then item by item, testing both bounds before each.
+    while (pos < posEnd && out <= size) {
+      if (control & 0x10000) putControl();
+      item();
+    }
   };
 
-  // Whole words while both ends are far: a word adds at most 66 output
-  // bytes, and its items other than runs advance at most 16 * 18 positions,
-  // so neither bound needs a test inside the word (only after a run).
-  const std::ptrdiff_t wordPosEnd = fastEnd - 16 * kMaxMatch, wordOutEnd = size - 2 - 16 * 4;
-  if (pos < wordPosEnd && out <= wordOutEnd) {
-    for (;;) {
-      if (control & 0x10000) {
-        if (pos >= wordPosEnd || out > wordOutEnd) break;
-        flush();
-      }
-      if (item() && pos >= wordPosEnd) break;
-    }
+  constexpr std::ptrdiff_t kReach = 24, kTail = kWindow + kReach + 41;
+  if (size > kReach)
+    stretch(
+        std::false_type{}, [Src](std::ptrdiff_t p) { return Src + p; }, size - kReach);
+  if (pos < size && out <= size) {
+    // Copies here reach back at most 4095 bytes from a position at most 24
+    // before the end; a group of slots reads 18 bytes.
+    const std::ptrdiff_t first = size > kTail ? size - kTail : 0;
+    alignas(16) std::uint8_t tail[kTail + 48];
+    std::memcpy(tail, Src + first, static_cast<std::size_t>(size - first));
+    std::memset(tail + (size - first), 0, sizeof tail - static_cast<std::size_t>(size - first));
+    slotEnd = 0;  // the slots from here on come from the copy
+    stretch(
+        std::true_type{}, [&tail, first](std::ptrdiff_t p) { return tail + (p - first); }, size);
   }
-  while (pos < fastEnd && out <= size) {
-    if (control & 0x10000) flush();
-    item();
-  }
-  // The rest of the block goes on with the positions in HashTable.
-  for (int i = 0; i < kHashSlots; ++i)
-    HashTable[i] = table[i] == kEmptyEntry ? std::int16_t{-1} : static_cast<std::int16_t>(table[i] & 0xFFFF);
-  TCoderState st;
-  st.pos = static_cast<int>(pos);
-  st.out = static_cast<int>(out);
-  st.ctrlPos = static_cast<int>(ctrlPos);
-  st.items = 31 - __builtin_clz(control);
-  st.control = control;
-  return st;
+  lastCtrlPos = ctrlPos;
+  lastControl = control;
+  return out;
 }
 
 }  // namespace
 
 std::uint16_t TLZRW1KH::CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst, std::uint16_t Size) {
-  std::int16_t* const hash = HashTable.get();
-  const int size = Size;
+  const std::ptrdiff_t size = Size;
   Dst[0] = FlagCompressed;
-  TCoderState st;
-  if (size > 24)
-    st = CodeMain(Src, Dst, size, hash);
-  else
-    std::fill(hash, hash + kHashSlots, std::int16_t{-1});
-  int pos = st.pos, out = st.out, ctrlPos = st.ctrlPos, items = st.items;
-  std::uint32_t control = st.control;
+  std::ptrdiff_t ctrlPos;
+  std::uint32_t control;
+  const std::ptrdiff_t out = CodeBlock(Src, Dst, size, ctrlPos, control);
 
-  // The last bytes of the block, with every bound checked.
-  while (pos < size && out <= size) {
-    if (items == 16) {
-      PutControl(Dst, ctrlPos, control);
-      ctrlPos = out;
-      out += 2;
-      items = 0;
-    }
-    ++items;
-    const std::uint8_t c = Src[pos];
-    const int left = size - pos;
-
-    // A run of at least 16 equal bytes wins over any match.
-    if (left >= kMinRun) {
-      const std::uint64_t pattern = 0x0101010101010101ull * c;
-      if (Load64(Src + pos) == pattern && Load64(Src + pos + 8) == pattern) {
-        const int limit = left < kMaxRun ? left : kMaxRun;
-        const int run = RunLength(Src + pos, pattern, limit);
-        out = PutRun(Dst, out, run, c);
-        pos += run;
-        control = (control << 1) | 1;
-        continue;
-      }
-    }
-
-    std::uint16_t cand, len;
-    if (FindMatch(Src, static_cast<std::uint16_t>(pos), static_cast<std::uint16_t>(size), cand, len)) {
-      out = PutCopy(Dst, out, pos - cand, len);
-      pos += len;
-      control = (control << 1) | 1;
-      continue;
-    }
-    Dst[out++] = c;
-    ++pos;
-    control <<= 1;
-  }
-  control <<= (16 - items);
-  PutControl(Dst, ctrlPos, control);
+  // The last word, its bits moved up to the top (under the sentinel).
+  const int items = 31 - std::countl_zero(control);
+  control <<= 16 - items;
+  Dst[ctrlPos] = static_cast<std::uint8_t>(control >> 8);
+  Dst[ctrlPos + 1] = static_cast<std::uint8_t>(control);
 
   if (out > size) {
     Dst[0] = FlagStored;
@@ -357,31 +379,48 @@ std::uint16_t TLZRW1KH::DecompressBlock(const std::uint8_t* Src, std::uint8_t* D
   std::uint8_t* d = Dst;
   std::uint8_t* const dEnd = Dst + BlockSize;
 
-  while (s < end) {
-    if (end - s < 2) WrongFormat();
-    std::uint32_t ctrl = (std::uint32_t{s[0]} << 8 | s[1]) << 16;  // next bit at bit 31
+  // Between the loops and items:
+  //   s     the next byte of the block to read
+  //   d     the next byte of output to write
+  //   bits  the control word with its bits in reverse order (the word's
+  //         first item at bit 0), the bits of decoded items cleared, and a
+  //         sentinel at bit 16; 0 when s is at a control word
+  //   next  the index in the word of the next item
+  // The lowest set bit is the next item that is not a literal (or the
+  // sentinel), so the literals before it are a row of known length. Clearing
+  // it is the only step that waits for the one before, which keeps the loop's
+  // chain short (a count of leading zeros would be in it).
+  std::uint32_t bits = 0;
+  int next = 0;
+  const auto startWord = [&]() __attribute__((always_inline)) {
+    bits = kReversed[s[0]] | kReversed[s[1]] << 8 | 0x10000u;
+    next = 0;
     s += 2;
-    int left = 16;
+  };
+
+  // Whole words while both ends are far: a word reads at most 66 bytes, a
+  // literal row copies 16 at once, and items other than runs write at most
+  // 18 bytes each (24 with the copy's overshoot), so only runs need a bound
+  // test. A run that comes near the end hands the rest of its word over.
+  constexpr std::ptrdiff_t kFastIn = 2 + 16 * 4 + 16, kFastOut = 16 * kMaxMatch + 24;
+  while (bits == 0 && end - s >= kFastIn && dEnd - d >= kFastOut) {
+    startWord();
     for (;;) {
-      // A row of literals (the leading zero bits, maybe none), then one item.
-      int k = ctrl ? __builtin_clz(ctrl) : 16;
-      if (k > left) k = left;
-      if (k > end - s) k = static_cast<int>(end - s);
-      if (k > dEnd - d) WrongFormat();
-      if (end - s >= 16 && dEnd - d >= 16)
-        std::memcpy(d, s, 16);
-      else
-        std::memcpy(d, s, static_cast<std::size_t>(k));
+      const int item = std::countr_zero(bits);
+      const int k = item - next;
+      std::memcpy(d, s, 16);
       d += k;
       s += k;
-      left -= k;
-      ctrl <<= k;
-      if (left == 0 || s >= end) break;
-
-      if (end - s < 2) WrongFormat();
-      const int offset = s[0] << 4 | s[1] >> 4;
-      if (offset >= 8 && dEnd - d >= 24) {
-        const int len = (s[1] & 0x0F) + 3;
+      if (item == 16) {
+        bits = 0;
+        break;
+      }
+      bits &= bits - 1;
+      next = item + 1;
+      const std::uint32_t code = Load16BE(s);
+      const int offset = static_cast<int>(code >> 4);
+      const int len = static_cast<int>(code & 0x0F) + 3;
+      if (offset >= 8) {
         s += 2;
         if (offset > d - Dst) WrongFormat();
         const std::uint8_t* from = d - offset;
@@ -390,22 +429,59 @@ std::uint16_t TLZRW1KH::DecompressBlock(const std::uint8_t* Src, std::uint8_t* D
         Store64(d + 16, Load64(from + 16));
         d += len;
       } else if (offset != 0) {
-        const int len = (s[1] & 0x0F) + 3;
         s += 2;
-        if (offset > d - Dst || len > dEnd - d) WrongFormat();
+        if (offset > d - Dst) WrongFormat();
         const std::uint8_t* from = d - offset;
-        for (int i = 0; i < len; ++i) d[i] = from[i];
+        for (int i = 0; i < kMaxMatch; ++i) d[i] = from[i];
         d += len;
       } else {
-        if (end - s < 4) WrongFormat();
-        const int len = (s[1] << 8 | s[2]) + kMinRun;
-        if (len > dEnd - d) WrongFormat();
-        std::memset(d, s[3], static_cast<std::size_t>(len));
-        d += len;
+        const int run = (s[1] << 8 | s[2]) + kMinRun;
+        if (run > dEnd - d) WrongFormat();
+        std::memset(d, s[3], static_cast<std::size_t>(run));
+        d += run;
         s += 4;
+        if (dEnd - d < kFastOut) break;
       }
-      ctrl <<= 1;
-      if (--left == 0 || s >= end) break;
+    }
+  }
+
+  // The rest with every bound tested.
+  for (;;) {
+    if (bits == 0) {
+      if (s >= end) break;
+      if (end - s < 2) WrongFormat();
+      startWord();
+    }
+    const int item = std::countr_zero(bits);
+    int k = item - next;
+    if (k > end - s) k = static_cast<int>(end - s);
+    if (k > dEnd - d) WrongFormat();
+    std::memcpy(d, s, static_cast<std::size_t>(k));
+    d += k;
+    s += k;
+    if (s >= end) break;  // decoding ends with the block, whatever bits remain
+    if (item == 16) {
+      bits = 0;
+      continue;
+    }
+    bits &= bits - 1;
+    next = item + 1;
+    if (end - s < 2) WrongFormat();
+    const int offset = s[0] << 4 | s[1] >> 4;
+    if (offset != 0) {
+      const int len = (s[1] & 0x0F) + 3;
+      s += 2;
+      if (offset > d - Dst || len > dEnd - d) WrongFormat();
+      const std::uint8_t* from = d - offset;
+      for (int i = 0; i < len; ++i) d[i] = from[i];
+      d += len;
+    } else {
+      if (end - s < 4) WrongFormat();
+      const int run = (s[1] << 8 | s[2]) + kMinRun;
+      if (run > dEnd - d) WrongFormat();
+      std::memset(d, s[3], static_cast<std::size_t>(run));
+      d += run;
+      s += 4;
     }
   }
   return static_cast<std::uint16_t>(d - Dst);
@@ -439,6 +515,19 @@ void TLZRW1KH::CompressStream(TStream* Source, TStream* Dest) {
   }
   WriteInt32(*Dest, crc);
   ElapsedSeconds = SecondsSince(start);
+}
+
+void TLZRW1KH::CompressBlocks(const std::uint8_t* Src, std::int64_t Size, TStream* Dest) {
+  auto out = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
+  for (std::int64_t at = 0; at < Size; at += BlockSize) {
+    const auto n = static_cast<std::int32_t>(Size - at < BlockSize ? Size - at : BlockSize);
+    const std::uint16_t c = CompressBlock(Src + at, out.get(), static_cast<std::uint16_t>(n));
+    BytesIn += n;
+    BytesOut += c;
+    LastBlockSize = n;
+    WriteInt32(*Dest, c);
+    Dest->WriteBuffer(out.get(), c);
+  }
 }
 
 void TLZRW1KH::DecompressStream(TStream* Source, TStream* Dest) {

@@ -40,6 +40,10 @@ class TLZRW1KH : public TObject {
   // is left right after the stream's CRC field.
   void DecompressStream(TStream* Source, TStream* Dest);
 
+  // Appends the blocks of Size bytes at Src, cut as a stream of them is (in
+  // 32768-byte pieces), each with its size word, to Dest: the middle of an
+  // "LZRW" stream. Adds to BytesIn and BytesOut; no CRC, no progress.
+  void CompressBlocks(const std::uint8_t* Src, std::int64_t Size, TStream* Dest);
   // Compresses Size (1 to 32768) bytes; Dst must hold BufferSize bytes.
   // Returns the size of the block written.
   std::uint16_t CompressBlock(const std::uint8_t* Src, std::uint8_t* Dst, std::uint16_t Size);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "pack/ucrc16.h"
 #include "platform/byteorder.h"
 #include "platform/streams.h"
 
@@ -324,6 +325,70 @@ void TMultiStreamReader::Skip() {
     SkipBytes(n);
   }
   FSource.ReadBuffer(b, 4);  // CRC
+}
+
+}  // namespace quellix
+
+namespace quellix {
+
+TMultiStreamWriter::TMultiStreamWriter(TStream& Dest, std::int64_t Total, TProgressEvent OnProgress)
+    : FDest(Dest), FOnProgress(std::move(OnProgress)), FTotal(Total) {
+  if (FOnProgress) FOnProgress(this, 0);
+  WriteMainHeader(FDest, true, 0, 0);
+}
+
+// The steps a save reports for an entry: one per block of 32768 bytes.
+void TMultiStreamWriter::Step(std::int64_t Unpacked) {
+  if (!FOnProgress) return;
+  for (std::int64_t left = Unpacked; left > 0; left -= TLZRW1KH::BlockSize) {
+    FDone += std::min<std::int64_t>(left, TLZRW1KH::BlockSize);
+    const std::int32_t percent =
+        FTotal > 0 ? static_cast<std::int32_t>(
+                         std::nearbyint(static_cast<double>(FDone) / static_cast<double>(FTotal) * 100.0))
+                   : FLastPercent;
+    if (percent != FLastPercent) FOnProgress(this, percent);
+    FLastPercent = percent;
+  }
+}
+
+void TMultiStreamWriter::BeginEntry(const std::string& Name) {
+  FName = Name;
+  FEntryAt = FDest.Position();
+  std::uint8_t h[TMultiStream::SubHeaderSize] = {};
+  FDest.WriteBuffer(h, sizeof h);
+  FDest.WriteBuffer("LZRW", 4);
+  FCrc = 0;
+  FStored = 0;
+  FEntryUnpacked = 0;
+}
+
+void TMultiStreamWriter::AddBlocks(const std::uint8_t* Data, std::int32_t Size, TFastMemoryStream& Records,
+                                   std::int32_t Stored) {
+  UpdateCRC(FCrc, Data, Size);
+  FDest.WriteBuffer(Records.Memory(), Records.Size());
+  FStored += Stored;
+  FEntryUnpacked += Size;
+  FUnpacked += Size;
+  Step(Size);
+}
+
+void TMultiStreamWriter::EndEntry() {
+  std::uint8_t tail[8];
+  PutLE32(tail, 0);
+  PutLE32(tail + 4, FCrc);
+  FDest.WriteBuffer(tail, sizeof tail);
+  const std::int32_t end = FDest.Position();
+  std::uint8_t h[TMultiStream::SubHeaderSize];
+  MakeSubHeader(h, FStored, FEntryUnpacked, FName);
+  FDest.SetPosition(FEntryAt);
+  FDest.WriteBuffer(h, sizeof h);
+  FDest.SetPosition(end);
+  ++FCount;
+}
+
+void TMultiStreamWriter::Finish() {
+  FDest.SetPosition(0);
+  WriteMainHeader(FDest, true, FCount, FUnpacked);
 }
 
 }  // namespace quellix

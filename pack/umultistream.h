@@ -153,3 +153,39 @@ class TMultiStreamReader {
 };
 
 }  // namespace quellix
+
+namespace quellix {
+
+// Writes a compressed "WMST" container entry by entry, so that only the
+// entries in hand need to be in memory. The bytes and the progress reports
+// are those of TMultiStream::SaveToStream with Check_CRC set for the same
+// entries; Total is the sum of their sizes expected, for the percentages.
+class TMultiStreamWriter : public TObject {
+ public:
+  TMultiStreamWriter(TStream& Dest, std::int64_t Total, TProgressEvent OnProgress);
+
+  // An entry is written as BeginEntry, its data in order as AddBlocks
+  // pieces, EndEntry. A piece is Size bytes at Data (a multiple of 32768
+  // unless it is the last) and the block records TLZRW1KH::CompressBlocks made
+  // of them, which add up to Stored bytes of blocks; those may be made on any
+  // thread.
+  void BeginEntry(const std::string& Name);
+  void AddBlocks(const std::uint8_t* Data, std::int32_t Size, TFastMemoryStream& Records,
+                 std::int32_t Stored);
+  void EndEntry();
+  // Writes the final main header; Dest is left at its start, as a save leaves it.
+  void Finish();
+
+ private:
+  void Step(std::int64_t Unpacked);
+  TStream& FDest;
+  std::string FName;
+  std::int32_t FEntryAt = 0, FStored = 0;
+  std::int64_t FEntryUnpacked = 0;
+  std::uint32_t FCrc = 0;
+  TProgressEvent FOnProgress;
+  std::int64_t FTotal, FDone = 0, FUnpacked = 0;
+  std::int32_t FCount = 0, FLastPercent = 0;
+};
+
+}  // namespace quellix

@@ -2,13 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "pack/umultistream.h"
 #include "pack/uunpack.h"
@@ -69,6 +75,161 @@ void CheckPackable(const std::string& folder, const std::vector<std::string>& fi
                     " bytes; a pack holds at most 2 GiB - 1 bytes in all");
 }
 
+// Threads that compress the entries of a pack: the processors this process
+// may run on (at most 16), or QUELLIX_PACK_THREADS when set (1 to 64).
+int PackThreads() {
+  if (const char* v = std::getenv("QUELLIX_PACK_THREADS")) {
+    const int n = std::atoi(v);
+    if (n >= 1 && n <= 64) return n;
+  }
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::clamp(CPU_COUNT(&set), 1, 16);
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16);
+}
+
+// Files are compressed in pieces of up to this many bytes (whole blocks),
+// several pieces at once.
+constexpr std::int64_t kPiece = 32 * TLZRW1KH::BlockSize;
+
+// One piece of one file: which, where, and what it became.
+struct TPackJob {
+  std::size_t Entry = 0;
+  std::int64_t At = 0, Size = 0;
+  bool First = false, Last = false;
+  std::vector<std::uint8_t> Data;
+  std::unique_ptr<TFastMemoryStream> Records;
+  std::int32_t Stored = 0;
+  std::exception_ptr Error;
+  bool Done = false;
+};
+
+// Reads Job's piece of the file at Path and compresses it.
+void PackPiece(TPackJob& Job, const std::string& Path, TLZRW1KH& Lz) {
+  TFileStream f(Path, TFileMode::fmOpenReadShareDenyWrite);
+  f.SetPosition(static_cast<std::int32_t>(Job.At));
+  Job.Data.resize(static_cast<std::size_t>(Job.Size));
+  std::int64_t got = 0;
+  while (got < Job.Size) {
+    const std::int32_t n = f.Read(Job.Data.data() + got, static_cast<std::int32_t>(Job.Size - got));
+    if (n <= 0) break;  // the file became shorter since it was listed
+    got += n;
+  }
+  Job.Data.resize(static_cast<std::size_t>(got));
+  Job.Records = std::make_unique<TFastMemoryStream>();
+  Job.Records->Grow(static_cast<std::int32_t>(got + got / 256 + 64));
+  Lz.BytesOut = 0;
+  Lz.CompressBlocks(Job.Data.data(), got, Job.Records.get());
+  Job.Stored = Lz.BytesOut;
+}
+
+// Writes the files (names relative to folder, as ListFiles gives them) as a
+// compressed pack. Files are cut into pieces of whole blocks, read and
+// compressed on several threads at once, at most a few pieces ahead of the
+// one being written, and written in their order, so the pack is the one a
+// single thread makes and the memory in use stays bounded whatever the
+// number and size of the files. The pack is written under a temporary name
+// and takes its own name once complete.
+void WriteFolderPack(const std::string& PackFileName, const std::string& folder,
+                     const std::vector<std::string>& files, const TProgressEvent& OnProgress) {
+  const std::string prefix = ToPackName(folder);
+  std::vector<std::string> paths(files.size());
+  std::vector<TPackJob> jobs;
+  std::int64_t total = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    paths[i] = folder + ToLocalName(files[i]);
+    struct stat st;
+    const std::int64_t size = ::stat(paths[i].c_str(), &st) == 0 ? st.st_size : 0;
+    total += size;
+    std::int64_t at = 0;
+    do {
+      TPackJob job;
+      job.Entry = i;
+      job.At = at;
+      job.Size = std::min(kPiece, size - at);
+      job.First = at == 0;
+      at += job.Size;
+      job.Last = at >= size;
+      jobs.push_back(std::move(job));
+    } while (at < size);
+  }
+
+  const int threads = PackThreads();
+  const std::size_t ahead = static_cast<std::size_t>(threads) + 2;  // pieces in hand beyond the one written
+  std::mutex m;
+  std::condition_variable cv;
+  std::size_t next = 0, written = 0;
+  bool stop = false;
+  const auto work = [&] {
+    TLZRW1KH lz;
+    for (;;) {
+      std::unique_lock lock(m);
+      cv.wait(lock, [&] { return stop || next >= jobs.size() || next < written + ahead; });
+      if (stop || next >= jobs.size()) return;
+      TPackJob& job = jobs[next++];
+      lock.unlock();
+      try {
+        PackPiece(job, paths[job.Entry], lz);
+      } catch (...) {
+        job.Error = std::current_exception();
+      }
+      lock.lock();
+      job.Done = true;
+      cv.notify_all();
+    }
+  };
+  std::vector<std::thread> pool;
+  // Stops and joins the threads however the writing ends.
+  struct TJoin {
+    std::vector<std::thread>& Pool;
+    std::mutex& M;
+    std::condition_variable& Cv;
+    bool& Stop;
+    ~TJoin() {
+      {
+        std::lock_guard lock(M);
+        Stop = true;
+      }
+      Cv.notify_all();
+      for (auto& t : Pool) t.join();
+    }
+  } join{pool, m, cv, stop};
+  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+
+  const std::string part = PackFileName + ".part";
+  try {
+    TFileStream out(part, TFileMode::fmCreate);
+    TMultiStreamWriter writer(out, total, OnProgress);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      TPackJob& job = jobs[i];
+      {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return job.Done; });
+      }
+      if (job.Error) std::rethrow_exception(job.Error);
+      if (job.First) writer.BeginEntry(prefix + files[job.Entry]);
+      writer.AddBlocks(job.Data.data(), static_cast<std::int32_t>(job.Data.size()), *job.Records, job.Stored);
+      if (job.Last) writer.EndEntry();
+      std::vector<std::uint8_t>().swap(job.Data);  // gives the memory back
+      job.Records.reset();
+      {
+        std::lock_guard lock(m);
+        written = i + 1;
+      }
+      cv.notify_all();
+    }
+    writer.Finish();
+  } catch (...) {
+    ::unlink(part.c_str());
+    throw;
+  }
+  if (::rename(part.c_str(), PackFileName.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(part.c_str());
+    errno = e;
+    SystemError("Cannot write \"" + PackFileName + "\"");
+  }
+}
+
 }  // namespace
 
 bool TWWWPackCreator::Fail(const std::string& Message, const std::string& Cause) {
@@ -109,20 +270,11 @@ void TWWWPackCreator::ListFiles(std::vector<std::string>& List, const std::strin
 
 bool TWWWPackCreator::CreatePack(const std::string& PackFileName, const std::string& Folder) {
   try {
-    TMultiStream pack;
-    pack.SetCompressed(true);
-    pack.SetOnProgress(OnProgress);
     const std::string folder = StripOneSlash(Folder);
     std::vector<std::string> files;
     ListFiles(files, folder, "\\");
     CheckPackable(folder, files);
-    const std::string prefix = ToPackName(folder);
-    for (const std::string& rel : files) {
-      pack.AddStream(prefix + rel);
-      TFileStream f(folder + ToLocalName(rel), TFileMode::fmOpenReadShareDenyWrite);
-      pack.Streams(pack.Count() - 1)->CopyFrom(f, 0);
-    }
-    pack.SaveToFile(PackFileName);
+    WriteFolderPack(PackFileName, folder, files, OnProgress);
   } catch (const std::exception& e) {
     return Fail(kSomeError, e.what());
   }

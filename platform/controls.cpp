@@ -104,8 +104,11 @@ void InstallFontSubstitutes() {
   static bool done = false;
   if (done) return;
   done = true;
+  // Substitutes are tried only after the family itself, so they can be
+  // added without asking the font database (which would load the whole of
+  // it before the first text needs any font).
   for (const char* name : {"MS Sans Serif", "Tahoma"})
-    if (!QFontDatabase::hasFamily(name)) QFont::insertSubstitutions(name, {"Liberation Sans", "Arial"});
+    QFont::insertSubstitutions(name, {"Liberation Sans", "Arial"});
 }
 
 }  // namespace quellix

@@ -120,6 +120,17 @@ TEST(LZRW1KH, BlocksMatchPlainCoderAndRoundTrip) {
     b.push_back('q');
     inputs.push_back(b);
   }
+  // The last bytes of a block: a candidate whose bytes after it are zeros
+  // must not match the zeros that pad the end, and a copy 4095 back ends
+  // exactly at the end.
+  inputs.push_back({'a', 0, 0, 'x', 'y', 'z', 'a'});
+  inputs.push_back({'a', 'b', 0, 'x', 'y', 'z', 'a', 'b'});
+  {
+    Bytes far = Mixed(4200, 12);
+    const Bytes back(far.end() - 4095, far.end() - 4095 + 20);
+    far.insert(far.end(), back.begin(), back.end());
+    inputs.push_back(far);
+  }
   TLZRW1KH lz;
   for (const auto& in : inputs) {
     const Bytes block = Compress(lz, in);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -100,6 +102,48 @@ TEST_F(WebPack, FolderRoundTripKeepsWindowsNames) {
   }
   EXPECT_FALSE(fs::exists("out/tmpbio/bioabout/empty"));
   EXPECT_TRUE(messages.empty());
+}
+
+// Packs are written entry by entry on several threads; the file must be the
+// container's own save of the same entries, with the same progress, however
+// many threads there are. Files above 1 MiB are cut into pieces.
+TEST_F(WebPack, PackIsTheContainersSaveWhateverTheThreads) {
+  const std::vector<std::pair<std::string, Bytes>> files = {
+      {"big.bin", Mixed(5 << 20, 7)},    {"a/piece.bin", Mixed((1 << 20) + 1, 11)}, {"a/empty.txt", {}},
+      {"a/noise.jpg", Random(70000, 8)}, {"a/b/page.html", Mixed(33000, 9)},        {"one.txt", Of("1")},
+      {"z/last.txt", Mixed(32768, 10)},  {"z/run.dat", Bytes(100000, 0)},
+  };
+  for (const auto& [name, data] : files) Write(fs::path("site") / name, data);
+  TWWWPackCreator c;
+  std::vector<std::string> rel;
+  c.ListFiles(rel, "site", "\\");
+
+  TMultiStream m;
+  m.SetCompressed(true);
+  std::vector<std::int32_t> expectSteps;
+  m.SetOnProgress([&](TObject*, std::int32_t p) { expectSteps.push_back(p); });
+  for (const std::string& r : rel) {
+    m.AddStream("site" + r);
+    std::string local = r;
+    std::replace(local.begin(), local.end(), '\\', '/');
+    const Bytes data = Read("site" + local);
+    if (!data.empty()) m.Streams(m.Count() - 1)->Write(data.data(), static_cast<std::int32_t>(data.size()));
+  }
+  TFastMemoryStream saved;
+  m.SaveToStream(saved);
+  const Bytes expect = All(saved);
+
+  for (const char* threads : {"1", "3"}) {
+    ::setenv("QUELLIX_PACK_THREADS", threads, 1);
+    std::vector<std::int32_t> steps;
+    c.OnProgress = [&](TObject*, std::int32_t p) { steps.push_back(p); };
+    const bool ok = c.CreatePack("site.pwh", "site");
+    ::unsetenv("QUELLIX_PACK_THREADS");
+    ASSERT_TRUE(ok) << threads << ": " << c.LastError();
+    EXPECT_EQ(Read("site.pwh"), expect) << threads;
+    EXPECT_EQ(steps, expectSteps) << threads;
+    EXPECT_FALSE(fs::exists("site.pwh.part"));
+  }
 }
 
 TEST_F(WebPack, EmptyTreeAndFailures) {

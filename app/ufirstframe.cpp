@@ -1,0 +1,127 @@
+#include "app/ufirstframe.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "plot/udpanel.h"
+
+namespace quellix {
+
+namespace {
+
+// Watches the application's events until a drawing panel paints, then runs
+// the queued actions once the paint is done and leaves.
+class TFirstFrame : public QObject {
+ public:
+  std::vector<std::function<void()>> Actions;
+
+ protected:
+  bool eventFilter(QObject* O, QEvent* E) override {
+    if (E->type() == QEvent::Paint && dynamic_cast<TDPanel*>(O)) {
+      qApp->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        for (auto& a : Actions) a();
+        deleteLater();
+      });
+    }
+    return false;
+  }
+};
+
+TFirstFrame* gWatcher = nullptr;
+
+// Peak resident set of this process in kB, from /proc.
+long PeakResidentKB() {
+  std::ifstream f("/proc/self/status");
+  for (std::string line; std::getline(f, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+// An icon made by Make when it is first drawn or measured.
+class TLazyIcon : public QIconEngine {
+ public:
+  explicit TLazyIcon(std::function<QIcon()> Make) : FMake(std::move(Make)) {}
+  void paint(QPainter* P, const QRect& R, QIcon::Mode M, QIcon::State S) override {
+    Real().paint(P, R, Qt::AlignCenter, M, S);
+  }
+  QPixmap pixmap(const QSize& Size, QIcon::Mode M, QIcon::State S) override {
+    return Real().pixmap(Size, M, S);
+  }
+  QPixmap scaledPixmap(const QSize& Size, QIcon::Mode M, QIcon::State S, qreal Scale) override {
+    return Real().pixmap(Size, Scale, M, S);
+  }
+  QSize actualSize(const QSize& Size, QIcon::Mode M, QIcon::State S) override {
+    return Real().actualSize(Size, M, S);
+  }
+  QList<QSize> availableSizes(QIcon::Mode M, QIcon::State S) override { return Real().availableSizes(M, S); }
+  bool isNull() override { return Real().isNull(); }
+  QIconEngine* clone() const override { return new TLazyIcon(FMake); }
+
+ private:
+  const QIcon& Real() {
+    if (FMake) {
+      FReal = FMake();
+      FMake = nullptr;
+    }
+    return FReal;
+  }
+  std::function<QIcon()> FMake;
+  QIcon FReal;
+};
+
+class TDeferredIconStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  QIcon standardIcon(StandardPixmap Which, const QStyleOption* Option, const QWidget* Widget) const override {
+    if (Option) return QProxyStyle::standardIcon(Which, Option, Widget);
+    return QIcon(new TLazyIcon([Base = baseStyle(), Which, W = QPointer<const QWidget>(Widget)] {
+      return Base->standardIcon(Which, nullptr, W.data());
+    }));
+  }
+};
+
+}  // namespace
+
+void DeferStandardIcons() { QApplication::setStyle(new TDeferredIconStyle); }
+
+QIcon LazyThemeIcon(const QString& Name, const QString& Fallback) {
+  return QIcon(new TLazyIcon([Name, Fallback] {
+    return Fallback.isEmpty() ? QIcon::fromTheme(Name) : QIcon::fromTheme(Name, QIcon::fromTheme(Fallback));
+  }));
+}
+
+void AfterFirstChartFrame(std::function<void()> Action) {
+  if (!gWatcher) {
+    gWatcher = new TFirstFrame;
+    QObject::connect(gWatcher, &QObject::destroyed, [] { gWatcher = nullptr; });
+    qApp->installEventFilter(gWatcher);
+  }
+  gWatcher->Actions.push_back(std::move(Action));
+}
+
+void WriteFirstFrameMark() {
+  const char* fd = std::getenv("QUELLIX_FIRST_FRAME_FD");
+  if (!fd || !*fd) return;
+  char line[64];
+  const int n = std::snprintf(line, sizeof line, "frame %ld\n", PeakResidentKB());
+  if (n > 0) (void)!::write(std::atoi(fd), line, static_cast<std::size_t>(n));
+}
+
+void ReportFirstFrame() {
+  if (std::getenv("QUELLIX_FIRST_FRAME_FD")) AfterFirstChartFrame(WriteFirstFrameMark);
+}
+
+}  // namespace quellix
