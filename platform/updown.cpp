@@ -71,9 +71,12 @@ bool TUpDown::Wheel(QWheelEvent* Event) {
 void TUpDown::wheelEvent(QWheelEvent* Event) { Wheel(Event); }
 
 bool TUpDown::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched != FAssociate || !isEnabled()) return QWidget::eventFilter(Watched, Event);
-  if (Event->type() == QEvent::Wheel) return Wheel(static_cast<QWheelEvent*>(Event));
-  if (Event->type() != QEvent::KeyPress) return QWidget::eventFilter(Watched, Event);
+  // The type first: the edit also sends events while it is being destroyed,
+  // when it may no longer be looked at as an edit.
+  const QEvent::Type type = Event->type();
+  if ((type != QEvent::Wheel && type != QEvent::KeyPress) || Watched != FAssociate || !isEnabled())
+    return QWidget::eventFilter(Watched, Event);
+  if (type == QEvent::Wheel) return Wheel(static_cast<QWheelEvent*>(Event));
   const auto* k = static_cast<QKeyEvent*>(Event);
   if (k->modifiers() & ~Qt::KeypadModifier) return false;
   switch (k->key()) {
