@@ -10,12 +10,17 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "app/fvis.h"
+#include "app/ftips.h"
 #include "app/udate.h"
+#include "app/uversion.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
+#include "platform/shell.h"
 #include "plot/uspanel.h"
 
 namespace quellix {
@@ -341,6 +346,15 @@ void TFMain::resizeEvent(QResizeEvent* Event) {
   if (Chart) DumpState();  // the controls have moved
 }
 
+void TFMain::FormActivate() { ShowTipOfTheDay(this, *Settings, ShowTipsAtStart, TipsShown); }
+
+// The tip window is modal: it opens once the activation has been handled.
+void TFMain::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow() && ShowTipsAtStart && !TipsShown)
+    QTimer::singleShot(0, this, &TFMain::FormActivate);
+}
+
 void TFMain::closeEvent(QCloseEvent* Event) {
   FormClose();
   Event->accept();
@@ -401,9 +415,12 @@ void TFMain::CurrentClick() {
   Recalculate();
 }
 
-// The chooser of visible cycles comes with its own window; the repaint after
-// it is already here.
-void TFMain::CustButClick() { Chart->Panel->Redraw(); }
+void TFMain::CustButClick() {
+  Tbvis vis(this);
+  vis.CycleLines = &Chart->Lines;
+  vis.exec();
+  Chart->Panel->Redraw();
+}
 
 // Sets the name shown with the birth date.
 void TFMain::NameBClick() {
@@ -447,8 +464,17 @@ void TFMain::New1Click() {}
 void TFMain::DisplayCompatibilityReport1Click() {}
 void TFMain::HowToUseHelp1Click() {}
 void TFMain::BiorythmUnderstanging1Click() {}
-void TFMain::Displaytipoftheday1Click() {}
-void TFMain::VisitHomepage1Click() {}
+void TFMain::Displaytipoftheday1Click() {
+  TipsShown = false;
+  ShowTipsAtStart = true;
+  FormActivate();
+}
+
+void TFMain::VisitHomepage1Click() {
+  if (!TUtils::ShellOpen(HomepageAddress, false))
+    ShowMessage(std::string("No web browser is set up to open the Quellix homepage. Please visit ") +
+                HomepageAddress + " in your web browser.");
+}
 void TFMain::About1Click() {}
 // Maintenance: rebuilds the packs of the working folder from the folders
 // there, each with its own message, then starts the folder's batch file.

@@ -104,8 +104,12 @@ class TFMain : public QWidget {
   // The text DateTester1Click shows.
   static QString DateTesterText();
 
+  // First and later activation: the tip of the day when it is due.
+  void FormActivate();
+
  protected:
   void closeEvent(QCloseEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
 
  private:
