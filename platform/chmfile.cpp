@@ -223,6 +223,11 @@ std::string TChmFile::TopicOfContext(std::uint32_t Context) const {
   return MatchCompiledPath(written, [this](const std::string& P) { return Exists(P); });
 }
 
+std::string TChmFile::TopicOrDefault(std::uint32_t Context) const {
+  const std::string t = TopicOfContext(Context);
+  return t.empty() ? DefaultTopic() : t;
+}
+
 std::string TChmFile::DefaultTopic() const {
   std::string t = Present(FSystem.DefaultTopic);
   for (const TChmContentsEntry& e : FContents)

@@ -62,6 +62,8 @@ class TChmFile {
   // The page of a context number ("/understanding.htm"), empty when the
   // file's context tables do not name one that the file holds.
   std::string TopicOfContext(std::uint32_t Context) const;
+  // The page of a context number, else the default topic.
+  std::string TopicOrDefault(std::uint32_t Context) const;
   // The project's default topic, else the first page of the contents;
   // empty when neither names a page of the file.
   std::string DefaultTopic() const;

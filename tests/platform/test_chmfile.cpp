@@ -141,6 +141,8 @@ TEST_F(BuiltChm, ContextsDefaultTopicHelpOnHelpAndContents) {
   EXPECT_EQ(chm.TopicOfContext(1005), "/controls.htm");
   EXPECT_EQ(chm.TopicOfContext(0), "");
   EXPECT_EQ(chm.TopicOfContext(1001), "");
+  EXPECT_EQ(chm.TopicOrDefault(1005), "/controls.htm");
+  EXPECT_EQ(chm.TopicOrDefault(1001), "/understanding.htm");
   EXPECT_EQ(chm.DefaultTopic(), "/understanding.htm");
   EXPECT_EQ(chm.HelpOnHelpTopic(), "/usinghelp.htm");
   EXPECT_EQ(chm.Title(), "Quellix Help");
