@@ -16,6 +16,7 @@
 
 #include "app/fvis.h"
 #include "app/ftips.h"
+#include "app/uabout.h"
 #include "app/udate.h"
 #include "app/uversion.h"
 #include "pack/uutil.h"
@@ -475,7 +476,8 @@ void TFMain::VisitHomepage1Click() {
     ShowMessage(std::string("No web browser is set up to open the Quellix homepage. Please visit ") +
                 HomepageAddress + " in your web browser.");
 }
-void TFMain::About1Click() {}
+
+void TFMain::About1Click() { ShowAbout(this); }
 // Maintenance: rebuilds the packs of the working folder from the folders
 // there, each with its own message, then starts the folder's batch file.
 void TFMain::CreateHelp1Click() {

@@ -1,0 +1,28 @@
+#pragma once
+// The About command: the About pack unpacked into a private temporary
+// folder, shown in a small report window, and the folder removed again.
+
+#include <QString>
+#include <string>
+
+class QWidget;
+
+namespace quellix {
+
+// Runs the whole About command for the main window Owner.
+void ShowAbout(QWidget* Owner);
+
+// The About window's caption.
+QString AboutCaption();
+
+// Makes Path ready to unpack into: a link or file standing there is removed
+// (never followed); false when a folder there belongs to another user.
+bool PrepareFolder(const std::string& Path);
+
+// Deletes everything below Path (read-only files and folders too) and then
+// Path itself when it is empty. Links are removed, never followed; entries
+// whose names begin with a dot are left alone, and so is every folder
+// holding one. Failures are silent; returns whether Path is gone.
+bool RemoveFolder(const std::string& Path);
+
+}  // namespace quellix

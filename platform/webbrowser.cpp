@@ -1,0 +1,220 @@
+#include "platform/webbrowser.h"
+
+#include <unistd.h>
+
+#include <QAuthenticator>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QVBoxLayout>
+#include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineQuotaRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "platform/exception.h"
+
+// The engine's own set-up of the shared OpenGL context. It runs by itself
+// when the engine is linked into the program; loaded later, from the viewer
+// module, the engine must be asked for it before its first use.
+namespace QtWebEngineCore {
+Q_DECL_IMPORT void initialize();
+}
+
+namespace quellix {
+
+namespace {
+
+// The engine ends the whole program when it cannot find its helper process,
+// so look for it first where the engine will: the path the environment
+// names, else beside the Qt libraries or the program.
+bool HelperProcessFound() {
+  const QString fromEnv = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+  QStringList candidates;
+  if (!fromEnv.isEmpty()) {
+    candidates << fromEnv;
+  } else {
+    candidates << QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + "/QtWebEngineProcess"
+               << QCoreApplication::applicationDirPath() + "/QtWebEngineProcess";
+  }
+  for (const QString& c : candidates) {
+    const QFileInfo f(c);
+    if (f.isFile() && f.isExecutable()) return true;
+  }
+  return false;
+}
+
+// Settles what the engine reads once, before it starts, and gives the one
+// profile every browser shares: in memory only, so nothing is written below
+// the user's home.
+QWebEngineProfile* StartEngine() {
+  static QPointer<QWebEngineProfile> profile;
+  if (profile) return profile;
+  if (!HelperProcessFound()) throw Exception("The web engine's helper process QtWebEngineProcess is missing");
+  // The engine's sandbox refuses to run as root; nowhere else is it switched off.
+  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QtWebEngineCore::initialize();
+  profile = new QWebEngineProfile(QCoreApplication::instance());  // no name: off the record
+  return profile;
+}
+
+class TWebBrowser;
+
+// The engine's page, answering the engine's questions for its browser.
+class TBrowserPage : public QWebEnginePage {
+ public:
+  TBrowserPage(QWebEngineProfile* Profile, TWebBrowser* Owner);
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& Url, NavigationType Type, bool IsMainFrame) override;
+  QWebEnginePage* createWindow(WebWindowType Type) override;
+  void javaScriptAlert(const QUrl& Origin, const QString& Msg) override;
+  bool javaScriptConfirm(const QUrl& Origin, const QString& Msg) override;
+  bool javaScriptPrompt(const QUrl& Origin, const QString& Msg, const QString& Default, QString* Result) override;
+  QStringList chooseFiles(FileSelectionMode Mode, const QStringList& Old, const QStringList& Types) override;
+
+ private:
+  TWebBrowser* FOwner;
+};
+
+class TWebBrowser : public TBrowserControl {
+ public:
+  explicit TWebBrowser(QWidget* Parent, QWebEngineProfile* Profile)
+      : TBrowserControl(Parent), FView(new QWebEngineView(this)) {
+    setObjectName(QStringLiteral("WebBrowser"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FView);
+    FPage = new TBrowserPage(Profile, this);
+    // No engine error pages: a page that cannot be loaded leaves the view
+    // empty and completes nothing.
+    FPage->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    FView->setPage(FPage);
+    FView->setContextMenuPolicy(Qt::NoContextMenu);
+
+    connect(FPage, &QWebEnginePage::loadFinished, this, [this](bool Ok) {
+      if (!Ok || !OnNavigateComplete2) return;
+      const QString url = FPage->url().toString();
+      OnNavigateComplete2(this, url, url);
+    });
+    connect(FPage, &QWebEnginePage::windowCloseRequested, this, [this] {
+      if (OnQuit) OnQuit(this);
+    });
+    connect(FPage, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError E) {
+      if (FSilent) E.rejectCertificate();
+    });
+    connect(FPage, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl& Origin, QWebEnginePage::Feature F) {
+              if (FSilent) FPage->setFeaturePermission(Origin, F, QWebEnginePage::PermissionDeniedByUser);
+            });
+    connect(FPage, &QWebEnginePage::fullScreenRequested, this, [](QWebEngineFullScreenRequest R) { R.reject(); });
+    connect(FPage, &QWebEnginePage::quotaRequested, this, [this](QWebEngineQuotaRequest R) {
+      if (FSilent) R.reject();
+    });
+    connect(FPage, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [this](QWebEngineRegisterProtocolHandlerRequest R) {
+              if (FSilent) R.reject();
+            });
+    connect(FPage, &QWebEnginePage::fileSystemAccessRequested, this, [this](QWebEngineFileSystemAccessRequest R) {
+      if (FSilent) R.reject();
+    });
+    connect(FPage, &QWebEnginePage::authenticationRequired, this, [this](const QUrl&, QAuthenticator* A) {
+      if (FSilent) *A = QAuthenticator();  // no credentials: the request fails
+    });
+    connect(FPage, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this](const QUrl&, QAuthenticator* A, const QString&) {
+              if (FSilent) *A = QAuthenticator();
+            });
+    connect(Profile, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest* D) {
+      if (FSilent && D->page() == FPage) D->cancel();
+    });
+  }
+
+  ~TWebBrowser() override {
+    // The page goes before the view that shows it.
+    FView->setPage(nullptr);
+    delete FPage;
+  }
+
+  bool Silent() const override { return FSilent; }
+  void SetSilent(bool Value) override { FSilent = Value; }
+  void Navigate(const QString& Url) override { FPage->load(QUrl(Url)); }
+  void Stop() override { FPage->triggerAction(QWebEnginePage::Stop); }
+  QString LocationURL() const override { return FPage->url().toString(); }
+
+  bool PrintPreview() override {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, window());
+    QPointer<QWebEngineView> view(FView);
+    // The preview asks for its pages synchronously; the engine prints
+    // asynchronously, so wait for it here.
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [view](QPrinter* P) {
+      if (!view) return;
+      QEventLoop wait;
+      QObject::connect(view, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
+      QObject::connect(view, &QObject::destroyed, &wait, &QEventLoop::quit);
+      view->print(P);
+      wait.exec();
+    });
+    dialog.exec();
+    return true;
+  }
+
+  // What the page hands on to the events.
+  void BeforeNavigate(const QUrl& Url) {
+    if (OnBeforeNavigate2) OnBeforeNavigate2(this, Url.toString());
+  }
+  bool NewWindowRefused() {
+    bool cancel = false;
+    if (OnNewWindow2) OnNewWindow2(this, cancel);
+    return cancel;
+  }
+
+ private:
+  QWebEngineView* FView;
+  TBrowserPage* FPage;
+  bool FSilent = false;
+};
+
+TBrowserPage::TBrowserPage(QWebEngineProfile* Profile, TWebBrowser* Owner)
+    : QWebEnginePage(Profile, nullptr), FOwner(Owner) {}
+
+bool TBrowserPage::acceptNavigationRequest(const QUrl& Url, NavigationType, bool) {
+  FOwner->BeforeNavigate(Url);
+  return true;
+}
+
+// A new window that is not refused opens in this browser.
+QWebEnginePage* TBrowserPage::createWindow(WebWindowType) { return FOwner->NewWindowRefused() ? nullptr : this; }
+
+void TBrowserPage::javaScriptAlert(const QUrl& Origin, const QString& Msg) {
+  if (!FOwner->Silent()) QWebEnginePage::javaScriptAlert(Origin, Msg);
+}
+bool TBrowserPage::javaScriptConfirm(const QUrl& Origin, const QString& Msg) {
+  return !FOwner->Silent() && QWebEnginePage::javaScriptConfirm(Origin, Msg);
+}
+bool TBrowserPage::javaScriptPrompt(const QUrl& Origin, const QString& Msg, const QString& Default,
+                                    QString* Result) {
+  return !FOwner->Silent() && QWebEnginePage::javaScriptPrompt(Origin, Msg, Default, Result);
+}
+QStringList TBrowserPage::chooseFiles(FileSelectionMode Mode, const QStringList& Old, const QStringList& Types) {
+  return FOwner->Silent() ? QStringList() : QWebEnginePage::chooseFiles(Mode, Old, Types);
+}
+
+}  // namespace
+
+std::unique_ptr<TBrowserControl> CreateWebBrowser(QWidget* Parent) {
+  return std::make_unique<TWebBrowser>(Parent, StartEngine());
+}
+
+}  // namespace quellix

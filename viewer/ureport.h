@@ -1,0 +1,66 @@
+#pragma once
+// The report window: one local HTML file in a browser panel, a bar with
+// Print Preview and Close (shown once the page has completed) and a status
+// bar that reads " Loading..." until then and " Done." after.
+//
+//   TReport r;                      // no owner
+//   r.FileName = "/tmp/x/index.html";
+//   r.exec();
+
+#include <QDialog>
+#include <QPushButton>
+#include <QString>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdint>
+
+#include "platform/controls.h"
+#include "platform/viewer.h"
+#include "viewer/uiepanel.h"
+
+namespace quellix {
+
+class TReport : public QDialog {
+  Q_OBJECT
+ public:
+  // Factory makes the panel's browser (the real engine unless a test hands
+  // in a stand-in).
+  explicit TReport(QWidget* Parent = nullptr, TIEPanel::TBrowserFactory Factory = CreateWebBrowser);
+  ~TReport() override;
+
+  // Controls, in their declared order, under their design names.
+  TIEPanel* IEPanel1;
+  TPanel* Panel1;
+  QPushButton* PP;
+  QPushButton* BitBtn1;
+  TStatusBar* sb1;
+  QToolButton* back;
+  QToolButton* forward;
+  // Fields.
+  QTimer* LoadTimer = nullptr;  // made by FormShow
+  QString FileName;             // the file to show; set before the window is shown
+
+  // Handlers.
+  void FormShow();
+  void TimerTick();
+  void StartLoading();
+  void PanelStateChange(TIEPanel* Sender, std::int32_t State);
+  void PPClick();
+  void BitBtn1Click();
+  void backClick();
+  void forwardClick();
+
+  static constexpr int LoadInterval = 100;  // ms between looks for the browser
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+
+ private:
+  void DumpState() const;
+  bool FShown = false;
+};
+
+// Makes a report window as Spec asks, shows it modally and frees it.
+void ShowReportWindow(QWidget* Owner, const TReportSpec& Spec);
+
+}  // namespace quellix
