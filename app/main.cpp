@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
@@ -17,10 +18,12 @@
 #include "app/fvis.h"
 #include "app/ftips.h"
 #include "app/uabout.h"
+#include "app/uHTMLHelp.h"
 #include "app/udate.h"
 #include "app/uversion.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
+#include "platform/help.h"
 #include "platform/shell.h"
 #include "plot/uspanel.h"
 
@@ -83,6 +86,7 @@ TFMain::TFMain(QWidget* Parent) : QWidget(Parent) {
   BuildControls();
   BuildMenu();
   FormCreate();
+  qApp->installEventFilter(this);  // F1 help
 }
 
 TFMain::~TFMain() { FormDestroy(); }
@@ -280,6 +284,7 @@ void TFMain::FormCreate() {
   if (period > 0) UpDownPeriod->SetPosition(period);
 
   Chart = std::make_unique<TChart>(Panel2);
+  Chart->Panel->setFocusPolicy(Qt::ClickFocus);  // so F1 over the chart asks for its help
   for (std::int32_t k = 0; k < CycleCount; ++k) {
     const std::int32_t v = Settings->GetInt("B" + std::to_string(k));
     if (v == 1) Chart->Lines[k]->SetVisible(true);
@@ -324,6 +329,7 @@ void TFMain::DumpState() const {
   s += "WindowStart=" + FComputed.WindowStart.toString("dd.MM.yyyy") + "\n";
   s += "Visible=" + vis + "\n";
   s += QString("Geometry=%1,%2,%3,%4\n").arg(x()).arg(y()).arg(width()).arg(height());
+  s += "HelpFile=" + QString::fromStdString(HelpFilePath) + "\n";
   for (const QWidget* c :
        std::initializer_list<const QWidget*>{Button1, DateBorn, DateStart, Current, SevMin, SevPlus, OneMinus,
                                              OnePlus, UpDownPeriod, CustBut}) {
@@ -362,7 +368,7 @@ void TFMain::closeEvent(QCloseEvent* Event) {
 }
 
 void TFMain::FormClose() {
-  // (Help windows are closed here once the program has them.)
+  HtmlHelpA(this, HelpFilePath, HH_CLOSE_ALL, 0);
   const QDate born = DateBorn->date();
   Settings->SetInt("LBorn", DayNumber(born.year(), born.month(), born.day()));
   Settings->SetStr("LZName", PersonName);
@@ -463,8 +469,32 @@ void TFMain::Copytoclipboard1Click() { QApplication::clipboard()->setImage(Chart
 
 void TFMain::New1Click() {}
 void TFMain::DisplayCompatibilityReport1Click() {}
-void TFMain::HowToUseHelp1Click() {}
-void TFMain::BiorythmUnderstanging1Click() {}
+void TFMain::HowToUseHelp1Click() { WinHelpA(this, HelpFilePath, HELP_HELPONHELP, 0); }
+
+void TFMain::BiorythmUnderstanging1Click() { HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, 1000); }
+
+bool TFMain::FormHelp(std::uint16_t, std::intptr_t Data) {
+  HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(Data ? Data : 1000));
+  return true;
+}
+
+// F1 anywhere in the window, its open menus included, asks for the help
+// context of the control under the keyboard (its nearest parent with one).
+// Taken before any shortcut, so F1 always means help here.
+bool TFMain::eventFilter(QObject* Watched, QEvent* Event) {
+  const bool key = Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride;
+  if (!key || static_cast<QKeyEvent*>(Event)->key() != Qt::Key_F1 || !Watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(Watched);
+  bool ours = false;  // this window, or one of its menus
+  for (const QWidget* p = w; p && !ours; p = p->parentWidget()) ours = p == this;
+  if (!ours || (w->window() != this && !qobject_cast<QMenu*>(w->window()))) return false;
+  Event->accept();
+  if (Event->type() == QEvent::ShortcutOverride) return true;  // the key press follows
+  const int context = HelpContextOf(w);
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  FormHelp(HH_HELP_CONTEXT, context);
+  return true;
+}
 void TFMain::Displaytipoftheday1Click() {
   TipsShown = false;
   ShowTipsAtStart = true;

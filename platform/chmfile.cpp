@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 namespace quellix {
 
@@ -101,6 +102,104 @@ std::string ContextStringFromTables(const std::string& Ivb, const std::string& S
   return {};
 }
 
+namespace {
+
+std::uint64_t Le64(const std::string& D, std::size_t At) {
+  return static_cast<std::uint64_t>(Le32(D, At)) | static_cast<std::uint64_t>(Le32(D, At + 4)) << 32;
+}
+
+// Sizes chmlib allocates from: a directory block, a compressed block.
+constexpr std::uint32_t MaxBlock = 1u << 20;
+
+}  // namespace
+
+namespace {
+
+// A number of the directory: 7 bits a byte, high bits first, the top bit
+// set on every byte but the last.
+bool EncInt(const std::string& D, std::size_t& At, std::size_t End, std::uint64_t& Value) {
+  Value = 0;
+  for (int n = 0; n < 9 && At < End; ++n) {
+    const auto b = static_cast<unsigned char>(D[At++]);
+    Value = Value << 7 | (b & 0x7F);
+    if (!(b & 0x80)) return true;
+  }
+  return false;
+}
+
+bool SameNoCase(const std::string& A, std::size_t At, std::size_t Len, const char* B) {
+  const std::size_t n = std::char_traits<char>::length(B);
+  if (Len != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(A[At + i])) != std::tolower(static_cast<unsigned char>(B[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool ChmFileSound(const std::string& File) {
+  const std::uint64_t size = File.size();
+  // The file header: "ITSF", the version, then the place of the directory
+  // at 0x48 (offset) and 0x50 (length) and, from version 3, of the content
+  // at 0x58.
+  if (size < 0x60 || File.compare(0, 4, "ITSF") != 0) return false;
+  const std::uint32_t version = Le32(File, 4);
+  const std::uint64_t dirOffset = Le64(File, 0x48), dirLength = Le64(File, 0x50);
+  if (dirOffset > size || dirLength > size - dirOffset || dirLength < 0x54) return false;
+  const std::uint64_t content = version >= 3 ? Le64(File, 0x58) : dirOffset + dirLength;
+  // The directory header: "ITSP", then the length of a directory block at
+  // 0x10; the blocks follow the header.
+  const std::size_t at = static_cast<std::size_t>(dirOffset);
+  if (File.compare(at, 4, "ITSP") != 0) return false;
+  const std::uint32_t blockLength = Le32(File, at + 0x10);
+  if (blockLength < 0x14 || blockLength > MaxBlock || blockLength > dirLength - 0x54) return false;
+
+  // chmlib follows the directory's index to any block after the header and
+  // trusts the control data and reset table it finds there: look at every
+  // listing block ("PMGL") it could reach.
+  for (std::uint64_t block = dirOffset + 0x54; block + blockLength <= size; block += blockLength) {
+    const std::size_t b = static_cast<std::size_t>(block);
+    if (File.compare(b, 4, "PMGL") != 0) continue;
+    const std::uint32_t free = Le32(File, b + 4);
+    const std::size_t end = b + blockLength - std::min<std::uint32_t>(free, blockLength - 0x14);
+    std::size_t p = b + 0x14;
+    std::uint64_t nameLength, section, offset, length;
+    while (p < end && EncInt(File, p, end, nameLength) && nameLength <= end - p) {
+      const std::size_t name = p;
+      p += static_cast<std::size_t>(nameLength);
+      if (!EncInt(File, p, end, section) || !EncInt(File, p, end, offset) || !EncInt(File, p, end, length)) break;
+      const bool isControl = SameNoCase(File, name, nameLength, "::DataSpace/Storage/MSCompressed/ControlData");
+      const bool isReset = SameNoCase(
+          File, name, nameLength,
+          "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable");
+      if (!isControl && !isReset) continue;
+      if (section != 0 || content > size || offset > size - content || length > size - content - offset) return false;
+      const std::string data = File.substr(static_cast<std::size_t>(content + offset), static_cast<std::size_t>(length));
+      if (isControl && !ChmControlDataSound(data)) return false;
+      if (isReset && (data.size() < 0x28 || Le64(data, 0x20) > MaxBlock)) return false;
+    }
+  }
+  return true;
+}
+
+bool ChmControlDataSound(const std::string& Data) {
+  // A count of the 32-bit words that follow, "LZXC", the version, the reset
+  // interval, the window size and the windows per reset; version 2 counts
+  // the two sizes in units of 0x8000 bytes.
+  if (Data.size() < 0x18 || Data.compare(4, 4, "LZXC") != 0) return false;
+  const std::uint32_t version = Le32(Data, 8);
+  if (version != 1 && version != 2) return false;
+  const std::uint64_t unit = version == 2 ? 0x8000 : 1;
+  const std::uint64_t reset = Le32(Data, 0x0C) * unit, window = Le32(Data, 0x10) * unit;
+  const std::uint64_t perReset = Le32(Data, 0x14);
+  // The decoder takes windows of 2^15 to 2^21 bytes; resets come after a
+  // whole number of half windows.
+  if (window < (1u << 15) || window > (1u << 21) || (window & (window - 1)) != 0) return false;
+  if (reset == 0 || reset % (window / 2) != 0 || perReset == 0) return false;
+  return reset / (window / 2) * perReset <= 0xFFFFFFFFu;
+}
+
 TChmSystem ParseSystem(const std::string& Data) {
   // A 32-bit version, then entries of (16-bit code, 16-bit length, data).
   TChmSystem s;
@@ -170,6 +269,10 @@ bool TChmFile::Open(const std::string& Path) {
   // (a folder, an empty or tiny file) before it looks.
   struct stat st;
   if (::stat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0x60) return false;
+  if (static_cast<std::uint64_t>(st.st_size) > ChmMaxFileSize) return false;
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  std::ifstream in(Path, std::ios::binary);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !ChmFileSound(bytes)) return false;
   FFile = chm_open(Path.c_str());
   if (!FFile) return false;
   std::string system;

@@ -35,8 +35,9 @@ struct TChmSystem {
   std::string ContentsFile;  // e.g. "contents.hhc"
 };
 
-// The largest page the reader takes from a file.
+// The largest page the reader takes from a file, and the largest file.
 inline constexpr std::uint64_t ChmMaxObjectSize = 16u << 20;
+inline constexpr std::uint64_t ChmMaxFileSize = 64u << 20;
 
 class TChmFile {
  public:
@@ -88,6 +89,14 @@ class TChmFile {
 // The string of /#STRINGS that /#IVB gives Context, as written (chmcmd writes
 // the path the topic had when it was compiled); empty when there is none.
 std::string ContextStringFromTables(const std::string& Ivb, const std::string& Strings, std::uint32_t Context);
+// Whether a whole help file's header, directory and the decoder settings
+// listed in it are within what chmlib can take: it trusts the sizes and
+// settings it reads there (allocating, dividing and decoding by them), so
+// the reader looks first.
+bool ChmFileSound(const std::string& File);
+// Whether the compressed section's control data sets up a decoder chmlib
+// can run: a window of 2^15 .. 2^21 bytes, resets at whole half windows.
+bool ChmControlDataSound(const std::string& Data);
 // The entries of /#SYSTEM that the reader uses.
 TChmSystem ParseSystem(const std::string& Data);
 // The entries of a sitemap (.hhc), in order, with their nesting depth.

@@ -169,6 +169,20 @@ TEST_F(BuiltChm, DamagedCopiesFailOrAnswerWhatTheyHold) {
   for (std::size_t i = 0x60; i < flipped.size(); i += 97) flipped[i] = static_cast<char>(~flipped[i]);
   std::string header = data;
   for (std::size_t i = 0; i < 0x60; ++i) header[i] = 0;
+  // Sizes chmlib would allocate or divide by without a second look: the
+  // directory block length (0x10 into the directory header at 0x78), the
+  // compressed block length of the reset table (0x20 into it) and the
+  // decoder's window and reset counts in the control data.
+  const auto patched = [&](std::size_t At, std::uint32_t Value) {
+    std::string d = data;
+    d.replace(At, 4, Le32(Value));
+    return d;
+  };
+  ASSERT_EQ(data.compare(0x78, 4, "ITSP"), 0);
+  const std::size_t reset = data.find(Le32(2) + Le32(2) + Le32(8) + Le32(0x28));
+  ASSERT_NE(reset, std::string::npos);
+  const std::size_t control = data.find(Le32(6) + "LZXC");
+  ASSERT_NE(control, std::string::npos);
   std::string tail = data;
   for (std::size_t i = tail.size() / 2; i < tail.size(); ++i) tail[i] = static_cast<char>(0xA5);
   struct Case {
@@ -185,6 +199,12 @@ TEST_F(BuiltChm, DamagedCopiesFailOrAnswerWhatTheyHold) {
       {"bytes flipped throughout", flipped, true},
       {"second half overwritten", tail, true},
       {"text instead", std::string(4000, 'x'), false},
+      {"directory blocks of 2 GB", patched(0x78 + 0x10, 0x7FFFFFFF), false},
+      {"directory past the end", patched(0x48, 0x7FFFFFF0), false},
+      {"compressed blocks of 1 GB", patched(reset + 0x20, 0x40000000), false},
+      {"decoder window too small", patched(control + 0x10, 0), false},
+      {"decoder window not a power of two", patched(control + 0x10, 3), false},
+      {"no windows per reset", patched(control + 0x14, 0), false},
   };
   for (const Case& c : cases) {
     TChmFile chm;
