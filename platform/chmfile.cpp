@@ -177,7 +177,7 @@ bool ChmFileSound(const std::string& File) {
       if (section != 0 || content > size || offset > size - content || length > size - content - offset) return false;
       const std::string data = File.substr(static_cast<std::size_t>(content + offset), static_cast<std::size_t>(length));
       if (isControl && !ChmControlDataSound(data)) return false;
-      if (isReset && (data.size() < 0x28 || Le64(data, 0x20) > MaxBlock)) return false;
+      if (isReset && (data.size() < 0x28 || Le64(data, 0x20) == 0 || Le64(data, 0x20) > MaxBlock)) return false;
     }
   }
   return true;

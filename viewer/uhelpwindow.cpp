@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QUrl>
@@ -114,6 +115,14 @@ THelpWindow::THelpWindow(QWidget* Owner, const QString& File)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Quellix Help");
   resize(780, 540);
+  // Over the program's window, a little down and right, within its screen.
+  if (QWidget* top = parentWidget()) {
+    const QRect area = top->screen()->availableGeometry();
+    QPoint at = top->frameGeometry().topLeft() + QPoint(40, 40);
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() - width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() - height())));
+    move(at);
+  }
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

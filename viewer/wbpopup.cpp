@@ -31,9 +31,11 @@ class TPopupFilter : public QObject {
   }
 };
 
+// Never destroyed: the module's plugin object, which removes the filter, is
+// deleted by Qt at exit after the module's own statics are gone.
 QPointer<TPopupFilter>& Filter() {
-  static QPointer<TPopupFilter> filter;
-  return filter;
+  static auto* filter = new QPointer<TPopupFilter>;
+  return *filter;
 }
 
 }  // namespace
@@ -54,7 +56,7 @@ void InstallBrowserPopupFilter() {
 }
 
 void RemoveBrowserPopupFilter() {
-  if (!Filter()) return;
+  if (!Filter() || !QCoreApplication::instance()) return;  // gone with the application
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(Filter());
   delete Filter().data();
 }

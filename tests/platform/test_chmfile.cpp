@@ -202,6 +202,7 @@ TEST_F(BuiltChm, DamagedCopiesFailOrAnswerWhatTheyHold) {
       {"directory blocks of 2 GB", patched(0x78 + 0x10, 0x7FFFFFFF), false},
       {"directory past the end", patched(0x48, 0x7FFFFFF0), false},
       {"compressed blocks of 1 GB", patched(reset + 0x20, 0x40000000), false},
+      {"compressed blocks of no length", patched(reset + 0x20, 0), false},
       {"decoder window too small", patched(control + 0x10, 0), false},
       {"decoder window not a power of two", patched(control + 0x10, 3), false},
       {"no windows per reset", patched(control + 0x14, 0), false},
