@@ -158,6 +158,8 @@ bool ChmFileSound(const std::string& File) {
   // chmlib follows the directory's index to any block after the header and
   // trusts the control data and reset table it finds there: look at every
   // listing block ("PMGL") it could reach.
+  std::vector<std::string> resets;
+  std::uint64_t compressedEnd = 0;
   for (std::uint64_t block = dirOffset + 0x54; block + blockLength <= size; block += blockLength) {
     const std::size_t b = static_cast<std::size_t>(block);
     if (File.compare(b, 4, "PMGL") != 0) continue;
@@ -173,12 +175,39 @@ bool ChmFileSound(const std::string& File) {
       const bool isReset = SameNoCase(
           File, name, nameLength,
           "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable");
+      if (section != 0) {  // a page of the compressed section: where it ends there
+        if (length > ~std::uint64_t{0} - offset) return false;
+        compressedEnd = std::max(compressedEnd, offset + length);
+      }
       if (!isControl && !isReset) continue;
       if (section != 0 || content > size || offset > size - content || length > size - content - offset) return false;
       const std::string data = File.substr(static_cast<std::size_t>(content + offset), static_cast<std::size_t>(length));
       if (isControl && !ChmControlDataSound(data)) return false;
-      if (isReset && (data.size() < 0x28 || Le64(data, 0x20) == 0 || Le64(data, 0x20) > MaxBlock)) return false;
+      if (isReset) resets.push_back(data);
     }
+  }
+  for (const std::string& r : resets)
+    if (!ChmResetTableSound(r, compressedEnd)) return false;
+  return true;
+}
+
+bool ChmResetTableSound(const std::string& Data, std::uint64_t CompressedEnd) {
+  // The number of blocks at 0x04, the place of the block table at 0x0C, the
+  // compressed length at 0x18 and the length of a block at 0x20; the table
+  // gives each block's start in the compressed data.
+  if (Data.size() < 0x28) return false;
+  const std::uint64_t blocks = Le32(Data, 0x04), table = Le32(Data, 0x0C);
+  const std::uint64_t compressed = Le64(Data, 0x18), blockLength = Le64(Data, 0x20);
+  if (blockLength == 0 || blockLength > MaxBlock || blocks == 0) return false;
+  if (table > Data.size() || blocks > (Data.size() - table) / 8) return false;
+  // No page may lie beyond the last block, and no block may hold more than
+  // chmlib's buffer for one (its length and 6144 bytes of slack).
+  if (CompressedEnd > blocks * blockLength) return false;
+  const std::uint64_t most = blockLength + 6144;
+  for (std::uint64_t i = 0; i < blocks; ++i) {
+    const std::uint64_t start = Le64(Data, static_cast<std::size_t>(table + 8 * i));
+    const std::uint64_t next = i + 1 < blocks ? Le64(Data, static_cast<std::size_t>(table + 8 * (i + 1))) : compressed;
+    if (next < start || next - start > most) return false;
   }
   return true;
 }

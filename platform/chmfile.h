@@ -97,6 +97,9 @@ bool ChmFileSound(const std::string& File);
 // Whether the compressed section's control data sets up a decoder chmlib
 // can run: a window of 2^15 .. 2^21 bytes, resets at whole half windows.
 bool ChmControlDataSound(const std::string& Data);
+// Whether the compressed section's reset table lets chmlib read every
+// block that pages ending at CompressedEnd need, each within its buffer.
+bool ChmResetTableSound(const std::string& Data, std::uint64_t CompressedEnd);
 // The entries of /#SYSTEM that the reader uses.
 TChmSystem ParseSystem(const std::string& Data);
 // The entries of a sitemap (.hhc), in order, with their nesting depth.

@@ -203,6 +203,8 @@ TEST_F(BuiltChm, DamagedCopiesFailOrAnswerWhatTheyHold) {
       {"directory past the end", patched(0x48, 0x7FFFFFF0), false},
       {"compressed blocks of 1 GB", patched(reset + 0x20, 0x40000000), false},
       {"compressed blocks of no length", patched(reset + 0x20, 0), false},
+      {"a compressed block longer than its buffer", patched(reset + 0x18, 0x100000), false},
+      {"pages past the last compressed block", patched(reset + 0x20, 0x1000), false},
       {"decoder window too small", patched(control + 0x10, 0), false},
       {"decoder window not a power of two", patched(control + 0x10, 3), false},
       {"no windows per reset", patched(control + 0x14, 0), false},
