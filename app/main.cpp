@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -20,6 +19,7 @@
 #include "app/uabout.h"
 #include "app/uHTMLHelp.h"
 #include "app/udate.h"
+#include "app/usaveas.h"
 #include "app/uversion.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
@@ -199,12 +199,21 @@ void TFMain::BuildMenu() {
   JPG1->setObjectName("JPG1");
   connect(PNG1, &QAction::triggered, this, [this] { SaveAs1Click("PNG"); });
   connect(BMP1, &QAction::triggered, this, [this] { SaveAs1Click("BMP"); });
+  SVG1 = SaveAs1->addAction("SVG");
+  SVG1->setObjectName("SVG1");
+  PDF1 = SaveAs1->addAction("PDF");
+  PDF1->setObjectName("PDF1");
   connect(JPG1, &QAction::triggered, this, [this] { SaveAs1Click("JPG"); });
+  connect(SVG1, &QAction::triggered, this, [this] { SaveAs1Click("SVG"); });
+  connect(PDF1, &QAction::triggered, this, [this] { SaveAs1Click("PDF"); });
+  SaveAs1->setIcon(QIcon::fromTheme("document-save-as"));
   File1->addSeparator();
   PrintPreview1 = menu(File1->addMenu("Print..."), "PrintPreview1");
   BlackWhite1 = item(PrintPreview1, "BlackWhite1", "Black && White", &TFMain::PrintPreview1Click);
   Color1 = item(PrintPreview1, "Color1", "Color", &TFMain::PrintPreview1Click);
+  PrintPreview1->setIcon(QIcon::fromTheme("document-print-preview", QIcon::fromTheme("document-print")));
   Print1 = item(File1, "Print1", "Print Setup", &TFMain::Print1Click);
+  Print1->setIcon(QIcon::fromTheme("document-page-setup", QIcon::fromTheme("document-properties")));
   File1->addSeparator();
   Exit1 = item(File1, "Exit1", "E&xit", &TFMain::Exit1Click);
 
@@ -216,6 +225,8 @@ void TFMain::BuildMenu() {
   DisplayCompatibilityReport1 =
       item(Biorhythm1, "DisplayCompatibilityReport1", "Display Compatibility Report...",
            &TFMain::DisplayCompatibilityReport1Click);
+  ExportCriticalDays1 =
+      item(Biorhythm1, "ExportCriticalDays1", "Export Critical Days...", &TFMain::ExportCriticalDays1Click);
   Biorhythm1->addSeparator();
   Customize1 = item(Biorhythm1, "Customize1", "&Customize", &TFMain::CustButClick);
 
@@ -244,6 +255,7 @@ void TFMain::BuildMenu() {
 
 void TFMain::FormCreate() {
   TempFiles = std::make_unique<std::vector<std::string>>();
+  PrintSetup = std::make_unique<TPrintSetup>();  // landscape, made at its first use
   Settings = std::make_unique<TRegData>();
   if (Settings->GetStr("LZName") != "-1") PersonName = Settings->GetStr("LZName");
   ShowTipsAtStart = true;
@@ -451,18 +463,27 @@ void TFMain::Exit1Click() { close(); }
 
 QImage TFMain::ChartPicture() const { return Chart->Panel->grab().toImage(); }
 
-// Saves the current chart as an image of the chosen format.
+// Saves the current chart as a picture of the chosen format.
 void TFMain::SaveAs1Click(const char* Format) {
-  const QString ext = QString::fromLatin1(Format).toLower();
-  QString path = QFileDialog::getSaveFileName(this, "Save As", ".", QString("%1 (*.%2)").arg(Format, ext));
-  if (path.isEmpty()) return;
-  if (!path.endsWith("." + ext, Qt::CaseInsensitive)) path += "." + ext;
-  if (!ChartPicture().save(path, Format))
-    QMessageBox::warning(this, "Quellix", "Cannot save the picture as " + path);
+  TChartFileFormat f = TChartFileFormat::Png;
+  ChartFileFormatOf(QString::fromLatin1(Format), f);
+  SaveChartAs(this, *Chart, PersonName, FComputed.Selected, f);
 }
 
-void TFMain::PrintPreview1Click() {}
-void TFMain::Print1Click() {}
+// Shows the page as it will print; the first item prints in black and white.
+void TFMain::PrintPreview1Click() {
+  TFPrint(this, *Chart, PrintSetup->Printer(), sender() == BlackWhite1).exec();
+}
+
+void TFMain::Print1Click() { PrintSetup->ShowSetup(this); }
+
+// Writes the critical days from the start date on as a calendar file.
+void TFMain::ExportCriticalDays1Click() {
+  TExportRequest r{PersonName, FComputed.Born, FComputed.Selected, {}};
+  for (std::int32_t k = 0; k < CycleCount; ++k) r.Visible[k] = Chart->Lines[k]->Visible();
+  const int n = ExportCriticalDays(this, r);
+  if (n >= 0) StatusBar1->SetSimpleText(QString("Critical days exported: %1").arg(n));
+}
 
 // Places the current chart on the clipboard.
 void TFMain::Copytoclipboard1Click() { QApplication::clipboard()->setImage(ChartPicture()); }

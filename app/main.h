@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fprint.h"
 #include "app/uregdata.h"
 #include "chart/ubdrawer.h"
 #include "platform/controls.h"
@@ -35,9 +36,9 @@ class TFMain : public QWidget {
   TGradientCaption* GradientCaption1;
   QMenuBar* MainMenu1;
   QMenu *File1, *SaveAs1, *PrintPreview1, *Edit1, *Biorhythm1, *Help1, *Maintenance1, *Debug1;
-  QAction *PNG1, *BMP1, *JPG1, *BlackWhite1, *Color1, *Print1, *Exit1;
+  QAction *PNG1, *BMP1, *JPG1, *SVG1, *PDF1, *BlackWhite1, *Color1, *Print1, *Exit1;
   QAction* Copytoclipboard1;
-  QAction *New1, *DisplayCompatibilityReport1, *Customize1;
+  QAction *New1, *DisplayCompatibilityReport1, *ExportCriticalDays1, *Customize1;
   QAction *HowToUseHelp1, *BiorythmUnderstanging1, *Displaytipoftheday1, *VisitHomepage1, *About1;
   QAction *CreateHelp1, *TestRun1, *DateTester1;
   TPanel* Panel2;
@@ -64,6 +65,7 @@ class TFMain : public QWidget {
   bool ShowTipsAtStart = true;
   bool TipsShown = false;
   std::string PersonName;
+  std::unique_ptr<TPrintSetup> PrintSetup;  // the printer kept for the whole run
 
   // The dates and period of the last recalculation, as handed to the chart.
   struct TComputed {
@@ -92,6 +94,7 @@ class TFMain : public QWidget {
   void Copytoclipboard1Click();
   void New1Click();
   void DisplayCompatibilityReport1Click();
+  void ExportCriticalDays1Click();
   void HowToUseHelp1Click();
   void BiorythmUnderstanging1Click();
   void Displaytipoftheday1Click();

@@ -165,16 +165,9 @@ void TBioLineDrawer::Draw() {
   const std::int32_t n = pts.Count();
   if (n < 2) return;
   for (std::int32_t i = 0; i + 1 < n; ++i) {
-    const double y0 = pts.GetY(i);
-    const double y1 = pts.GetY(i + 1);
-    if (!((y0 >= 0 && y1 <= 0) || (y0 <= 0 && y1 >= 0))) continue;
-    TPoint p;
-    if (std::fabs(y0) < 0.05)
-      p = WorldToPixel(pts.GetX(i), y0);
-    else if (std::fabs(y1) < 0.05)
-      p = WorldToPixel(pts.GetX(i + 1), y1);
-    else
-      p = WorldToPixel((pts.GetX(i) + pts.GetX(i + 1)) / 2, 0);
+    double x = 0, y = 0;
+    if (!ZeroMark(pts.GetX(i), pts.GetY(i), pts.GetX(i + 1), pts.GetY(i + 1), x, y)) continue;
+    const TPoint p = WorldToPixel(x, y);
     DrawMarkerAt(p.X, p.Y, 5, 5);
   }
 }

@@ -21,4 +21,32 @@ void ComputeSeries(TPoints& Points, std::int32_t BornDay, std::int32_t WindowSta
   for (std::int32_t i = 0; i <= Period; ++i) Points.Add(1, i, BioValue(i, elapsed, Length));
 }
 
+bool ZeroMark(double X0, double Y0, double X1, double Y1, double& X, double& Y) {
+  if (!((Y0 >= 0 && Y1 <= 0) || (Y0 <= 0 && Y1 >= 0))) return false;
+  constexpr double kNearZero = 0.05;
+  if (std::fabs(Y0) < kNearZero) {
+    X = X0;
+    Y = Y0;
+  } else if (std::fabs(Y1) < kNearZero) {
+    X = X1;
+    Y = Y1;
+  } else {
+    X = (X0 + X1) / 2;
+    Y = 0;
+  }
+  return true;
+}
+
+std::vector<std::int32_t> ZeroMarkDays(const TPoints& Points) {
+  std::vector<std::int32_t> days;
+  for (std::int32_t i = 0; i + 1 < Points.Count(); ++i) {
+    double x = 0, y = 0;
+    if (!ZeroMark(Points.GetX(i), Points.GetY(i), Points.GetX(i + 1), Points.GetY(i + 1), x, y)) continue;
+    const auto day = static_cast<std::int32_t>(std::floor(x));
+    // A sample right on zero ends one piece and starts the next: one day.
+    if (days.empty() || days.back() != day) days.push_back(day);
+  }
+  return days;
+}
+
 }  // namespace quellix

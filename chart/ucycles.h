@@ -1,7 +1,9 @@
 #pragma once
-// The seven biorhythm cycles and the series a cycle's line draws.
+// The seven biorhythm cycles, the series a cycle's line draws and where the
+// chart marks its zero crossings (the critical days).
 
 #include <cstdint>
+#include <vector>
 
 namespace quellix {
 
@@ -41,5 +43,16 @@ double BioValue(long double Day, long double Elapsed, long double Length);
 // of Length days; BornDay and WindowStartDay are day counts.
 void ComputeSeries(TPoints& Points, std::int32_t BornDay, std::int32_t WindowStartDay, std::int32_t Length,
                    std::int32_t Period);
+
+// Where the chart puts the diamond on the piece of a curve from (X0, Y0) to
+// (X1, Y1) that touches or crosses zero: on an end that lies within 0.05 of
+// zero (the first end first), else halfway along on the zero line. False
+// when the piece stays on one side of zero.
+bool ZeroMark(double X0, double Y0, double X1, double Y1, double& X, double& Y);
+
+// The days (offsets 0 .. Period of a series filled by ComputeSeries) whose
+// column holds one of the chart's diamonds, each once, in order: the day of
+// a diamond at x is floor(x).
+std::vector<std::int32_t> ZeroMarkDays(const TPoints& Points);
 
 }  // namespace quellix

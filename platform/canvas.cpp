@@ -198,11 +198,12 @@ QPainter* TCanvas::Painter() {
 void TCanvas::ApplyPen() {
   if (!FPainter) return;
   FPainter->setPen(FCache->Pens.Get(StateKey(FPenColor, static_cast<std::uint32_t>(FPenStyle)), [this] {
-    // A cosmetic one-pixel pen whose flat cap leaves out a line's last pixel,
-    // so that joined lines drawn in not-xor mode do not cancel at the joints.
+    // A one-pixel pen (cosmetic unless a line width is set) whose flat cap
+    // leaves out a line's last pixel, so that joined lines drawn in not-xor
+    // mode do not cancel at the joints.
     QPen pen(ToQColor(FPenColor));
-    pen.setWidth(0);
-    pen.setCosmetic(true);
+    pen.setWidthF(FLineWidth);
+    pen.setCosmetic(FLineWidth <= 0);
     pen.setStyle(QtPenStyle(FPenStyle));
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
@@ -313,6 +314,14 @@ void TCanvas::SetPenColor(TColor Color) {
 void TCanvas::SetPenStyle(std::int32_t Style) {
   if (Style < psSolid || Style > psDashDotDot) return;
   FPenStyle = Style;
+  ApplyPen();
+}
+
+void TCanvas::SetLineWidth(double Width) {
+  if (!(Width > 0)) Width = 0;
+  if (Width == FLineWidth) return;
+  FLineWidth = Width;
+  FCache->Pens = {};  // pens held are of the old width
   ApplyPen();
 }
 

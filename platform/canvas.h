@@ -35,6 +35,11 @@ class TCanvas {
   void SetPenStyle(std::int32_t Style);
   TPenMode PenMode() const { return FPenMode; }
   void SetPenMode(TPenMode Mode);
+  // Width of lines in the painter's coordinates; 0 (the default) draws them
+  // one device pixel wide whatever the painter's scale. A printed chart,
+  // scaled up to the printer's resolution, asks for 1.
+  double LineWidth() const { return FLineWidth; }
+  void SetLineWidth(double Width);
 
   TColor BrushColor() const { return FBrushColor; }
   void SetBrushColor(TColor Color);
@@ -98,6 +103,7 @@ class TCanvas {
   TColor FPenColor = clBlack;
   std::int32_t FPenStyle = psSolid;
   TPenMode FPenMode = TPenMode::pmCopy;
+  double FLineWidth = 0;
   TColor FBrushColor = clWhite;
   TBrushStyle FBrushStyle = bsSolid;
   TFont FFont;

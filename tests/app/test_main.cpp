@@ -136,11 +136,12 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
     return l;
   };
   EXPECT_EQ(texts(f.File1), QStringList({"&Save As...", "-", "Print...", "Print Setup", "-", "E&xit"}));
-  EXPECT_EQ(texts(f.SaveAs1), QStringList({"PNG", "BMP", "JPG"}));
+  EXPECT_EQ(texts(f.SaveAs1), QStringList({"PNG", "BMP", "JPG", "SVG", "PDF"}));
   EXPECT_EQ(texts(f.PrintPreview1), QStringList({"Black && White", "Color"}));
   EXPECT_EQ(texts(f.Edit1), QStringList({"&Copy"}));
   EXPECT_EQ(texts(f.Biorhythm1),
-            QStringList({"Display Report...", "Display Compatibility Report...", "-", "&Customize"}));
+            QStringList({"Display Report...", "Display Compatibility Report...", "Export Critical Days...", "-",
+                         "&Customize"}));
   EXPECT_EQ(texts(f.Help1), QStringList({"How To Use Help", "Biorhythm Understanding", "-",
                                          "Display Tip Of The Day", "-", "Visit Homepage", "-", "&About"}));
   EXPECT_EQ(texts(f.Maintenance1), QStringList({"&Create Help", "Test Run"}));

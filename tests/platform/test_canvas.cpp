@@ -202,3 +202,29 @@ TEST(TCanvasState, PictureIsCurrentWhileItsPainterStaysOpen) {
 }
 
 }  // namespace
+
+TEST(TCanvasLines, LineWidthScalesWithThePainterUnlessZero) {
+  // A painter scaled by 4, as a printed page is: a slanting line of set
+  // width 1 is 4 device pixels thick (about 5.7 across a row), the default
+  // one pixel.
+  for (const double width : {1.0, 0.0}) {
+    QImage img(80, 80, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    TCanvas c(&img);
+    ASSERT_NE(c.Painter(), nullptr);
+    c.Painter()->scale(4, 4);
+    c.SetLineWidth(width);
+    c.SetPenColor(clBlack);
+    c.MoveTo(2, 2);
+    c.LineTo(18, 18);
+    c.SetDevice(nullptr);
+    int dark = 0;
+    for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, 40)) < 128;
+    if (width > 0) {
+      EXPECT_GE(dark, 5);
+      EXPECT_LE(dark, 7);
+    } else {
+      EXPECT_EQ(dark, 1);
+    }
+  }
+}

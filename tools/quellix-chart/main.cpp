@@ -1,14 +1,10 @@
 // quellix-chart: the biorhythm chart as a command-line tool, for printing,
 // scripting and web pages. The chart is built and painted as in the program,
-// on a panel that is never shown. Raster pictures are what the panel's window
-// shows; SVG and PDF repaint the same drawers through an output over Qt's SVG
-// generator or PDF writer.
+// on a panel that is never shown, and written by the program's own picture
+// writer: raster pictures painted into a bitmap, SVG and PDF as vectors
+// through an output over Qt's SVG generator or PDF writer.
 
 #include <QApplication>
-#include <QImage>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +14,8 @@
 #include <vector>
 
 #include "chart/ubdrawer.h"
-#include "platform/canvas.h"
+#include "chart/uchartexport.h"
 #include "platform/controls.h"
-#include "plot/uotherpanels.h"
-#include "plot/uoutput_canvas.h"
 #include "tools/quellix-chart/chartargs.h"
 
 using namespace quellix;
@@ -35,58 +29,21 @@ TChartDate Today() {
   return TChartDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-// Paints the chart's drawers once more through Out, as the panel paints them
-// into its bitmap: the whole area cleared in the panel's colour, then the
-// bottom layer with the mapping of the panel's last paint.
-void PaintThrough(TMainBio& Chart, TBaseOutput& Out) {
-  TStdPanel& panel = *Chart.Panel;
-  TGColl& coll = panel.DrawerList();
-  Out.OutputRect = Rect(0, 0, coll.FMapping.Width, coll.FMapping.Height);
-  Out.SetBrushColor(panel.Color());
-  Out.Clear();
-  TBaseOutput* const old = coll.FOutput;
-  coll.FOutput = &Out;
-  coll.FBWColors = panel.BWColors();
-  coll.SetTopLayer(false);
-  coll.PaintAll();
-  coll.FOutput = old;
-}
-
-bool WriteVector(TMainBio& Chart, const TChartOptions& O) {
-  const QString path = QString::fromStdString(O.Output);
-  std::unique_ptr<QPaintDevice> device;
-  if (O.Format == TChartFormat::Svg) {
-    auto svg = std::make_unique<QSvgGenerator>();
-    svg->setFileName(path);
-    svg->setSize(QSize(O.Width, O.Height));
-    svg->setViewBox(QRect(0, 0, O.Width, O.Height));
-    svg->setResolution(96);
-    svg->setTitle("Biorhythm chart");
-    device = std::move(svg);
-  } else {
-    auto pdf = std::make_unique<QPdfWriter>(path);
-    pdf->setResolution(96);  // one pixel of the chart is one 1/96 inch
-    pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf->setPageSize(QPageSize(QSizeF(O.Width * 72.0 / 96, O.Height * 72.0 / 96), QPageSize::Point, QString(),
-                               QPageSize::ExactMatch));
-    pdf->setTitle("Biorhythm chart");
-    pdf->setCreator("quellix-chart");
-    device = std::move(pdf);
+// The file format of the command line's choice.
+TChartFileFormat FileFormat(TChartFormat Format) {
+  switch (Format) {
+    case TChartFormat::Png:
+      return TChartFileFormat::Png;
+    case TChartFormat::Bmp:
+      return TChartFileFormat::Bmp;
+    case TChartFormat::Jpg:
+      return TChartFileFormat::Jpg;
+    case TChartFormat::Svg:
+      return TChartFileFormat::Svg;
+    case TChartFormat::Pdf:
+      return TChartFileFormat::Pdf;
   }
-  TCanvas canvas(device.get());
-  if (!canvas.Painter() || !canvas.Painter()->isActive()) return false;
-  TCanvasOutput out(&canvas, O.Width, O.Height);
-  // Start from the font the panel's last paint left, as a repaint would.
-  if (const TFont* f = Chart.Panel->BitmapOutput().GetFont()) out.SetFont(*f);
-  PaintThrough(Chart, out);
-  canvas.SetDevice(nullptr);  // finishes the file
-  return true;
-}
-
-bool WriteRaster(TMainBio& Chart, const TChartOptions& O) {
-  const char* format = O.Format == TChartFormat::Png ? "PNG" : O.Format == TChartFormat::Bmp ? "BMP" : "JPG";
-  return Chart.Panel->WindowImage().save(QString::fromStdString(O.Output), format,
-                                         O.Format == TChartFormat::Jpg ? 95 : -1);
+  return TChartFileFormat::Png;
 }
 
 }  // namespace
@@ -124,10 +81,10 @@ int main(int argc, char** argv) {
   // take the face the legend left on the device.
   chart.Panel->Redraw();
 
-  const bool vector = o.Format == TChartFormat::Svg || o.Format == TChartFormat::Pdf;
-  if (!(vector ? WriteVector(chart, o) : WriteRaster(chart, o))) {
-    std::fprintf(stderr, "quellix-chart: cannot write %s\n", o.Output.c_str());
-    return 1;
-  }
-  return 0;
+  std::string reason;
+  if (WriteChartFile(chart, FileFormat(o.Format), QString::fromStdString(o.Output), o.Width, o.Height, o.BW,
+                     reason))
+    return 0;
+  std::fprintf(stderr, "quellix-chart: cannot write %s: %s\n", o.Output.c_str(), reason.c_str());
+  return 1;
 }

@@ -1,0 +1,116 @@
+#include "app/fprint.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "chart/uchartexport.h"
+#include "platform/canvas.h"
+#include "plot/uoutput_canvas.h"
+
+namespace quellix {
+
+namespace {
+constexpr double kChartDpi = 96;  // chart pixels per inch on paper
+}
+
+TPrintSetup::TPrintSetup() = default;
+TPrintSetup::~TPrintSetup() = default;
+
+QPrinter& TPrintSetup::Printer() {
+  if (!FPrinter) {
+    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // A printer that refuses either keeps its own; printing goes on.
+    FPrinter->setPageOrientation(QPageLayout::Landscape);
+    FPrinter->setPageMargins(QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
+                             QPageLayout::Millimeter);
+  }
+  return *FPrinter;
+}
+
+void TPrintSetup::ShowSetup(QWidget* Parent) {
+  QPrintDialog d(&Printer(), Parent);
+  d.setWindowTitle("Print Setup");
+  d.setOption(QAbstractPrintDialog::PrintToFile);
+  d.setOption(QAbstractPrintDialog::PrintShowPageSize);
+  // The dialog only sets up: its default button does not print.
+  if (auto* box = d.findChild<QDialogButtonBox*>())
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText("OK");
+  d.exec();
+}
+
+bool PrintChart(TMainBio& Chart, QPrinter& Printer, bool BW) {
+  TCanvas canvas(&Printer);
+  QPainter* p = canvas.Painter();
+  if (!p || !p->isActive()) return false;
+  // The painter starts at the top left of the printable area.
+  const double scale = Printer.resolution() / kChartDpi;
+  const QRectF area = Printer.pageLayout().paintRectPixels(Printer.resolution());
+  const auto w = static_cast<std::int32_t>(std::floor(area.width() / scale));
+  const auto h = static_cast<std::int32_t>(std::floor(area.height() / scale));
+  if (w <= 0 || h <= 0) return false;
+  p->scale(scale, scale);
+  canvas.SetLineWidth(1);
+  TCanvasOutput out(&canvas, w, h);
+  PaintChart(Chart, out, w, h, BW);
+  canvas.SetDevice(nullptr);  // ends the page and the job
+  return true;
+}
+
+TFPrint::TFPrint(QWidget* Parent, TMainBio& Chart, QPrinter& Printer, bool BW)
+    : QDialog(Parent), FChart(Chart), FPrinter(Printer), FBW(BW) {
+  setObjectName("FPrint");
+  setWindowTitle("Print Preview");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName("Panel1");
+  auto* bar = new QHBoxLayout(Panel1);
+  bar->setContentsMargins(6, 4, 6, 4);
+  PrintBtn = new QPushButton("Print", Panel1);
+  PrintBtn->setObjectName("PrintBtn");
+  PrintBtn->setIcon(QIcon::fromTheme("document-print"));
+  CloseBtn = new QPushButton("Close", Panel1);
+  CloseBtn->setObjectName("CloseBtn");
+  bar->addWidget(PrintBtn);
+  bar->addWidget(CloseBtn);
+  bar->addStretch(1);
+  layout->addWidget(Panel1);
+
+  Preview = new QPrintPreviewWidget(&FPrinter, this);
+  Preview->setObjectName("Preview");
+  Preview->setZoomMode(QPrintPreviewWidget::FitInView);
+  layout->addWidget(Preview, 1);
+
+  connect(Preview, &QPrintPreviewWidget::paintRequested, this, &TFPrint::PreviewPaintRequested);
+  connect(PrintBtn, &QPushButton::clicked, this, &TFPrint::PrintBtnClick);
+  connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
+  setWindowState(Qt::WindowMaximized);
+}
+
+void TFPrint::PreviewPaintRequested(QPrinter* Printer) { FFailed = !PrintChart(FChart, *Printer, FBW); }
+
+void TFPrint::PrintBtnClick() {
+  QPrintDialog d(&FPrinter, this);
+  d.setWindowTitle("Print");
+  d.setOption(QAbstractPrintDialog::PrintToFile);
+  if (d.exec() != QDialog::Accepted) return;
+  Preview->print();
+  if (FFailed) {
+    const QString where =
+        FPrinter.outputFileName().isEmpty() ? FPrinter.printerName() : FPrinter.outputFileName();
+    QMessageBox::warning(this, "Quellix", "The chart could not be printed on " + where + ".");
+  }
+  Preview->updatePreview();  // the dialog may have changed paper or orientation
+}
+
+}  // namespace quellix
