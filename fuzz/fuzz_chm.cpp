@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   std::string page;
   for (const std::string& topic :
        {chm.TopicOfContext(1000), chm.TopicOfContext(1005), chm.DefaultTopic(), chm.HelpOnHelpTopic()}) {
-    if (!topic.empty() && !chm.Exists(topic)) std::abort();
+    // A page of the file, with or without an anchor after it.
+    if (!topic.empty() && !chm.Exists(topic.substr(0, topic.find('#', 2)))) std::abort();
     chm.ReadObject(topic, page);
   }
   for (const TChmContentsEntry& e : chm.Contents()) chm.ReadObject(e.Local, page);
