@@ -2,7 +2,8 @@
 # The tip of the day, the chooser of visible cycles and the help window, on
 # the real program under its own Xvfb and openbox, driven with xdotool as a
 # new user would: first start through a symbolic link, then through a
-# relative path, then a copy of the program beside a damaged help file.
+# relative path, then a copy of the program, by its absolute path, beside a
+# damaged help file.
 # Usage: tips_help.sh BUILD_DIR SRC_DIR
 #
 # The program is started with QUELLIX_DUMP_STATE=<file> (see main_window.sh);
@@ -189,17 +190,25 @@ xdotool key Return  # How To Use Help
 expect_help "Quellix Help - How to use help" "How To Use Help"
 close_program
 
-echo "# a copy of the program beside a damaged help file"
+echo "# a copy of the program beside a damaged help file, by its absolute path"
 mkdir -p "$tmp/copy"
 cp "$bin" "$build/app/libquellix-viewer.so" "$tmp/copy/"
 head -c 3000 "$build/app/quellix.chm" >"$tmp/copy/quellix.chm"
-start_program "$tmp/copy" ./quellix
+start_program "$tmp" "$tmp/copy/quellix"  # by its absolute path
 expect_eq "help file beside the copy" "$(st HelpFile)" "$tmp/copy/quellix.chm"
 xdotool windowactivate --sync "$win"
 xdotool key F1
 expect_help "Quellix Help" "a damaged help file opens a window with its message"
 sleep 0.5
 import -window "$(xdotool search --all --onlyvisible --pid "$qpid" --name '^Quellix Help' | head -1)" "$shots/help-damaged.png" 2>/dev/null
+close_program
+rm "$tmp/copy/quellix.chm"
+start_program "$tmp" "$tmp/copy/quellix"
+xdotool windowactivate --sync "$win"
+xdotool key F1
+expect_help "Quellix Help" "a missing help file opens a window with its message"
+sleep 0.5
+import -window "$(xdotool search --all --onlyvisible --pid "$qpid" --name '^Quellix Help' | head -1)" "$shots/help-missing.png" 2>/dev/null
 close_program
 
 [ -n "${QUELLIX_E2E_SHOTS:-}" ] && cp "$shots"/*.png "$QUELLIX_E2E_SHOTS"/ 2>/dev/null
