@@ -14,11 +14,15 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "app/fvis.h"
+#include "app/fcompat.h"
+#include "app/fmanager.h"
 #include "app/ftips.h"
+#include "app/fvis.h"
 #include "app/uabout.h"
 #include "app/uHTMLHelp.h"
 #include "app/udate.h"
+#include "app/upersons.h"
+#include "app/ureportview.h"
 #include "app/usaveas.h"
 #include "app/uversion.h"
 #include "pack/uutil.h"
@@ -297,6 +301,7 @@ void TFMain::FormCreate() {
 
   Chart = std::make_unique<TChart>(Panel2);
   Chart->Panel->setFocusPolicy(Qt::ClickFocus);  // so F1 over the chart asks for its help
+  Compare = std::make_unique<TBioCompare>(*Chart);
   for (std::int32_t k = 0; k < CycleCount; ++k) {
     const std::int32_t v = Settings->GetInt("B" + std::to_string(k));
     if (v == 1) Chart->Lines[k]->SetVisible(true);
@@ -318,6 +323,7 @@ void TFMain::Recalculate() {
   const QString date = Printf("%.2d.%.2d.%.4d.", born.day(), born.month(), born.year());
   Chart->SetCaption(PersonName.empty() ? date.toStdString() : PersonName + " - " + date.toStdString());
   FComputed = {born, win, start, period};
+  Compare->Compute(DayCount(win.year(), win.month(), win.day()), period);
   Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), period,
                  start.year(), start.month(), start.day());
   DumpState();
@@ -399,6 +405,7 @@ void TFMain::FormDestroy() {
   if (TempFiles)
     for (const std::string& f : *TempFiles) QFile::remove(QString::fromStdString(f));
   TempFiles.reset();
+  Compare.reset();
   Chart.reset();
 }
 
@@ -458,7 +465,17 @@ void TFMain::NameBClick() {
   Recalculate();
 }
 
-void TFMain::fpbutClick() {}
+// The birth-date manager; a person used there becomes the chart's person.
+void TFMain::fpbutClick() {
+  RunManager(this, *Settings, *Chart, *Compare, [this](const TPerson& P) {
+    std::int32_t y, m, d;
+    DayCountToDate(P.Born, y, m, d);
+    PersonName = P.Name;
+    DateBorn->setDate(QDate(y, m, d));
+    Recalculate();
+  });
+}
+
 void TFMain::Exit1Click() { close(); }
 
 QImage TFMain::ChartPicture() const { return Chart->Panel->grab().toImage(); }
@@ -488,8 +505,26 @@ void TFMain::ExportCriticalDays1Click() {
 // Places the current chart on the clipboard.
 void TFMain::Copytoclipboard1Click() { QApplication::clipboard()->setImage(ChartPicture()); }
 
-void TFMain::New1Click() {}
-void TFMain::DisplayCompatibilityReport1Click() {}
+// The period report: the period's days from the start date.
+void TFMain::New1Click() {
+  const QDate b = DateBorn->date(), s = DateStart->date();
+  TCycleSet shown;
+  for (std::int32_t k = 0; k < CycleCount; ++k)
+    shown[static_cast<std::size_t>(k)] = Chart->Lines[k]->Visible();
+  ShowPeriodReport(this, PersonName, DayCount(b.year(), b.month(), b.day()),
+                   DayCount(s.year(), s.month(), s.day()), UpDownPeriod->Position(), shown);
+}
+
+// The compatibility report of the person against a partner asked for.
+void TFMain::DisplayCompatibilityReport1Click() {
+  const QDate b = DateBorn->date();
+  TFCompat d(this, LoadPersons(*Settings), b);
+  if (d.exec() != QDialog::Accepted) return;
+  ShowCompatibilityReport(this, PersonName, DayCount(b.year(), b.month(), b.day()), d.PartnerName(),
+                          d.PartnerDay());
+}
+
+
 void TFMain::HowToUseHelp1Click() { WinHelpA(this, HelpFilePath, HELP_HELPONHELP, 0); }
 
 void TFMain::BiorythmUnderstanging1Click() { HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, 1000); }
@@ -516,6 +551,7 @@ bool TFMain::eventFilter(QObject* Watched, QEvent* Event) {
   FormHelp(HH_HELP_CONTEXT, context);
   return true;
 }
+
 void TFMain::Displaytipoftheday1Click() {
   TipsShown = false;
   ShowTipsAtStart = true;

@@ -17,6 +17,7 @@
 #include "app/fprint.h"
 #include "app/uregdata.h"
 #include "chart/ubdrawer.h"
+#include "chart/ucompare.h"
 #include "platform/controls.h"
 #include "platform/datefield.h"
 #include "platform/updown.h"
@@ -60,6 +61,7 @@ class TFMain : public QWidget {
 
   // Fields.
   std::unique_ptr<TChart> Chart;
+  std::unique_ptr<TBioCompare> Compare;  // another person over the chart (manager's "Compare")
   std::unique_ptr<TRegData> Settings;
   std::unique_ptr<std::vector<std::string>> TempFiles;
   bool ShowTipsAtStart = true;

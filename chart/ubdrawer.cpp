@@ -159,7 +159,10 @@ void TBioLineDrawer::Draw() {
     SetMarkerColor(LineColor());
     if (FOutput) FOutput->SetPenColor(kRed);
   }
+  const bool styled = PenStyle != psSolid && FOutput;
+  if (styled) FOutput->SetPenStyle(PenStyle);
   TLine::Draw();
+  if (styled) FOutput->SetPenStyle(psSolid);
   if (!Visible() || !FOutput || !ShowZeroMarks) return;
   const TPoints& pts = Points();
   const std::int32_t n = pts.Count();
@@ -220,7 +223,9 @@ void TBioLegendDrawer::Draw() {
     if (!l || !l->Visible()) continue;
     const std::int32_t yc = y + h / 2;
     out.SetPenColor(FBWColors ? kBlack : l->LineColor());
+    if (l->PenStyle != psSolid) out.SetPenStyle(l->PenStyle);
     DrawPixelLine(left + 5, yc, left + 25, yc);
+    if (l->PenStyle != psSolid) out.SetPenStyle(psSolid);
     DrawMarker(&out, left + 15, yc, l->MarkerStyle(), 2);
     out.TextOut(left + 30, y, Names[k]);
     y += h;

@@ -50,6 +50,8 @@ class TBioLineDrawer : public TLine {
   void Draw() override;
 
   bool ShowZeroMarks = true;
+  // Pen style of the curve and of its legend sample; the cycles are solid.
+  std::int32_t PenStyle = psSolid;
 };
 
 // Caption box at the top left, legend of the visible cycles at the top right.

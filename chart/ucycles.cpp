@@ -23,11 +23,10 @@ void ComputeSeries(TPoints& Points, std::int32_t BornDay, std::int32_t WindowSta
 
 bool ZeroMark(double X0, double Y0, double X1, double Y1, double& X, double& Y) {
   if (!((Y0 >= 0 && Y1 <= 0) || (Y0 <= 0 && Y1 >= 0))) return false;
-  constexpr double kNearZero = 0.05;
-  if (std::fabs(Y0) < kNearZero) {
+  if (std::fabs(Y0) < NearZero) {
     X = X0;
     Y = Y0;
-  } else if (std::fabs(Y1) < kNearZero) {
+  } else if (std::fabs(Y1) < NearZero) {
     X = X1;
     Y = Y1;
   } else {

@@ -44,9 +44,12 @@ double BioValue(long double Day, long double Elapsed, long double Length);
 void ComputeSeries(TPoints& Points, std::int32_t BornDay, std::int32_t WindowStartDay, std::int32_t Length,
                    std::int32_t Period);
 
+// A sample closer to zero than this stands at zero: the chart marks it.
+inline constexpr double NearZero = 0.05;
+
 // Where the chart puts the diamond on the piece of a curve from (X0, Y0) to
-// (X1, Y1) that touches or crosses zero: on an end that lies within 0.05 of
-// zero (the first end first), else halfway along on the zero line. False
+// (X1, Y1) that touches or crosses zero: on an end that lies within NearZero
+// of zero (the first end first), else halfway along on the zero line. False
 // when the piece stays on one side of zero.
 bool ZeroMark(double X0, double Y0, double X1, double Y1, double& X, double& Y);
 

@@ -1,0 +1,125 @@
+#include "app/fcompat.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/udate.h"
+#include "app/ureports.h"
+#include "platform/controls.h"
+#include "platform/datefield.h"
+
+namespace quellix {
+
+namespace {
+
+QDate ToQDate(std::int32_t Day) {
+  std::int32_t y = 0, m = 0, d = 0;
+  DayCountToDate(Day, y, m, d);
+  return QDate(y, m, d);
+}
+
+QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text) {
+  auto* b = new QPushButton(Text, Parent);
+  b->setObjectName(Name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+}  // namespace
+
+TFCompat::TFCompat(QWidget* Owner, TPersons Persons, QDate Start)
+    : QDialog(Owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
+                         Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      FPersons(std::move(Persons)) {
+  setObjectName("FCompat");
+  setWindowTitle("Compatibility Report Settings");
+
+  Partner = new QComboBox(this);
+  Partner->setObjectName("Partner");
+  Partner->addItem("Typed date");
+  for (const TPerson& p : FPersons) {
+    QString name = QString::fromStdString(p.Name);
+    for (QChar& c : name)
+      if (c.category() == QChar::Other_Control) c = u' ';
+    if (name.size() > 40) name = name.left(40) + "...";
+    Partner->addItem(name + " - " + QString::fromStdString(DateText(p.Born)));
+  }
+  Partner->setEnabled(!FPersons.empty());
+  Partner->setToolTip("A person of the Birth Date Manager, or a typed date");
+  DateEdit = new TDateField(this);
+  DateEdit->setObjectName("DateEdit");
+  DateEdit->SetCalendarTitle("Date");
+  DateEdit->setDate(Start);
+  Ok = MakeButton(this, "Ok", "Ok");
+  Ok->setDefault(true);
+  Cancel = MakeButton(this, "Cancel", "Cancel");
+  StatusBar1 = new TStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->SetSimpleText("Enter your partner's birth date!");
+
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(8, 8, 8, 0);
+  auto* fields = new QHBoxLayout;
+  fields->addWidget(Partner, 1);
+  fields->addWidget(DateEdit);
+  rows->addLayout(fields);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(Ok);
+  buttons->addWidget(Cancel);
+  rows->addLayout(buttons);
+  rows->addWidget(StatusBar1);
+  rows->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(Partner, &QComboBox::currentIndexChanged, this, &TFCompat::PartnerChanged);
+  connect(DateEdit, &QDateEdit::dateChanged, this, &TFCompat::DateChanged);
+  connect(Ok, &QPushButton::clicked, this, &TFCompat::OkClick);
+  connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFCompat::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+    move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TFCompat::PartnerChanged(int Index) {
+  if (Index >= 1 && Index <= static_cast<int>(FPersons.size()))
+    DateEdit->setDate(ToQDate(FPersons[static_cast<std::size_t>(Index - 1)].Born));
+}
+
+// A date changed by hand is a typed date again.
+void TFCompat::DateChanged(QDate Date) {
+  const int i = Partner->currentIndex();
+  if (i >= 1 && ToQDate(FPersons[static_cast<std::size_t>(i - 1)].Born) != Date) Partner->setCurrentIndex(0);
+}
+
+std::string TFCompat::PartnerName() const {
+  const int i = Partner->currentIndex();
+  return i >= 1 ? FPersons[static_cast<std::size_t>(i - 1)].Name : std::string();
+}
+
+std::int32_t TFCompat::PartnerDay() const {
+  const QDate d = DateEdit->date();
+  return DayCount(d.year(), d.month(), d.day());
+}
+
+void TFCompat::OkClick() {
+  const QDate d = DateEdit->date();
+  const QDate today = QDate::currentDate();
+  if (const std::optional<std::string> why = PartnerDateProblem(
+          d.year(), d.month(), d.day(), DayCount(today.year(), today.month(), today.day()))) {
+    QMessageBox::warning(this, "Compatibility Report Settings", QString::fromStdString(*why));
+    return;
+  }
+  accept();
+}
+
+}  // namespace quellix

@@ -1,0 +1,115 @@
+#include "app/upersons.h"
+
+#include <algorithm>
+
+#include "app/udate.h"
+#include "app/uregdata.h"
+#include "app/ureports.h"
+
+namespace quellix {
+
+namespace {
+
+std::string Key(std::int32_t N, const char* Field) { return "P" + std::to_string(N) + Field; }
+
+bool WellFormed(const std::string& Text) {
+  for (std::size_t i = 0; i < Text.size();) {
+    if (static_cast<unsigned char>(Text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    std::uint32_t cp = 0;
+    const std::size_t n = Utf8Sequence(Text, i, cp);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+// The first Count code points of a well-formed text.
+std::string CutTo(const std::string& Text, std::size_t Count) {
+  std::size_t points = 0;
+  for (std::size_t i = 0; i < Text.size(); ++i)
+    if ((static_cast<unsigned char>(Text[i]) & 0xC0) != 0x80 && points++ == Count) return Text.substr(0, i);
+  return Text;
+}
+
+// The birth of entry N as a day count, or nothing when it cannot be read.
+std::optional<std::int32_t> ReadBorn(TRegData& Settings, std::int32_t N) {
+  const std::int32_t number = Settings.GetInt(Key(N, "Born"));
+  if (number <= 0) return std::nullopt;
+  std::int32_t y = 0, m = 0, d = 0;
+  DayNumberToDate(number, y, m, d);
+  // The number 31 December of a leap year shares with the next 1 January.
+  if (Settings.GetInt(Key(N, "Dec31")) == 1 && m == 1 && d == 1 && IsLeap(y - 1) &&
+      DayNumber(y - 1, 12, 31) == number) {
+    --y;
+    m = 12;
+    d = 31;
+  }
+  if (y < 100 || y > 9999) return std::nullopt;
+  return DayCount(y, m, d);
+}
+
+}  // namespace
+
+std::size_t CodePoints(const std::string& Text) {
+  std::size_t n = 0;
+  for (char c : Text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+TPersons LoadPersons(TRegData& Settings) {
+  TPersons list;
+  const std::int32_t count = std::min(Settings.GetInt("PCount"), MaxPersons);
+  for (std::int32_t n = 0; n < count; ++n) {
+    std::string name = Settings.GetStr(Key(n, "Name"));
+    // "-1" is the store's answer for a value it cannot read.
+    if (name.empty() || name == "-1" || !WellFormed(name)) continue;
+    const std::optional<std::int32_t> born = ReadBorn(Settings, n);
+    if (!born) continue;
+    if (CodePoints(name) > MaxNameLength) name = CutTo(name, MaxNameLength);
+    list.push_back({std::move(name), *born});
+  }
+  return list;
+}
+
+void SavePersons(TRegData& Settings, const TPersons& Persons) {
+  // Every write replaces the settings file: write only what changed.
+  const auto setInt = [&](const std::string& Name, std::int32_t Value) {
+    if (Settings.GetInt(Name) != Value) Settings.SetInt(Name, Value);
+  };
+  const auto setStr = [&](const std::string& Name, const std::string& Value) {
+    if (Settings.GetStr(Name) != Value) Settings.SetStr(Name, Value);
+  };
+  const std::int32_t old = std::min(Settings.GetInt("PCount"), MaxPersons);
+  const auto count = static_cast<std::int32_t>(Persons.size());
+  for (std::int32_t n = 0; n < count; ++n) {
+    const TPerson& p = Persons[static_cast<std::size_t>(n)];
+    std::int32_t y = 0, m = 0, d = 0;
+    DayCountToDate(p.Born, y, m, d);
+    setStr(Key(n, "Name"), p.Name);
+    setInt(Key(n, "Born"), DayNumber(y, m, d));
+    setInt(Key(n, "Dec31"), m == 12 && d == 31 && IsLeap(y) ? 1 : 0);
+  }
+  // The store cannot delete values: leave nothing of the people removed.
+  for (std::int32_t n = count; n < old; ++n) {
+    setStr(Key(n, "Name"), "");
+    setInt(Key(n, "Born"), 0);
+    setInt(Key(n, "Dec31"), 0);
+  }
+  setInt("PCount", count);
+}
+
+std::optional<std::string> NameProblem(const std::string& Name) {
+  if (Name.find_first_not_of(" \t\r\n") == std::string::npos) return "Please enter a name.";
+  if (!WellFormed(Name)) return "The name is not valid text.";
+  if (Name.find('\0') != std::string::npos) return "The name may not contain a NUL character.";
+  if (Name == "-1") return "The name \"-1\" cannot be kept; please choose another one.";
+  if (CodePoints(Name) > MaxNameLength)
+    return "The name is longer than " + std::to_string(MaxNameLength) + " characters; please shorten it.";
+  return std::nullopt;
+}
+
+}  // namespace quellix

@@ -1,0 +1,47 @@
+#pragma once
+// The people of the birth-date manager, kept under the program's settings
+// key as numbered values: PCount, then P0Name/P0Born, P1Name/P1Born, ...
+// Names are strings, exactly as given; births are day numbers as LBorn. As
+// a day number cannot tell 31 December of a leap year from the next
+// 1 January, P<n>Dec31 = 1 marks the former.
+//
+//   TPersons list = LoadPersons(settings);  // damaged entries left out
+//   list.push_back({"Ann", DayCount(1975, 6, 2)});
+//   SavePersons(settings, list);
+//
+// An entry whose name or birth cannot be read (absent, of another type, not
+// UTF-8, a date outside the date fields' years 100 .. 9999) drops that person
+// alone. A name longer than MaxNameLength is cut to it when read.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quellix {
+
+class TRegData;
+
+struct TPerson {
+  std::string Name;       // UTF-8
+  std::int32_t Born = 0;  // day count
+  friend bool operator==(const TPerson&, const TPerson&) = default;
+};
+using TPersons = std::vector<TPerson>;
+
+// Longest name the manager takes, in characters (code points).
+inline constexpr std::size_t MaxNameLength = 200;
+// Most people read from the settings; a damaged count reads no further.
+inline constexpr std::int32_t MaxPersons = 10000;
+
+TPersons LoadPersons(TRegData& Settings);
+// Writes the list, and blanks the values of entries a longer earlier list left.
+void SavePersons(TRegData& Settings, const TPersons& Persons);
+
+// Why the manager refuses Name, or nothing when it takes it.
+std::optional<std::string> NameProblem(const std::string& Name);
+
+// Number of code points of a well-formed UTF-8 text.
+std::size_t CodePoints(const std::string& Text);
+
+}  // namespace quellix

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The birth-date manager and both reports in the real program under its own
+# Xvfb and openbox, driven from the keyboard as far as possible: a person with
+# an awkward name added and kept, used for the chart, and shown escaped in the
+# period and compatibility reports, whose temporary folders are gone once the
+# report windows close. Usage: manager_reports.sh BUILD_DIR SRC_DIR
+set -u
+build=$(cd "${1:?build folder}" && pwd)
+bin=$build/app/quellix
+[ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 0; }
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+ok() { echo "ok: $*"; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+if [ ! -s "$tmp/display" ]; then
+  echo "SKIP: Xvfb could not start: $(tail -3 "$tmp/xvfb.log")"
+  exit 0
+fi
+export DISPLAY=:$(head -1 "$tmp/display")
+openbox >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+
+export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+reg=$XDG_CONFIG_HOME/Brelvo/Quellix.reg
+state=$tmp/state
+st() { sed -n "s/^$1=//p" "$state" 2>/dev/null; }
+expect_state() {
+  local name=$1 want=$2 what=$3
+  for _ in $(seq 200); do [ "$(st "$name")" = "$want" ] && { ok "$what"; return; }; sleep 0.1; done
+  fail "$what: $name is '$(st "$name")', expected '$want'"
+}
+# the id of the visible window titled exactly $1, waiting for it
+window() { timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+gone() {
+  for _ in $(seq 100); do xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  return 1
+}
+key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
+
+qpid= win=
+start_program() {
+  rm -f "$state"
+  QUELLIX_DUMP_STATE=$state "$bin" >"$tmp/program.log" 2>&1 &
+  qpid=$!
+  pids+=("$qpid")
+  win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
+  [ -n "$win" ] || { fail "no window appeared"; cat "$tmp/program.log"; exit 1; }
+  for _ in $(seq 200); do [ -s "$state" ] && break; sleep 0.1; done
+}
+close_program() {
+  xdotool windowactivate --sync "$win" 2>/dev/null
+  key alt+F4
+  for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$qpid" 2>/dev/null && fail "program did not end"
+}
+start_program
+
+# "Manager..." lies under the birth date field.
+open_manager() {
+  local x y w h
+  IFS=, read -r x y w h <<<"$(st Rect.DateBorn)"
+  xdotool windowactivate --sync "$win" 2>/dev/null
+  xdotool mousemove --window "$win" $((x + w / 2)) $((y + h + 10)) click 1
+  man=$(window "Birth Date Manager")
+  [ -n "$man" ] || { fail "the manager did not open"; return 1; }
+  xdotool windowactivate --sync "$man" 2>/dev/null
+  sleep 0.3
+}
+
+name="O'Brien \"<b>Bob</b>\" \\ end"
+echo "# add a person and keep the list"
+if open_manager; then
+  key Tab space  # the grid has the focus; "Add" is next
+  add=$(window "Add new person")
+  if [ -n "$add" ]; then
+    xdotool type --delay 20 "$name"
+    key Tab Home
+    xdotool type --delay 40 02061975
+    key Return
+    gone "Add new person" && ok "person added" || fail "add dialog still open"
+  else
+    fail "no Add new person dialog"
+  fi
+  import -window root "$tmp/manager.png" 2>/dev/null
+  key Return  # Ok
+  gone "Birth Date Manager" && ok "manager closed with Ok" || fail "manager still open"
+fi
+grep -qxF '"P0Name"="O'"'"'Brien \"<b>Bob</b>\" \\ end"' "$reg" && ok "name kept exactly" || fail "name not in $reg"
+grep -qxF '"PCount"=dword:00000001' "$reg" && ok "one person stored" || fail "count not stored"
+
+echo "# the list survives a restart; use the person"
+close_program
+# The chart's own person back to the first run's, so that only the manager can set it.
+sed -i -e '/^"LZName"=/d' -e '/^"LBorn"=/d' "$reg"
+start_program
+expect_state Caption "13.01.1969." "no person after the restart"
+if open_manager; then
+  key Tab Tab Tab space  # Add, Remove, Use Selected
+  gone "Birth Date Manager" && ok "manager closed on Use Selected" || fail "manager still open"
+fi
+expect_state Caption "$name - 02.06.1975." "name and birth date in the caption"
+expect_state DateBorn 02.06.1975 "birth date field set"
+
+# Waits for the report window titled $1, checks its page for the fixed
+# strings given, closes the window and checks that its folder is gone.
+check_report() {
+  local title=$1
+  shift
+  local rep page folder
+  rep=$(window "$title")
+  [ -n "$rep" ] || { fail "no $title window"; return; }
+  page=$(ls "$XDG_RUNTIME_DIR"/report-*/quellix-report.html 2>/dev/null | head -1)
+  [ -n "$page" ] || { fail "$title: no page in a report folder"; return; }
+  folder=$(dirname "$page")
+  for s in "$@"; do grep -qF -- "$s" "$page" && ok "$title shows $s" || fail "$title lacks $s"; done
+  grep -qF "<b>Bob</b>" "$page" && fail "$title holds the name unescaped" || ok "$title holds no raw markup"
+  sleep 2
+  import -window root "$tmp/$title.png" 2>/dev/null
+  xdotool windowactivate --sync "$rep" 2>/dev/null
+  key alt+F4
+  gone "$title" || fail "$title did not close"
+  for _ in $(seq 50); do [ -e "$folder" ] || break; sleep 0.1; done
+  [ -e "$folder" ] && fail "$title left $folder" || ok "$title folder removed"
+}
+
+echo "# period report"
+xdotool windowactivate --sync "$win" 2>/dev/null
+key alt+b Return
+check_report "Quellix report" "O&#39;Brien &quot;&lt;b&gt;Bob&lt;/b&gt;&quot; \\ end - 02.06.1975" \
+  "Critical Days" "red diamond"
+
+echo "# compatibility report against the same birth date"
+xdotool windowactivate --sync "$win" 2>/dev/null
+key alt+b Down Return
+set_win=$(window "Compatibility Report Settings")
+if [ -n "$set_win" ]; then
+  ok "settings dialog open"
+  xdotool windowactivate --sync "$set_win" 2>/dev/null
+  key Return
+  check_report "Quellix compatibility report" "<b>100 %</b>" "cos(&pi;" "(here 0)"
+else
+  fail "no Compatibility Report Settings dialog"
+fi
+
+close_program
+[ -n "${QUELLIX_E2E_SHOTS:-}" ] && cp "$tmp"/*.png "$QUELLIX_E2E_SHOTS"/ 2>/dev/null
+
+echo "# $failures failure(s)"
+[ "$failures" = 0 ]
