@@ -167,10 +167,14 @@ bool ChmFileSound(const std::string& File) {
     const std::size_t end = b + blockLength - std::min<std::uint32_t>(free, blockLength - 0x14);
     std::size_t p = b + 0x14;
     std::uint64_t nameLength, section, offset, length;
-    while (p < end && EncInt(File, p, end, nameLength) && nameLength <= end - p) {
+    // An entry that runs past the block's end, or a number too long for 64
+    // bits, is damage chmlib would read on through: refuse the file.
+    while (p < end) {
+      if (!EncInt(File, p, end, nameLength) || nameLength > end - p) return false;
       const std::size_t name = p;
       p += static_cast<std::size_t>(nameLength);
-      if (!EncInt(File, p, end, section) || !EncInt(File, p, end, offset) || !EncInt(File, p, end, length)) break;
+      if (!EncInt(File, p, end, section) || !EncInt(File, p, end, offset) || !EncInt(File, p, end, length))
+        return false;
       const bool isControl = SameNoCase(File, name, nameLength, "::DataSpace/Storage/MSCompressed/ControlData");
       const bool isReset = SameNoCase(
           File, name, nameLength,
