@@ -22,6 +22,7 @@
 #include "app/uHTMLHelp.h"
 #include "app/udate.h"
 #include "app/upersons.h"
+#include "app/ureadout.h"
 #include "app/ureportview.h"
 #include "app/usaveas.h"
 #include "app/uversion.h"
@@ -29,11 +30,16 @@
 #include "pack/uwpacker.h"
 #include "platform/help.h"
 #include "platform/shell.h"
+#include "platform/viewer.h"
 #include "plot/uspanel.h"
 
 namespace quellix {
 
 namespace {
+
+// The chart keeps at least this height when the window is made small: its
+// date and month labels stay whole.
+constexpr int kMinChartHeight = 250;
 
 // Design sizes are in pixels; ask for fonts by pixel height.
 QFont PixelFont(const QString& Family, int Pixels, bool Bold = false) {
@@ -90,6 +96,7 @@ TFMain::TFMain(QWidget* Parent) : QWidget(Parent) {
   BuildControls();
   BuildMenu();
   FormCreate();
+  SetupUsability();
   qApp->installEventFilter(this);  // F1 help
 }
 
@@ -295,6 +302,8 @@ void TFMain::FormCreate() {
   }
   move(std::clamp(x, -32000, 32000), std::clamp(y, -32000, 32000));
   resize(w, h);
+  NotePlace();
+  if (Settings->GetInt("Maximized") == 1) setWindowState(windowState() | Qt::WindowMaximized);
 
   const std::int32_t period = Settings->GetInt("Period");
   if (period > 0) UpDownPeriod->SetPosition(period);
@@ -326,6 +335,7 @@ void TFMain::Recalculate() {
   Compare->Compute(DayCount(win.year(), win.month(), win.day()), period);
   Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), period,
                  start.year(), start.month(), start.day());
+  ShowSelectedDay();
   DumpState();
 }
 
@@ -343,10 +353,14 @@ void TFMain::DumpState() const {
   s += "DateStart=" + DateStart->text() + "\n";
   s += "Period=" + Period->text() + "\n";
   s += "Status=" + StatusBar1->SimpleText() + "\n";
+  s += "Readout=" + StatusBar1->SecondText() + "\n";
   s += "Caption=" + QString::fromStdString(Chart->Caption) + "\n";
   s += "WindowStart=" + FComputed.WindowStart.toString("dd.MM.yyyy") + "\n";
   s += "Visible=" + vis + "\n";
+  s += "Viewer=" + ViewerModuleFile() + "\n";
   s += QString("Geometry=%1,%2,%3,%4\n").arg(x()).arg(y()).arg(width()).arg(height());
+  s += QString("Maximized=%1\n").arg(isMaximized() ? 1 : 0);
+  s += QString("MinimumSize=%1,%2\n").arg(minimumWidth()).arg(minimumHeight());
   s += "HelpFile=" + QString::fromStdString(HelpFilePath) + "\n";
   for (const QWidget* c :
        std::initializer_list<const QWidget*>{Button1, DateBorn, DateStart, Current, SevMin, SevPlus, OneMinus,
@@ -368,6 +382,7 @@ void TFMain::DumpState() const {
 
 void TFMain::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
+  NotePlace();
   if (Chart) DumpState();  // the controls have moved
 }
 
@@ -380,6 +395,11 @@ void TFMain::changeEvent(QEvent* Event) {
     QTimer::singleShot(0, this, &TFMain::FormActivate);
 }
 
+void TFMain::moveEvent(QMoveEvent* Event) {
+  QWidget::moveEvent(Event);
+  NotePlace();
+}
+
 void TFMain::closeEvent(QCloseEvent* Event) {
   FormClose();
   Event->accept();
@@ -388,15 +408,20 @@ void TFMain::closeEvent(QCloseEvent* Event) {
 void TFMain::FormClose() {
   HtmlHelpA(this, HelpFilePath, HH_CLOSE_ALL, 0);
   const QDate born = DateBorn->date();
+  Settings->BeginUpdate();  // one atomic write of every value below
   Settings->SetInt("LBorn", DayNumber(born.year(), born.month(), born.day()));
   Settings->SetStr("LZName", PersonName);
-  Settings->SetInt("XPos", x());
-  Settings->SetInt("YPos", y());
-  Settings->SetInt("XW", width());
-  Settings->SetInt("YW", height());
+  // A maximised window keeps its normal place and size, and says it is maximised.
+  NotePlace();
+  Settings->SetInt("XPos", FNormalPlace.x());
+  Settings->SetInt("YPos", FNormalPlace.y());
+  Settings->SetInt("XW", FNormalPlace.width());
+  Settings->SetInt("YW", FNormalPlace.height());
+  Settings->SetInt("Maximized", isMaximized() ? 1 : 0);
   Settings->SetInt("Period", UpDownPeriod->Position());
   for (std::int32_t k = 0; k < CycleCount; ++k)
     Settings->SetInt("B" + std::to_string(k), Chart->Lines[k]->Visible() ? 1 : 2);
+  Settings->EndUpdate();
   DumpState();
 }
 
@@ -446,6 +471,7 @@ void TFMain::CustButClick() {
   vis.CycleLines = &Chart->Lines;
   vis.exec();
   Chart->Panel->Redraw();
+  ShowSelectedDay();  // the readout lists the visible cycles
 }
 
 // Sets the name shown with the birth date.
@@ -589,5 +615,69 @@ QString TFMain::DateTesterText() {
 }
 
 void TFMain::DateTester1Click() { QMessageBox::information(this, "Quellix", DateTesterText()); }
+
+// ---- keyboard, status readout, window limits
+
+void TFMain::NotePlace() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  FNormalPlace = QRect(x(), y(), width(), height());
+}
+
+void TFMain::SetupUsability() {
+  // Enter in a date field recalculates, as Calculate does; a date that does
+  // not exist is refused there and when the field is left.
+  connect(DateBorn, &TDateField::EnterPressed, this, &TFMain::Recalculate);
+  connect(DateStart, &TDateField::EnterPressed, this, &TFMain::Recalculate);
+  connect(DateBorn, &TDateField::DateRefused, this, [this](const QString& M) { RefuseDate(Label1->text(), M); },
+          Qt::QueuedConnection);
+  connect(DateStart, &TDateField::DateRefused, this, [this](const QString& M) { RefuseDate(Label2->text(), M); },
+          Qt::QueuedConnection);
+  connect(DateBorn, &TDateField::Edited, this, &TFMain::ShowSelectedDay);
+  connect(DateStart, &TDateField::Edited, this, &TFMain::ShowSelectedDay);
+  // Keys and the wheel on the period recalculate at once, like the spinner's arrows.
+  connect(UpDownPeriod, &TUpDown::Stepped, this, &TFMain::Recalculate);
+  for (QPushButton* b : Panel1->findChildren<QPushButton*>()) ClickOnEnter(b);
+
+  // Tab goes along the bar: each column's field, then the buttons under it.
+  const QList<QWidget*> order = {Button1, DateBorn, NameB, fpbut,     DateStart, Current,
+                                 SevMin,  SevPlus,  OneMinus, OnePlus, Period,   CustBut};
+  for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+  PNG1->setShortcut(QKeySequence::Save);
+  Color1->setShortcut(QKeySequence::Print);
+  Copytoclipboard1->setShortcut(QKeySequence::Copy);
+  Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));  // not every desktop names one
+  // F1 is the window's help request; the menu names the key, which works
+  // from the item only while the menu is open.
+  BiorythmUnderstanging1->setShortcut(QKeySequence::HelpContents);
+  BiorythmUnderstanging1->setShortcutContext(Qt::WidgetShortcut);
+
+  // No narrower than the bar of controls, and room for the chart.
+  int right = 0;
+  for (const QWidget* c : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    right = std::max(right, c->geometry().right() + 1);
+  Panel1->setMinimumWidth(right + 2 * Panel1->frameWidth() + 2);
+  Panel2->setMinimumHeight(kMinChartHeight);
+
+  InstallDayTips(*Chart);
+}
+
+void TFMain::ShowSelectedDay() {
+  if (!Chart) return;
+  const auto shows = [](const TDateField* F, QDate D) { return F->text() == D.toString(F->displayFormat()); };
+  QString pending;
+  if (!shows(DateBorn, FComputed.Born)) pending = Label1->text() + " " + DateBorn->text();
+  if (!shows(DateStart, FComputed.Selected))
+    pending += (pending.isEmpty() ? "" : " and ") + Label2->text() + " " + DateStart->text();
+  if (!pending.isEmpty())
+    StatusBar1->SetSecondText(pending + " not shown yet: Calculate or Enter applies it");
+  else
+    StatusBar1->SetSecondText(SelectedDayText(*Chart));
+}
+
+void TFMain::RefuseDate(const QString& Field, const QString& Message) {
+  QMessageBox::warning(this, "Quellix", Field + ": " + Message);
+  ShowSelectedDay();
+}
 
 }  // namespace quellix

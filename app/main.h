@@ -119,6 +119,7 @@ class TFMain : public QWidget {
   void changeEvent(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  void moveEvent(QMoveEvent* Event) override;
 
  private:
   void BuildControls();
@@ -133,6 +134,18 @@ class TFMain : public QWidget {
   QImage ChartPicture() const;
 
   TComputed FComputed;
+
+  // Keyboard, shortcuts, tab order, the status readout and the window's
+  // limits, wired once the controls exist.
+  void SetupUsability();
+  // The second status part: the selected day's readout, or what Calculate
+  // would apply while a date field shows a date the chart does not.
+  void ShowSelectedDay();
+  void RefuseDate(const QString& Field, const QString& Message);
+  // Place (frame) and size of the window when last neither maximised nor
+  // minimised: what the settings keep for a maximised window.
+  QRect FNormalPlace;
+  void NotePlace();
 };
 
 }  // namespace quellix

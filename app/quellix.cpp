@@ -7,6 +7,8 @@
 #include <QMessageBox>
 
 #include "app/main.h"
+#include "app/ucmdline.h"
+#include "app/usignals.h"
 #include "platform/formatsettings.h"
 #include "platform/qtshell.h"
 #include "platform/shell.h"
@@ -15,9 +17,10 @@
 
 int main(int argc, char** argv) {
   using namespace quellix;
+  if (const int rc = HandleInfoOptions(argc, argv); rc >= 0) return rc;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quellix");
-  QApplication::setDesktopFileName("quellix");
+  QApplication::setDesktopFileName("org.brelvo.Quellix");
 
   TSingleInstance instance(QStringLiteral("QUELLIX"));
   if (!instance.Acquire()) {
@@ -25,6 +28,10 @@ int main(int argc, char** argv) {
     QMessageBox::information(nullptr, "Quellix", "You already have Quellix running!");
     return 0;
   }
+  if (!instance.Problem().isEmpty())
+    QMessageBox::warning(nullptr, "Quellix",
+                         "Quellix cannot make sure that only one copy runs: " + instance.Problem() +
+                             "\nIt runs all the same.");
 
   // Answer later copies from now on; the window is found by its title.
   QObject::connect(&instance, &TSingleInstance::RaiseRequested,
@@ -38,6 +45,7 @@ int main(int argc, char** argv) {
   TDPanel::OnEventError = [](const std::exception& E) { ShowMessage(E.what()); };
   QApplication::setWindowIcon(QIcon(":/quellix.svg"));
   TFMain form;
+  CloseOnSignals(&form);
   form.show();
   return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,11 +80,16 @@ bool RemoveFolder(const std::string& Path) {
 }
 
 void ShowAbout(QWidget* Owner) {
-  const std::string folder = TUtils::TempFolder() + "tmpbio";
-  // Something we cannot trust at the fixed name is neither unpacked into
-  // nor removed.
-  const bool ours = PrepareFolder(folder);
-  if (ours) {
+  std::string folder = TUtils::TempFolder() + "tmpbio";
+  bool ready = PrepareFolder(folder);
+  if (!ready) {
+    // Another user's folder stands at the fixed name: neither unpack into
+    // it nor remove it, but use a fresh folder of our own for this time.
+    std::string fresh = folder + "-XXXXXX";
+    ready = ::mkdtemp(fresh.data()) != nullptr;
+    folder = fresh;
+  }
+  if (ready) {
     TWWWPackCreator creator;
     creator.ExtractResource(folder, "bioabout");
   } else {
@@ -104,7 +110,7 @@ void ShowAbout(QWidget* Owner) {
   else
     ShowMessage(why.toStdString());
 
-  if (ours) RemoveFolder(folder);
+  if (ready) RemoveFolder(folder);
 }
 
 }  // namespace quellix

@@ -16,7 +16,8 @@ void ShowAbout(QWidget* Owner);
 QString AboutCaption();
 
 // Makes Path ready to unpack into: a link or file standing there is removed
-// (never followed); false when a folder there belongs to another user.
+// (never followed); false when a folder there belongs to another user, which
+// is then left alone and a fresh folder beside it is used instead.
 bool PrepareFolder(const std::string& Path);
 
 // Deletes everything below Path (read-only files and folders too) and then

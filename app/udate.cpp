@@ -1,5 +1,7 @@
 #include "app/udate.h"
 
+#include <cstdio>
+
 namespace quellix {
 
 namespace {
@@ -65,6 +67,14 @@ void DayNumberToDate(std::int32_t Number, std::int32_t& Year, std::int32_t& Mont
   std::int32_t r = static_cast<std::int32_t>(Number - YearsThrough(y));
   if (r > YearLength(Year)) r = YearLength(Year);
   DayOfYearToDate(Year, r, Month, Day);
+}
+
+std::string DateText(std::int32_t Day) {
+  std::int32_t y = 0, m = 0, d = 0;
+  DayCountToDate(Day, y, m, d);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.2d.%.2d.%.4d", d, m, y);
+  return buf;
 }
 
 }  // namespace quellix

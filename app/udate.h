@@ -4,6 +4,7 @@
 // the settings keep the birth date.
 
 #include <cstdint>
+#include <string>
 
 namespace quellix {
 
@@ -21,5 +22,8 @@ void DayCountToDate(std::int32_t Count, std::int32_t& Year, std::int32_t& Month,
 // 31 December and a following leap year's 1 January belongs to no date.
 std::int32_t DayNumber(std::int32_t Year, std::int32_t Month, std::int32_t Day);
 void DayNumberToDate(std::int32_t Number, std::int32_t& Year, std::int32_t& Month, std::int32_t& Day);
+
+// The program's date form dd.mm.yyyy of a day count: "05.03.1980".
+std::string DateText(std::int32_t Day);
 
 }  // namespace quellix

@@ -81,20 +81,12 @@ std::string IcsFold(const std::string& Line) {
 
 namespace {
 
-// A day count as YYYYMMDD, and as the program shows dates (DD.MM.YYYY).
+// A day count as YYYYMMDD.
 std::string IcsDate(std::int32_t Day) {
   std::int32_t y = 0, m = 0, d = 0;
   DayCountToDate(Day, y, m, d);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
-  return buf;
-}
-
-std::string ShownDate(std::int32_t Day) {
-  std::int32_t y = 0, m = 0, d = 0;
-  DayCountToDate(Day, y, m, d);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2d.%.2d.%.4d", d, m, y);
   return buf;
 }
 
@@ -125,7 +117,7 @@ std::string CriticalDaysCalendar(const std::vector<TCriticalDay>& Days, const st
   char person[16];
   std::snprintf(person, sizeof person, "%08x", NameHash(PersonName));
   const std::string who = PersonName.empty() ? "" : PersonName + ": ";
-  const std::string born = ShownDate(BornDay);
+  const std::string born = DateText(BornDay);
 
   std::string s;
   const auto line = [&s](const std::string& L) { s += IcsFold(L); };

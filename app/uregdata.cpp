@@ -2,7 +2,9 @@
 
 #include <thread>
 
+#include "platform/byteorder.h"
 #include "platform/registry.h"
+#include "platform/textutil.h"
 
 namespace quellix {
 
@@ -13,16 +15,50 @@ TRegData::TRegData(int Attempts, std::chrono::milliseconds Wait, std::string Fil
   if (FileName.empty()) FileName = SettingsFileName();
   for (int i = 0; i < Attempts; ++i) {
     auto reg = std::make_unique<TRegistry>(FileName);
-    if (reg->OpenKey(KeyPath, true)) {
+    // Each attempt only tries the lock; the waits between them are the wait.
+    reg->SetLockWait(std::chrono::milliseconds(0));
+    const bool opened = reg->OpenKey(KeyPath, true);
+    reg->SetLockWait(std::chrono::milliseconds(2000));
+    if (opened) {
       reg->CloseKey();
       FRegistry = std::move(reg);
       return;
     }
+    // Only a store that another process holds is worth waiting for; one
+    // that cannot be made (permissions, a read-only disk) fails at once.
+    if (!reg->Busy()) return;
     if (i + 1 < Attempts) std::this_thread::sleep_for(Wait);
   }
 }
 
+void TRegData::BeginUpdate() { ++FUpdating; }
+
+void TRegData::EndUpdate() {
+  if (FUpdating == 0 || --FUpdating > 0) return;
+  std::vector<TRegValue> pending = std::move(FPending);
+  FPending.clear();
+  if (pending.empty() || !FRegistry || !FRegistry->OpenKey(KeyPath, true)) return;
+  FRegistry->WriteValues(pending);
+  FRegistry->CloseKey();
+}
+
+// Collects a write while an update runs; answers whether it did.
+bool TRegData::Defer(TRegValue Value) {
+  if (FUpdating == 0) return false;
+  for (TRegValue& v : FPending)
+    if (SameText(v.Name, Value.Name)) {
+      v = std::move(Value);
+      return true;
+    }
+  FPending.push_back(std::move(Value));
+  return true;
+}
+
 TRegData::~TRegData() {
+  if (FUpdating > 0) {
+    FUpdating = 1;
+    EndUpdate();
+  }
   if (FRegistry) FRegistry->CloseKey();
 }
 
@@ -44,12 +80,16 @@ std::string TRegData::GetStr(const std::string& Name) {
 }
 
 void TRegData::SetInt(const std::string& Name, std::int32_t Value) {
+  TRegValue v{Name, REG_DWORD, std::vector<std::uint8_t>(4)};
+  PutLE32(v.Data.data(), static_cast<std::uint32_t>(Value));
+  if (Defer(std::move(v))) return;
   if (!FRegistry || !FRegistry->OpenKey(KeyPath, true)) return;
   FRegistry->WriteInteger(Name, Value);
   FRegistry->CloseKey();
 }
 
 void TRegData::SetStr(const std::string& Name, const std::string& Value) {
+  if (Defer(TRegValue{Name, REG_SZ, {Value.begin(), Value.end()}})) return;
   if (!FRegistry || !FRegistry->OpenKey(KeyPath, true)) return;
   FRegistry->WriteString(Name, Value);
   FRegistry->CloseKey();

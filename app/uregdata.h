@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/registry.h"
 
 namespace quellix {
-
-class TRegistry;
 
 class TRegData {
  public:
@@ -33,13 +34,25 @@ class TRegData {
 
   bool HasRegistry() const { return FRegistry != nullptr; }
 
+  // Between BeginUpdate and EndUpdate the Set operations are collected and
+  // EndUpdate writes them together: one lock, one read and one replacement
+  // of the file, so a crash leaves all of the new values or none. Reads
+  // meanwhile answer what is stored. Pairs nest; destroying the store ends
+  // an update that is still open.
+  void BeginUpdate();
+  void EndUpdate();
+
   // $XDG_CONFIG_HOME/Brelvo/Quellix.reg (or ~/.config/...).
   static std::string SettingsFileName();
 
   std::string KeyPath;
 
  private:
+  bool Defer(TRegValue Value);
+
   std::unique_ptr<TRegistry> FRegistry;
+  int FUpdating = 0;
+  std::vector<TRegValue> FPending;
 };
 
 }  // namespace quellix

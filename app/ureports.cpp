@@ -86,14 +86,6 @@ std::size_t Utf8Sequence(std::string_view S, std::size_t I, std::uint32_t& CodeP
   return n;
 }
 
-std::string DateText(std::int32_t Day) {
-  std::int32_t y = 0, m = 0, d = 0;
-  DayCountToDate(Day, y, m, d);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2d.%.2d.%.4d", d, m, y);
-  return buf;
-}
-
 std::string HtmlEscape(std::string_view Text) {
   std::string out;
   out.reserve(Text.size());

@@ -21,10 +21,10 @@
 #include "app/uics.h"
 #include "chart/ucycles.h"
 
+#include "app/udate.h"
+
 namespace quellix {
 
-// The program's date form dd.MM.yyyy of a day count.
-std::string DateText(std::int32_t Day);
 
 // Length of the well-formed UTF-8 sequence of more than one byte at S[I],
 // with its code point in CodePoint; 0 when there is none there.

@@ -1,13 +1,19 @@
-// One full chart paint (Compute, which repaints the panel: clear, drawers,
-// block copy onto the window surface) beside the floor every picture of that
-// size pays: clearing a bitmap and copying it onto a window surface. Both are
-// timed in the same run, interleaved; heap allocations (malloc and friends,
-// operator new included) are counted per paint (steady state, from the third
-// paint on; the second is shown apart).
+// One full chart paint beside two floors, timed in the same run, interleaved:
+//   paint      Compute (clear, drawers) and the picture's one copy to the
+//              screen (a drawImage onto an RGB32 image standing for the
+//              window's backing store);
+//   floor      what every picture of that size paid before the panel showed
+//              its bitmap as it is: clearing a bitmap and copying it onto a
+//              window surface;
+//   raw floor  QImage::fill and one drawImage of that size onto the screen.
+// Heap allocations (malloc and friends, operator new included) are counted
+// per paint (steady state, from the third paint on; the second is shown apart).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
@@ -106,30 +112,48 @@ void BM_ChartPaint(benchmark::State& State) {
   TBitmap window(w, h);
   PaintFloor(floorOut, window.Canvas(), w, h);
 
-  Clock::duration paint{}, floor{};
+  QImage screen(w, h, QImage::Format_RGB32);
+  screen.fill(Qt::black);
+  QPainter toScreen(&screen);
+  toScreen.setCompositionMode(QPainter::CompositionMode_Source);
+  QImage raw(w, h, QImage::Format_RGB32);
+
+  Clock::duration paint{}, floor{}, rawFloor{}, screenCopy{};
   long news = 0, floorNews = 0;
   for (auto _ : State) {
     const long n0 = gNewCalls;
     const auto t0 = Clock::now();
     PaintChart(chart);
-    benchmark::DoNotOptimize(chart.Panel->WindowImage().constBits());  // the picture as shown
+    const auto tm = Clock::now();
+    toScreen.drawImage(0, 0, chart.Panel->WindowImage());  // what the paint event does
+    screenCopy += Clock::now() - tm;
+    benchmark::DoNotOptimize(screen.constBits());
     const auto t1 = Clock::now();
     const long n1 = gNewCalls;
     PaintFloor(floorOut, window.Canvas(), w, h);
     benchmark::DoNotOptimize(window.Image().constBits());
     const auto t2 = Clock::now();
+    raw.fill(Qt::white);
+    toScreen.drawImage(0, 0, raw);
+    benchmark::DoNotOptimize(screen.constBits());
+    const auto t3 = Clock::now();
     news += n1 - n0;
     floorNews += gNewCalls - n1;
     paint += t1 - t0;
     floor += t2 - t1;
+    rawFloor += t3 - t2;
     State.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   const double n = static_cast<double>(State.iterations());
   const double paintUs = std::chrono::duration<double, std::micro>(paint).count() / n;
   const double floorUs = std::chrono::duration<double, std::micro>(floor).count() / n;
+  const double rawUs = std::chrono::duration<double, std::micro>(rawFloor).count() / n;
   State.counters["paint_us"] = paintUs;
   State.counters["floor_us"] = floorUs;
+  State.counters["raw_floor_us"] = rawUs;
   State.counters["ratio"] = paintUs / floorUs;
+  State.counters["raw_ratio"] = paintUs / rawUs;
+  State.counters["screen_copy_us"] = std::chrono::duration<double, std::micro>(screenCopy).count() / n;
   State.counters["allocs_per_paint"] = static_cast<double>(news) / n;
   State.counters["allocs_per_floor"] = static_cast<double>(floorNews) / n;
 }

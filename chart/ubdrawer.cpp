@@ -25,6 +25,11 @@ constexpr TColor kMaroon = 0x000080;
 constexpr TColor kRed = 0x0000FF;
 // Pixels kept free between two day labels.
 constexpr std::int32_t kDayLabelGap = 2;
+// Font sizes of the day labels: the selected day's, every other label's.
+constexpr std::int32_t kSelectedLabelSize = 10;
+constexpr std::int32_t kLabelSize = 8;
+// Half-size of the diamonds where a curve meets zero.
+constexpr std::int32_t kZeroMarkSize = 5;
 
 // A box with a one-pixel grey border, white inside and a black shadow one
 // pixel to the right and below.
@@ -53,6 +58,81 @@ std::int32_t DayLabelStep(std::int32_t DayWidth, std::int32_t LabelWidth, std::i
 
 TBioAxesDrawer::TBioAxesDrawer(TComponent* AOwner) : TDrawer(AOwner) {}
 
+void TBioAxesDrawer::PlanDayLabels(const TMapping& M, std::int32_t Window, std::int32_t Selected,
+                                   std::int32_t Period, TLabelMetrics& Metrics,
+                                   std::vector<TDayLabel>& Plan) {
+  Plan.clear();
+  if (Period < 0) return;
+  const std::int32_t dayWidth =
+      M.WorldToPixel(Selected - Window + 1, kWorldBottom).X - M.WorldToPixel(Selected - Window, kWorldTop).X;
+  // Where the columns are narrower than the day labels (a long period on a
+  // small window), only every step-th day is labelled, counted from the
+  // selected day so that it keeps its label, and a neighbour that would run
+  // into the selected day's larger label gives way. Wide columns label every day.
+  const bool selShown = Selected >= Window && Selected < Window + Period;
+  const std::int32_t anchor = selShown ? Selected - Window : 0;
+  std::int32_t selLeft = 0, selRight = 0;
+  if (selShown) {
+    std::int32_t sy = 0, sm = 0, sd = 0;
+    DayCountToDate(Selected, sy, sm, sd);
+    const std::int32_t ws = Metrics.Width(TwoDigits(sd), kSelectedLabelSize);
+    selLeft = M.WorldToPixel(anchor + kLabelInset, kDayLabelTop).X + (dayWidth - ws) / 4;
+    selRight = selLeft + ws;
+  }
+  const std::int32_t step = DayLabelStep(dayWidth, Metrics.Width("00", kLabelSize), Period);
+
+  for (std::int32_t i = 0; i <= Period; ++i) {
+    TDayLabel& l = Plan.emplace_back();
+    l.DayCount = Window + i;
+    const TPoint p = M.WorldToPixel(i + kLabelInset, kDayLabelTop);
+    std::int32_t y = 0, m = 0, d = 0;
+    DayCountToDate(l.DayCount, y, m, d);
+    l.Day = TwoDigits(d);
+    l.Size = l.DayCount == Selected ? kSelectedLabelSize : kLabelSize;
+    const std::int32_t dayTextWidth = Metrics.Width(l.Day, l.Size);
+    const std::int32_t offset = (dayWidth - dayTextWidth) / 4;
+    l.X = p.X + offset;
+    l.Y = p.Y;
+    l.Shown = i != Period && ((i - anchor) % step + step) % step == 0;
+    if (l.Shown && selShown && l.DayCount != Selected) {
+      const std::int32_t left = l.X, right = left + dayTextWidth;
+      l.Shown = right + kDayLabelGap <= selLeft || left >= selRight + kDayLabelGap;
+    }
+    l.FirstOfMonth = d == 1;
+    if (l.FirstOfMonth) {
+      // Month and year one text height and a pixel under the day, but no
+      // higher than kMonthLabelTop, at the column's left without the offset.
+      const TPoint q = M.WorldToPixel(i + kLabelInset, kMonthLabelTop);
+      l.MonthX = p.X;
+      l.MonthY = std::max(p.Y + Metrics.Height(l.Day, kLabelSize) + 1, q.Y);
+      l.Month = TwoDigits(m) + "." + std::to_string(y);
+    }
+  }
+}
+
+namespace {
+// Measures on the device in the face it holds, at the size asked.
+class TOutputMetrics : public TLabelMetrics {
+ public:
+  explicit TOutputMetrics(TBaseOutput& Out) : FOut(Out), FFont(Out.GetFont()) {}
+  std::int32_t Width(const std::string& Text, std::int32_t Size) override {
+    SetSize(Size);
+    return FOut.TextWidth(Text);
+  }
+  std::int32_t Height(const std::string& Text, std::int32_t Size) override {
+    SetSize(Size);
+    return FOut.TextHeight(Text);
+  }
+  void SetSize(std::int32_t Size) {
+    if (FFont) FFont->SetSize(Size);
+  }
+
+ private:
+  TBaseOutput& FOut;
+  TFont* FFont;
+};
+}  // namespace
+
 void TBioAxesDrawer::Draw() {
   if (FLocked) return;
   TDrawer::Draw();
@@ -72,73 +152,35 @@ void TBioAxesDrawer::Draw() {
   out.LineTo(0, 0);
 
   // Band of the selected day; outside the window it lies outside the area.
-  const TPoint a = WorldToPixel(s - w, 12);
-  const TPoint b = WorldToPixel(s - w + 1, -14);
-  const std::int32_t dayWidth = b.X - a.X;
+  const TPoint a = WorldToPixel(s - w, kWorldTop);
+  const TPoint b = WorldToPixel(s - w + 1, kWorldBottom);
   out.SetBrushStyle(bsSolid);
   out.FillRect(TRect{a.X, a.Y + 1, b.X, b.Y}, kSilver);
   out.SetBrushStyle(bsClear);  // labels without background
 
-  DrawWorldLine(0, 0, Period + 10, 0);
-  DrawWorldLine(0, -11, 100, -11);
+  DrawWorldLine(0, 0, Period + kZeroLineOvershoot, 0);
+  DrawWorldLine(0, kLabelBase, kLabelBaseEnd, kLabelBase);
   if (Period < 0) return;
 
-  TFont* font = out.GetFont();
-  const auto setSize = [&](std::int32_t Size) {
-    if (font) font->SetSize(Size);
-  };
-
-  // Where the columns are narrower than the day labels (a long period on a
-  // small window), only every step-th day is labelled, counted from the
-  // selected day so that it keeps its label, and a neighbour that would run
-  // into the selected day's larger label gives way. Wide columns label every day.
-  const bool selShown = s >= w && s < w + Period;
-  const std::int32_t anchor = selShown ? s - w : 0;
-  std::int32_t selLeft = 0, selRight = 0;
-  if (selShown) {
-    std::int32_t sy = 0, sm = 0, sd = 0;
-    DayCountToDate(s, sy, sm, sd);
-    setSize(10);
-    const std::int32_t ws = out.TextWidth(TwoDigits(sd));
-    selLeft = WorldToPixel(anchor + 0.1, -11.1).X + (dayWidth - ws) / 4;
-    selRight = selLeft + ws;
-  }
-  setSize(8);
-  const std::int32_t step = DayLabelStep(dayWidth, out.TextWidth("00"), Period);
-
+  TOutputMetrics metrics(out);
+  PlanDayLabels(FMapping, w, s, Period, metrics, FPlan);
   for (std::int32_t i = 0; i <= Period; ++i) {
-    const std::int32_t dc = w + i;
-    TPoint p = WorldToPixel(i + 0.1, -11.1);
-    std::int32_t y = 0, m = 0, d = 0;
-    DayCountToDate(dc, y, m, d);
-    const std::string day = TwoDigits(d);
-    setSize(dc == s ? 10 : 8);  // only the size: face and colour are the device's
-    const std::int32_t dayTextWidth = out.TextWidth(day);
-    const std::int32_t offset = (dayWidth - dayTextWidth) / 4;
-    bool labelled = i != Period && ((i - anchor) % step + step) % step == 0;
-    if (labelled && selShown && dc != s) {
-      const std::int32_t left = p.X + offset, right = left + dayTextWidth;
-      labelled = right + kDayLabelGap <= selLeft || left >= selRight + kDayLabelGap;
-    }
-    if (labelled) out.TextOut(p.X + offset, p.Y, day);
-    setSize(8);
-    if (d == 1) {
-      const TPoint q = WorldToPixel(i + 0.1, -12.1);
-      // Month and year one text height and a pixel under the day, but no
-      // higher than y = -12.1.
-      p.Y = p.Y + out.TextHeight(day) + 1;
-      if (p.Y < q.Y) p.Y = q.Y;
-      if (i != Period) out.TextOut(p.X, p.Y, TwoDigits(m) + "." + std::to_string(y));
+    const TDayLabel& l = FPlan[static_cast<std::size_t>(i)];
+    metrics.SetSize(l.Size);  // only the size: face and colour are the device's
+    if (l.Shown) out.TextOut(l.X, l.Y, l.Day);
+    metrics.SetSize(kLabelSize);
+    if (l.FirstOfMonth) {
+      if (i != Period) out.TextOut(l.MonthX, l.MonthY, l.Month);
       pen(kPurple);
-      DrawWorldLine(i, -14, i, 12);
+      DrawWorldLine(i, kWorldBottom, i, kWorldTop);
       pen(kGrey);
     } else {
-      DrawWorldLine(i, -12, i, 12);
+      DrawWorldLine(i, kDayGridBottom, i, kWorldTop);
     }
-    if (dc == s || dc == s + 1) {
+    if (l.DayCount == s || l.DayCount == s + 1) {
       pen(kNavy);
-      const TPoint a2 = WorldToPixel(i, -14);
-      const TPoint b2 = WorldToPixel(i, 12);
+      const TPoint a2 = WorldToPixel(i, kWorldBottom);
+      const TPoint b2 = WorldToPixel(i, kWorldTop);
       DrawPixelLine(a2.X - 1, a2.Y, b2.X - 1, b2.Y);
       DrawPixelLine(a2.X, a2.Y, b2.X, b2.Y);
       pen(kGrey);
@@ -171,7 +213,7 @@ void TBioLineDrawer::Draw() {
     double x = 0, y = 0;
     if (!ZeroMark(pts.GetX(i), pts.GetY(i), pts.GetX(i + 1), pts.GetY(i + 1), x, y)) continue;
     const TPoint p = WorldToPixel(x, y);
-    DrawMarkerAt(p.X, p.Y, 5, 5);
+    DrawMarkerAt(p.X, p.Y, msDiamond, kZeroMarkSize);
   }
 }
 
@@ -250,8 +292,8 @@ TMainBio::TMainBio(QWidget* Host) : FGuard(std::make_unique<TGuard>()) {
   if (Host) Panel->show();  // shown with its host, also when the host already is
   SetHelpContext(Panel, 1005);
   Panel->SetX0(0);
-  Panel->SetY0(-14);
-  Panel->SetY1(12);
+  Panel->SetY0(TBioAxesDrawer::kWorldBottom);
+  Panel->SetY1(TBioAxesDrawer::kWorldTop);
   Panel->SetX1(30);
 
   Legend = new TBioLegendDrawer(Panel);
@@ -289,7 +331,7 @@ void TMainBio::Compute(std::int32_t BornYear, std::int32_t BornMonth, std::int32
   AxesDrawer->SelMonth = SelMonth;
   AxesDrawer->SelDay = SelDay;
   for (std::int32_t k = 0; k < CycleCount; ++k)
-    ComputeSeries(Lines[static_cast<std::size_t>(k)]->Points(), born, win, 23 + 5 * k, Period);
+    ComputeSeries(Lines[static_cast<std::size_t>(k)]->Points(), born, win, Cycles[k].Length, Period);
   Panel->SetX1(Period);
   Panel->Redraw();
 }

@@ -25,13 +25,55 @@ std::string TwoDigits(std::int32_t N);
 // columns are too narrow.
 std::int32_t DayLabelStep(std::int32_t DayWidth, std::int32_t LabelWidth, std::int32_t Period);
 
+// Text sizes for the date labels: the chart's device in a paint, any fixed
+// rule in a test.
+class TLabelMetrics {
+ public:
+  virtual ~TLabelMetrics() = default;
+  virtual std::int32_t Width(const std::string& Text, std::int32_t Size) = 0;
+  virtual std::int32_t Height(const std::string& Text, std::int32_t Size) = 0;
+};
+
+// The date labels of one column of the chart, in pixels of its mapping.
+struct TDayLabel {
+  std::int32_t DayCount = 0;
+  std::int32_t X = 0, Y = 0;            // top-left corner of the day text
+  std::string Day;                      // two digits
+  std::int32_t Size = 8;                // font size; larger for the selected day
+  bool Shown = false;                   // false where narrow columns thin the labels out
+  bool FirstOfMonth = false;            // then a month label and a full-height grid line
+  std::int32_t MonthX = 0, MonthY = 0;  // top-left corner of the month text
+  std::string Month;                    // "MM.YYYY"
+};
+
 // Background of the chart: frame, zero line, one grid line per day, the band
 // of the selected day and the date labels under the columns. The world window
-// is x = 0 .. Period (days after WinYear/WinMonth/WinDay), y = -14 .. 12.
+// is x = 0 .. Period (days after WinYear/WinMonth/WinDay), y = kWorldBottom ..
+// kWorldTop.
 class TBioAxesDrawer : public TDrawer {
  public:
+  // The chart's world in y: curves swing within +-10.
+  static constexpr double kWorldTop = 12;
+  static constexpr double kWorldBottom = -14;
+  static constexpr double kLabelBase = -11;        // the line over the date labels
+  static constexpr double kDayLabelTop = -11.1;    // day labels hang from here
+  static constexpr double kMonthLabelTop = -12.1;  // month labels no higher than this
+  static constexpr double kDayGridBottom = -12;    // day lines stop here, month lines go down
+  static constexpr double kLabelInset = 0.1;       // labels start this far into their column
+  // The zero line runs past the right edge by this many days, the label base
+  // line to this world x: both are cut at the drawing area.
+  static constexpr double kZeroLineOvershoot = 10;
+  static constexpr double kLabelBaseEnd = 100;
+
   explicit TBioAxesDrawer(TComponent* AOwner);
   void Draw() override;
+
+  // The labels of columns 0 .. Period of the window starting on day count
+  // Window with the day Selected, through mapping M: positions, texts, sizes
+  // and which day labels show. Fills Plan (Period + 1 entries, none for a
+  // negative period).
+  static void PlanDayLabels(const TMapping& M, std::int32_t Window, std::int32_t Selected,
+                            std::int32_t Period, TLabelMetrics& Metrics, std::vector<TDayLabel>& Plan);
 
   // Written by the chart before every repaint; the drawer only reads them.
   std::int32_t WinYear = 2001;
@@ -41,6 +83,9 @@ class TBioAxesDrawer : public TDrawer {
   std::int32_t SelYear = 0;
   std::int32_t SelMonth = 0;
   std::int32_t SelDay = 0;
+
+ private:
+  std::vector<TDayLabel> FPlan;  // kept between paints
 };
 
 // One cycle's curve with a red diamond wherever it touches or crosses zero.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "plot/ulinebase.h"
+
 namespace quellix {
 
 class TPoints;
@@ -22,13 +24,13 @@ struct TCycleInfo {
 inline constexpr std::int32_t CycleCount = 7;
 
 inline constexpr TCycleInfo Cycles[CycleCount] = {
-    {23, "Physical", 0xFF0000, 4, 3, true},         // blue, square
-    {28, "Sensitivity", 0x0000FF, 1, 3, true},      // red, circle
-    {33, "Intellectual", 0x008000, 2, 3, true},     // green, diagonal cross
-    {38, "Intuitional", 0x000080, 10, 3, false},    // maroon, triangle pointing right
-    {43, "Aesthetic", 0x800080, 7, 3, false},       // purple, triangle pointing up
-    {48, "Self-awareness", 0x808000, 8, 3, false},  // teal, triangle pointing down
-    {53, "Spiritual", 0x800000, 9, 3, false},       // navy, filled square
+    {23, "Physical", 0xFF0000, msSquare, 3, true},               // blue
+    {28, "Sensitivity", 0x0000FF, msCircle, 3, true},            // red
+    {33, "Intellectual", 0x008000, msDiagonalCross, 3, true},    // green
+    {38, "Intuitional", 0x000080, msTriangleRight, 3, false},    // maroon
+    {43, "Aesthetic", 0x800080, msTriangleUp, 3, false},         // purple
+    {48, "Self-awareness", 0x808000, msTriangleDown, 3, false},  // teal
+    {53, "Spiritual", 0x800000, msFilledSquare, 3, false},       // navy
 };
 
 // 2 pi as the extended constant the cycle values are computed with.

@@ -1,15 +1,19 @@
 // make_fuzz_seeds DIR: writes small "LZRW" streams to DIR/lzrw and "WMST"
-// containers to DIR/wmst, all made by the project's own writers, and text
-// forms to DIR/form.
+// containers to DIR/wmst (also DIR/packwalk and, with names that try to
+// leave the folder, DIR/unpack), all made by the project's own writers, text
+// forms to DIR/form, settings files to DIR/regfile and single-instance
+// requests to DIR/instance.
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "pack/ulzpack.h"
 #include "pack/umstream.h"
 #include "pack/umultistream.h"
+#include "platform/registry.h"
 #include "platform/streams.h"
 
 using namespace quellix;
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
   ::mkdir(dir.c_str(), 0777);
   ::mkdir((dir + "/lzrw").c_str(), 0777);
   ::mkdir((dir + "/wmst").c_str(), 0777);
+  ::mkdir((dir + "/packwalk").c_str(), 0777);
   const auto samples = Samples();
   int n = 0;
   for (const auto& s : samples) {
@@ -72,6 +77,7 @@ int main(int argc, char** argv) {
       TFastMemoryStream out;
       m.SaveToStream(out);
       Save(out, dir + "/wmst/seed" + std::to_string(n++));
+      Save(out, dir + "/packwalk/seed" + std::to_string(n++));
     }
   }
   // Text forms for fuzz_form.
@@ -86,5 +92,42 @@ int main(int argc, char** argv) {
     TFileStream file(dir + "/form/seed" + std::to_string(n++), TFileMode::fmCreate);
     file.WriteBuffer(f, static_cast<std::int32_t>(std::string(f).size()));
   }
+  // Packs whose names reach for the folders around the target, raw (names
+  // and data are plain bytes to mutate) and compressed.
+  ::mkdir((dir + "/unpack").c_str(), 0777);
+  const char* names[] = {"bioabout\\index.html", "..\\canary", "dirlink\\x", "filelink",
+                         "a\\..\\..\\b",         "/etc/x",     "C:\\x",      "\\\\srv\\x",
+                         "a/./b/c.txt",          "\x1b[31mred"};
+  for (bool compressed : {false, true}) {
+    TMultiStream m;
+    m.SetCompressed(compressed);
+    for (const char* name : names) {
+      m.AddStream(name);
+      m.Streams(m.Count() - 1)->Write("data", 4);
+    }
+    TFastMemoryStream out;
+    m.SaveToStream(out);
+    Save(out, dir + "/unpack/seed" + std::to_string(n++));
+  }
+  // Settings files as the store writes them.
+  ::mkdir((dir + "/regfile").c_str(), 0777);
+  {
+    const std::string file = dir + "/regfile/seed" + std::to_string(n++);
+    TRegistry reg(file);
+    reg.OpenKey("\\Software\\Brelvo\\Quellix\\", true);
+    reg.WriteString("LZName", "Ann \"the\" \\ one");
+    reg.WriteInteger("LBorn", 718613);
+    reg.WriteInteger("XPos", -1);
+    reg.WriteString("Odd", std::string("tab\there\0nul", 12));
+    reg.WriteValue(TRegValue{"Bin", REG_BINARY, {1, 2, 255}});
+    reg.WriteValue(TRegValue{"Exp", REG_EXPAND_SZ, {'%', 'H', '%', 0}});
+    reg.OpenKey("\\Software\\Other", true);
+    reg.WriteInteger("@", 5);
+  }
+  ::remove((dir + "/regfile/seed" + std::to_string(n - 1) + ".lock").c_str());
+  // Requests on the single-instance socket.
+  ::mkdir((dir + "/instance").c_str(), 0777);
+  for (const char* r : {"raise\n", " raise\r\n", "rais", "hello\n", "raise\nraise\n"})
+    std::ofstream(dir + "/instance/seed" + std::to_string(n++), std::ios::binary) << r;
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -23,6 +24,7 @@ constexpr int kMinRun = 16;
 constexpr int kMaxRun = 4095;
 
 const char kWrongFormat[] = "LZRW1KH : Wrong format";
+const char kTooLarge[] = "LZRW1KH : Stream larger than 2 GiB - 1 bytes";
 
 [[noreturn]] void WrongFormat() { throw ELzrw1KHCompressor(kWrongFormat); }
 
@@ -462,6 +464,8 @@ void TLZRW1KH::DecompressStream(TStream* Source, TStream* Dest) {
     if (m != n)
       throw ELzrw1KHCompressor("LZRW1KH : Problems with reading " + std::to_string(m) + " bytes red!");
     const std::uint16_t d = DecompressBlock(in.get(), out.get(), static_cast<std::uint16_t>(m));
+    // Sizes are signed 32-bit: a stream that decodes to more is refused, not cut.
+    if (BytesOut > std::numeric_limits<std::int32_t>::max() - d) throw ELzrw1KHCompressor(kTooLarge);
     if (!SkipCRC) UpdateCRC(crc, out.get(), d);
     BytesIn += m;
     BytesOut += d;

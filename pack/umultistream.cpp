@@ -14,24 +14,25 @@ namespace {
 
 // "WMST" and the main header.
 void WriteMainHeader(TStream& Dest, bool Compressed, std::int32_t Count, std::int64_t Total) {
-  std::uint8_t h[4 + TMultiStream::MainHeaderSize] = {'W', 'M', 'S', 'T'};
-  PutLE32(h + 4, TMultiStream::Signature);
-  PutLE32(h + 8, Compressed ? 1 : 0);
-  PutLE32(h + 12, static_cast<std::uint32_t>(Count));
-  PutLE32(h + 16, static_cast<std::uint32_t>(Total));
-  Dest.WriteBuffer(h, sizeof h);
+  using M = TMultiStream;
+  std::uint8_t file[M::MagicSize + M::MainHeaderSize] = {'W', 'M', 'S', 'T'};
+  std::uint8_t* h = file + M::MagicSize;
+  PutLE32(h + M::MainSignatureOfs, M::Signature);
+  PutLE32(h + M::MainCompressedOfs, Compressed ? 1 : 0);
+  PutLE32(h + M::MainCountOfs, static_cast<std::uint32_t>(Count));
+  PutLE32(h + M::MainTotalOfs, static_cast<std::uint32_t>(Total));
+  Dest.WriteBuffer(file, sizeof file);
 }
 
 void MakeSubHeader(std::uint8_t* h, std::int64_t Stored, std::int64_t Unpacked, const std::string& Name) {
-  std::memset(h, 0, TMultiStream::SubHeaderSize);
-  PutLE32(h, TMultiStream::SubMarker);
-  PutLE32(h + 4, static_cast<std::uint32_t>(Stored));
-  PutLE32(h + 8, static_cast<std::uint32_t>(Unpacked));
-  const std::size_t n = Name.size() < std::size_t{TMultiStream::MaxNameLength}
-                            ? Name.size()
-                            : std::size_t{TMultiStream::MaxNameLength};
-  h[12] = static_cast<std::uint8_t>(n);
-  std::memcpy(h + 13, Name.data(), n);
+  using M = TMultiStream;
+  std::memset(h, 0, M::SubHeaderSize);
+  PutLE32(h + M::SubMarkerOfs, M::SubMarker);
+  PutLE32(h + M::SubStoredOfs, static_cast<std::uint32_t>(Stored));
+  PutLE32(h + M::SubUnpackedOfs, static_cast<std::uint32_t>(Unpacked));
+  const std::size_t n = std::min(Name.size(), std::size_t{M::MaxNameLength});
+  h[M::SubNameLengthOfs] = static_cast<std::uint8_t>(n);
+  std::memcpy(h + M::SubNameOfs, Name.data(), n);
 }
 
 // Clears the compressor pointer however the run ends.
@@ -158,17 +159,18 @@ void TMultiStream::SaveToFile(const std::string& FileName) {
 void TMultiStream::LoadFromStream(TStream& Source) {
   FLastPercent = 0;
   Clear();
-  char magic[4];
-  Source.ReadBuffer(magic, 4);
-  if (std::memcmp(magic, "WMST", 4) != 0) throw EMultiStream("EMultiStream: This is not MultiStream File");
+  char magic[MagicSize];
+  Source.ReadBuffer(magic, MagicSize);
+  if (std::memcmp(magic, "WMST", MagicSize) != 0)
+    throw EMultiStream("EMultiStream: This is not MultiStream File");
   std::uint8_t m[MainHeaderSize];
   Source.ReadBuffer(m, sizeof m);
-  FTotal = static_cast<std::int32_t>(GetLE32(m + 12));
+  FTotal = static_cast<std::int32_t>(GetLE32(m + MainTotalOfs));
   FPercent = 0;
   FDone = 0;
   StartProgress();
 
-  const std::uint32_t flag = GetLE32(m + 4);
+  const std::uint32_t flag = GetLE32(m + MainCompressedOfs);
   std::unique_ptr<TLZRW1KH> lz;
   if (flag == 0) {
     FCompressed = false;
@@ -181,11 +183,11 @@ void TMultiStream::LoadFromStream(TStream& Source) {
     // No way to read the data of an unknown kind.
     throw EMultiStream("EMultiStream: Error in Main Header");
   }
-  if (GetLE32(m) != Signature) throw EMultiStream("EMultiStream: Error in Main Header");
+  if (GetLE32(m + MainSignatureOfs) != Signature) throw EMultiStream("EMultiStream: Error in Main Header");
 
   // A count too large for the data simply runs into the end of the source
   // (a read error, with the entries before it kept); a negative one is damage.
-  const auto count = static_cast<std::int32_t>(GetLE32(m + 8));
+  const auto count = static_cast<std::int32_t>(GetLE32(m + MainCountOfs));
   if (count < 0) throw EMultiStream("EMultiStream: Error in Main Header");
 
   FCompressor = lz.get();
@@ -193,15 +195,16 @@ void TMultiStream::LoadFromStream(TStream& Source) {
   std::uint8_t h[SubHeaderSize];
   for (std::int32_t i = 0; i < count; ++i) {
     Source.ReadBuffer(h, sizeof h);
-    if (GetLE32(h) != SubMarker) throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
-    const std::size_t len = h[12] < MaxNameLength ? h[12] : MaxNameLength;
-    AddStream(std::string(reinterpret_cast<const char*>(h + 13), len));
+    if (GetLE32(h + SubMarkerOfs) != SubMarker)
+      throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
+    const std::size_t len = std::min<std::size_t>(h[SubNameLengthOfs], MaxNameLength);
+    AddStream(std::string(reinterpret_cast<const char*>(h + SubNameOfs), len));
     TFastMemoryStream* s = FList.back().Stream.get();
     s->SetPosition(0);
     if (FCompressed) {
       lz->DecompressStream(&Source, s);
     } else {
-      const auto stored = static_cast<std::int32_t>(GetLE32(h + 4));
+      const auto stored = static_cast<std::int32_t>(GetLE32(h + SubStoredOfs));
       if (stored < 0) throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
       // Refused before the entry's memory is grown for data that is not there.
       const std::int32_t at = Source.Position();
@@ -223,6 +226,104 @@ void TMultiStream::SaveStreamToFile(std::int32_t Index, const std::string& FileN
   const std::int32_t pos = s->Position();
   f.CopyFrom(*s, 0);
   s->SetPosition(pos);
+}
+
+TMultiStreamReader::TMultiStreamReader(TStream& Source, bool CheckCRC, TProgressEvent OnProgress)
+    : FSource(Source), FOnProgress(std::move(OnProgress)) {
+  const std::int32_t at = Source.Position();
+  if (at >= 0) FEnd = Source.Size();
+  char magic[4];
+  Source.ReadBuffer(magic, 4);
+  if (std::memcmp(magic, "WMST", 4) != 0) throw EMultiStream("EMultiStream: This is not MultiStream File");
+  std::uint8_t m[TMultiStream::MainHeaderSize];
+  Source.ReadBuffer(m, sizeof m);
+  FTotal = GetLE32(m + 12);
+  const std::uint32_t flag = GetLE32(m + 4);
+  if (flag > 1 || GetLE32(m) != TMultiStream::Signature)
+    throw EMultiStream("EMultiStream: Error in Main Header");
+  FCompressed = flag == 1;
+  FCount = static_cast<std::int32_t>(GetLE32(m + 8));
+  if (FCount < 0) throw EMultiStream("EMultiStream: Error in Main Header");
+  if (FCompressed) {
+    FCompressor = std::make_unique<TLZRW1KH>();
+    FCompressor->SkipCRC = !CheckCRC;
+    if (FOnProgress)
+      FCompressor->OnProgress = [this](TObject*, std::int32_t) { Step(FCompressor->LastBlockSize); };
+  }
+  if (FOnProgress) FOnProgress(nullptr, 0);
+}
+
+TMultiStreamReader::~TMultiStreamReader() = default;
+
+void TMultiStreamReader::Step(std::int64_t Bytes) {
+  FDone += Bytes;
+  if (FTotal <= 0) return;
+  const auto percent = static_cast<std::int32_t>(
+      std::nearbyint(static_cast<double>(FDone) / static_cast<double>(FTotal) * 100.0));
+  if (percent != FLastPercent) FOnProgress(nullptr, percent);
+  FLastPercent = percent;
+}
+
+bool TMultiStreamReader::Next() {
+  if (FPending) Skip();
+  if (FIndex + 1 >= FCount) return false;
+  ++FIndex;
+  FHeaderAt = FSource.Position();
+  std::uint8_t h[TMultiStream::SubHeaderSize];
+  FSource.ReadBuffer(h, sizeof h);
+  if (GetLE32(h) != TMultiStream::SubMarker)
+    throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(FIndex));
+  FStored = GetLE32(h + 4);
+  FUnpacked = GetLE32(h + 8);
+  if (!FCompressed && FStored > 0x7FFFFFFFu)
+    throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(FIndex));
+  const std::size_t len = h[12] < TMultiStream::MaxNameLength ? h[12] : TMultiStream::MaxNameLength;
+  FName.assign(reinterpret_cast<const char*>(h + 13), len);
+  FPending = true;
+  return true;
+}
+
+// Moves forward over bytes that must be there.
+void TMultiStreamReader::SkipBytes(std::int64_t Bytes) {
+  const std::int64_t at = FSource.Position();
+  if (at < 0 || (FEnd >= 0 && Bytes > FEnd - at)) throw EReadError();
+  if (FSource.Seek(static_cast<std::int32_t>(Bytes), 1) != at + Bytes) throw EReadError();
+}
+
+std::int64_t TMultiStreamReader::CopyTo(TStream& Dest) {
+  if (!FPending) return 0;
+  FPending = false;
+  if (FCompressed) {
+    FCompressor->DecompressStream(&FSource, &Dest);
+    return static_cast<std::uint32_t>(FCompressor->BytesOut);
+  }
+  const auto stored = static_cast<std::int32_t>(FStored);
+  // Refused before anything is written for data that is not there.
+  const std::int64_t at = FSource.Position();
+  if (at >= 0 && FEnd >= 0 && stored > FEnd - at) throw EReadError();
+  if (stored > 0) Dest.CopyFrom(FSource, stored);
+  if (FOnProgress) Step(stored);
+  return stored;
+}
+
+void TMultiStreamReader::Skip() {
+  if (!FPending) return;
+  FPending = false;
+  if (!FCompressed) {
+    SkipBytes(FStored);
+    return;
+  }
+  std::uint8_t b[4];
+  FSource.ReadBuffer(b, 4);
+  if (std::memcmp(b, "LZRW", 4) != 0) throw ELzrw1KHCompressor("LZRW1KH : Wrong format");
+  for (;;) {
+    FSource.ReadBuffer(b, 4);
+    const auto n = static_cast<std::int32_t>(GetLE32(b));
+    if (n <= 0) break;
+    if (n > TLZRW1KH::BufferSize) throw ELzrw1KHCompressor("LZRW1KH : Wrong format");
+    SkipBytes(n);
+  }
+  FSource.ReadBuffer(b, 4);  // CRC
 }
 
 }  // namespace quellix

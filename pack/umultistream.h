@@ -21,10 +21,26 @@ class EMultiStream : public Exception {
 
 class TMultiStream : public TComponent {
  public:
+  // The file layout, every field 32-bit little-endian unless said:
+  //   "WMST"                 MagicSize bytes
+  //   main header            MainHeaderSize bytes
+  //   per entry: sub-header  SubHeaderSize bytes, then its data
+  // Field offsets count from the start of their own header; the main
+  // header's first field follows the magic.
+  static constexpr std::int32_t MagicSize = 4;
+  static constexpr std::int32_t MainHeaderSize = 80;
+  static constexpr std::int32_t MainSignatureOfs = 0;   // Signature
+  static constexpr std::int32_t MainCompressedOfs = 4;  // 0 raw, 1 "LZRW" streams
+  static constexpr std::int32_t MainCountOfs = 8;       // entries
+  static constexpr std::int32_t MainTotalOfs = 12;      // bytes of all entries unpacked
+  static constexpr std::int32_t SubHeaderSize = 144;
+  static constexpr std::int32_t SubMarkerOfs = 0;       // SubMarker
+  static constexpr std::int32_t SubStoredOfs = 4;       // bytes of data that follow (raw entries)
+  static constexpr std::int32_t SubUnpackedOfs = 8;     // bytes unpacked (compressed entries)
+  static constexpr std::int32_t SubNameLengthOfs = 12;  // one byte
+  static constexpr std::int32_t SubNameOfs = 13;        // MaxNameLength bytes at most
   static constexpr std::uint32_t Signature = 0x0ABCDEF0;
   static constexpr std::uint32_t SubMarker = 0x0F0FF00F;
-  static constexpr std::int32_t MainHeaderSize = 80;
-  static constexpr std::int32_t SubHeaderSize = 144;
   static constexpr std::int32_t MaxNameLength = 128;
 
   explicit TMultiStream(TComponent* AOwner = nullptr);
@@ -84,6 +100,56 @@ class TMultiStream : public TComponent {
   TNotifyEvent FOnDone;
   std::int32_t FLastPercent = 0;
   bool FCheckCRC = true;
+};
+
+// Reads a container entry by entry and keeps nothing: the headers are checked
+// as LoadFromStream checks them, and each entry's bytes go to a stream of the
+// caller's choice as they are read, block by block, so memory stays bounded
+// whatever the container holds.
+class TMultiStreamReader {
+ public:
+  // Reads and checks "WMST" and the main header at Source's position.
+  explicit TMultiStreamReader(TStream& Source, bool CheckCRC = true, TProgressEvent OnProgress = {});
+  ~TMultiStreamReader();
+  TMultiStreamReader(const TMultiStreamReader&) = delete;
+  TMultiStreamReader& operator=(const TMultiStreamReader&) = delete;
+
+  bool Compressed() const { return FCompressed; }
+  std::int32_t Count() const { return FCount; }  // entries announced
+  std::int64_t Total() const { return FTotal; }  // the header's total size
+  // Steps over what is left of the current entry and reads the next
+  // sub-header; false after the last entry.
+  bool Next();
+  std::int32_t Index() const { return FIndex; }
+  const std::string& Name() const { return FName; }
+  std::uint32_t StoredSize() const { return FStored; }
+  std::uint32_t UnpackedSize() const { return FUnpacked; }
+  // Offset of the current entry's sub-header in Source.
+  std::int64_t HeaderOffset() const { return FHeaderAt; }
+  // Writes the current entry's bytes (decoded when compressed) to Dest and
+  // answers how many they were.
+  std::int64_t CopyTo(TStream& Dest);
+  // Steps over the current entry's data without decoding it.
+  void Skip();
+
+ private:
+  void Step(std::int64_t Bytes);
+  void SkipBytes(std::int64_t Bytes);
+
+  TStream& FSource;
+  std::int64_t FEnd = -1;  // size of Source, -1 when it cannot tell
+  bool FCompressed = false;
+  std::int32_t FCount = 0;
+  std::int64_t FTotal = 0;
+  std::int32_t FIndex = -1;
+  bool FPending = false;  // the current entry's data is still unread
+  std::string FName;
+  std::uint32_t FStored = 0, FUnpacked = 0;
+  std::int64_t FHeaderAt = 0;
+  std::unique_ptr<TLZRW1KH> FCompressor;
+  TProgressEvent FOnProgress;
+  std::int64_t FDone = 0;
+  std::int32_t FLastPercent = 0;
 };
 
 }  // namespace quellix

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "pack/umultistream.h"
+#include "pack/uunpack.h"
 #include "platform/exception.h"
 #include "platform/resstream.h"
 #include "platform/shell.h"
@@ -46,87 +47,26 @@ bool NameBefore(const std::string& a, const std::string& b) {
   return foldedLess(a, b) || (!foldedLess(b, a) && a < b);
 }
 
-struct Fd {
-  int h = -1;
-  explicit Fd(int v) : h(v) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (h >= 0) ::close(h);
-  }
-};
-
-[[noreturn]] void Refuse(const std::string& name, const char* why) {
-  throw Exception("Entry \"" + name + "\" refused: " + why);
-}
-
 [[noreturn]] void SystemError(const std::string& what) {
   throw Exception(what + ": " + std::strerror(errno));
 }
 
-// The segments of an entry name taken as a path below the target folder;
-// refuses every name that could lead out of it.
-std::vector<std::string> EntrySegments(const std::string& name) {
-  if (name.empty()) Refuse(name, "no file name");
-  if (name.find('\0') != std::string::npos) Refuse(name, "NUL character");
-  if (name.find(':') != std::string::npos) Refuse(name, "drive or colon");
-  if (name[0] == '/') Refuse(name, "absolute name");
-  if (name.size() > 1 && (name[0] == '\\' || name[0] == '/') && (name[1] == '\\' || name[1] == '/'))
-    Refuse(name, "absolute name");
-  std::vector<std::string> segments;
-  std::string seg;
-  for (std::size_t i = 0; i <= name.size(); ++i) {
-    if (i == name.size() || name[i] == '\\' || name[i] == '/') {
-      if (seg == "..") Refuse(name, "\"..\" segment");
-      if (!seg.empty() && seg != ".") segments.push_back(seg);
-      seg.clear();
-    } else {
-      seg += name[i];
-    }
+// Refuses, before anything is packed, files the format cannot hold: each
+// file's size and their sum are signed 32-bit fields of the pack.
+void CheckPackable(const std::string& folder, const std::vector<std::string>& files) {
+  std::int64_t total = 0;
+  for (const std::string& rel : files) {
+    struct stat st {};
+    const std::string path = folder + ToLocalName(rel);
+    if (::stat(path.c_str(), &st) != 0) SystemError("Cannot read \"" + Printable(path) + "\"");
+    total += st.st_size;
+    if (st.st_size > MaxPackSize)
+      throw Exception("\"" + Printable(path) + "\" is " + std::to_string(st.st_size) +
+                      " bytes; a pack holds files of at most 2 GiB - 1 bytes");
   }
-  if (segments.empty()) Refuse(name, "no file name");
-  return segments;
-}
-
-// Writes the whole stream as the file of that entry below the folder open as
-// Root. Folders on the way are created; a link standing in the way is never
-// followed (a link at the file's own place is replaced by the file).
-void WriteEntry(int Root, const std::string& Name, TStream& Data) {
-  const std::vector<std::string> segments = EntrySegments(Name);
-  auto dir = std::make_unique<Fd>(::dup(Root));
-  if (dir->h < 0) SystemError("dup");
-  for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
-    ::mkdirat(dir->h, segments[i].c_str(), 0777);
-    auto next = std::make_unique<Fd>(
-        ::openat(dir->h, segments[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (next->h < 0) SystemError("Cannot enter folder \"" + segments[i] + "\" of \"" + Name + "\"");
-    dir = std::move(next);
-  }
-  const std::string& file = segments.back();
-  if (::unlinkat(dir->h, file.c_str(), 0) != 0 && errno != ENOENT)
-    SystemError("Cannot replace \"" + Name + "\"");
-  Fd out(::openat(dir->h, file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (out.h < 0) SystemError("Cannot create \"" + Name + "\"");
-
-  const std::int32_t keep = Data.Position();
-  Data.SetPosition(0);
-  std::vector<char> buf(TStream::MaxBufSize);
-  for (;;) {
-    const std::int32_t n = Data.Read(buf.data(), static_cast<std::int32_t>(buf.size()));
-    if (n <= 0) break;
-    for (std::int32_t done = 0; done < n;) {
-      const ssize_t w = ::write(out.h, buf.data() + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) SystemError("Cannot write \"" + Name + "\"");
-      done += static_cast<std::int32_t>(w);
-    }
-  }
-  Data.SetPosition(keep);
-  if (::close(out.h) != 0) {
-    out.h = -1;
-    SystemError("Cannot write \"" + Name + "\"");
-  }
-  out.h = -1;
+  if (total > MaxPackSize)
+    throw Exception("the files come to " + std::to_string(total) +
+                    " bytes; a pack holds at most 2 GiB - 1 bytes in all");
 }
 
 }  // namespace
@@ -175,6 +115,7 @@ bool TWWWPackCreator::CreatePack(const std::string& PackFileName, const std::str
     const std::string folder = StripOneSlash(Folder);
     std::vector<std::string> files;
     ListFiles(files, folder, "\\");
+    CheckPackable(folder, files);
     const std::string prefix = ToPackName(folder);
     for (const std::string& rel : files) {
       pack.AddStream(prefix + rel);
@@ -192,15 +133,9 @@ bool TWWWPackCreator::CreatePack(const std::string& PackFileName, const std::str
 
 bool TWWWPackCreator::ExtractStream(const std::string& Folder, TStream& Stream) {
   try {
-    TMultiStream pack;
-    pack.SetOnProgress(OnProgress);
-    pack.LoadFromStream(Stream);
     const std::string folder = StripOneSlash(Folder);
     ForceFolders(folder + "/");
-    Fd root(::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (root.h < 0) SystemError("Cannot open folder \"" + folder + "\"");
-    for (std::int32_t i = 0; i < pack.Count(); ++i)
-      if (!pack.Names(i).empty()) WriteEntry(root.h, pack.Names(i), *pack.Streams(i));
+    UnpackStream(folder, Stream, OnProgress);
   } catch (const std::exception& e) {
     return Fail(kSomeError, e.what());
   }

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -140,6 +141,7 @@ struct TCanvas::TCache {
   TFontInfo* Current = nullptr;
   std::uint64_t Tick = 0;
   int Dpi = 0;  // of the device the metrics were taken on
+  double Ratio = 1;  // device pixels per logical pixel of the device the pens were made for
 
   void ForgetFonts() {
     for (TFontInfo& f : Fonts) {
@@ -178,6 +180,12 @@ void TCanvas::SetDevice(QPaintDevice* Device) {
     FCache->ForgetFonts();
     FCache->Dpi = Device->logicalDpiY();
   }
+  // Pens and the glyphs shaped for painting depend on its pixel ratio.
+  if (Device && Device->devicePixelRatioF() != FCache->Ratio) {
+    FCache->Ratio = Device->devicePixelRatioF();
+    FCache->Pens = {};
+    FCache->ForgetFonts();
+  }
 }
 
 QPainter* TCanvas::Painter() {
@@ -198,12 +206,18 @@ QPainter* TCanvas::Painter() {
 void TCanvas::ApplyPen() {
   if (!FPainter) return;
   FPainter->setPen(FCache->Pens.Get(StateKey(FPenColor, static_cast<std::uint32_t>(FPenStyle)), [this] {
-    // A one-pixel pen (cosmetic unless a line width is set) whose flat cap
-    // leaves out a line's last pixel, so that joined lines drawn in not-xor
-    // mode do not cancel at the joints.
+    // A one-pixel pen whose flat cap leaves out a line's last pixel, so that
+    // joined lines drawn in not-xor mode do not cancel at the joints. It is
+    // cosmetic unless a line width is set (printing); on a high-resolution
+    // image it is as many device pixels wide as a logical pixel covers.
     QPen pen(ToQColor(FPenColor));
-    pen.setWidthF(FLineWidth);
-    pen.setCosmetic(FLineWidth <= 0);
+    if (FLineWidth > 0) {
+      pen.setWidthF(FLineWidth);
+      pen.setCosmetic(false);
+    } else {
+      pen.setWidth(FCache->Ratio > 1 ? static_cast<int>(std::lround(FCache->Ratio)) : 0);
+      pen.setCosmetic(true);
+    }
     pen.setStyle(QtPenStyle(FPenStyle));
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
@@ -347,7 +361,7 @@ void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { FPenPos = {X, Y}; }
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
   if (QPainter* p = Painter()) {
     const TPoint from = FPenPos;
-    if ((X == from.X || Y == from.Y) && FPenStyle == psSolid && FPenMode == TPenMode::pmCopy &&
+    if ((X == from.X || Y == from.Y) && FPenStyle == psSolid && FPenMode == TPenMode::pmCopy && FLineWidth <= 0 &&
         FDevice->devType() == QInternal::Image) {
       // A level or upright solid line on an image is the run of pixels Qt's
       // one-pixel pen covers (lowest end in, highest end out; a point is
@@ -365,10 +379,22 @@ void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
       t = std::max<std::int64_t>(t, 0);
       r = std::min<std::int64_t>(r, FDevice->width());
       b = std::min<std::int64_t>(b, FDevice->height());
-      if (l < r && t < b)
+      auto* image = static_cast<QImage*>(FDevice);
+      if (l < r && t < b && image->format() == QImage::Format_RGB32 && image->devicePixelRatio() == 1) {
+        // The pixels an opaque fill would set, written straight into the
+        // image (the painter has no clip and draws at once).
+        const QRgb colour = ToQColor(FPenColor).rgb();
+        uchar* bits = image->bits();
+        const qsizetype stride = image->bytesPerLine();
+        for (std::int64_t row = t; row < b; ++row) {
+          auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+          std::fill(line + l, line + r, colour);
+        }
+      } else if (l < r && t < b) {
         p->fillRect(
             QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
             ToQColor(FPenColor));
+      }
     } else {
       p->drawLine(QLine(from.X, from.Y, X, Y));
     }
@@ -491,8 +517,11 @@ void TCanvas::CopyRect(const TRect& DestRect, TCanvas& Source, const TRect& Sour
   if (!image || image->isNull()) return;
   QPainter* p = Painter();
   if (!p) return;
-  const QRect from(SourceRect.Left, SourceRect.Top, SourceRect.Right - SourceRect.Left,
-                   SourceRect.Bottom - SourceRect.Top);
+  QRect from(SourceRect.Left, SourceRect.Top, SourceRect.Right - SourceRect.Left,
+             SourceRect.Bottom - SourceRect.Top);
+  // The source rectangle is in logical pixels; the image counts device pixels.
+  if (const qreal r = image->devicePixelRatio(); r != 1)
+    from = QRectF(from.x() * r, from.y() * r, from.width() * r, from.height() * r).toAlignedRect();
   const QRect to(DestRect.Left, DestRect.Top, DestRect.Right - DestRect.Left, DestRect.Bottom - DestRect.Top);
   if (from.isEmpty() || to.isEmpty()) return;
   // The source may have a painter open: raster painting is done at once, so
@@ -511,19 +540,31 @@ TBitmap::TBitmap(std::int32_t Width, std::int32_t Height) : FCanvas(std::make_un
 
 TBitmap::~TBitmap() { FCanvas.reset(); }
 
-void TBitmap::SetSize(std::int32_t Width, std::int32_t Height) {
+void TBitmap::SetSize(std::int32_t Width, std::int32_t Height) { Resize(Width, Height, FRatio); }
+
+void TBitmap::SetPixelRatio(double Ratio) {
+  if (!(Ratio >= 1 && Ratio <= 8)) Ratio = 1;
+  Resize(FWidth, FHeight, Ratio);
+}
+
+void TBitmap::Resize(std::int32_t Width, std::int32_t Height, double Ratio) {
   if (Width < 0) Width = 0;
   if (Height < 0) Height = 0;
-  if (!FImage.isNull() && Width == FImage.width() && Height == FImage.height()) return;
+  if (!FImage.isNull() && Width == FWidth && Height == FHeight && Ratio == FRatio) return;
+  FRatio = Ratio;
   if (FImage.isNull() && (Width == 0 || Height == 0)) {
+    FWidth = Width;
+    FHeight = Height;
     FCanvas->SetDevice(&FImage);
     return;
   }
   FCanvas->SetDevice(nullptr);
   QImage next;
   if (Width > 0 && Height > 0) {
-    next = QImage(Width, Height, QImage::Format_RGB32);
+    next = QImage(static_cast<int>(std::ceil(Width * Ratio)), static_cast<int>(std::ceil(Height * Ratio)),
+                  QImage::Format_RGB32);
     if (next.isNull()) throw std::bad_alloc();
+    next.setDevicePixelRatio(Ratio);
     next.fill(Qt::white);
     if (!FImage.isNull()) {
       QPainter p(&next);
@@ -532,6 +573,25 @@ void TBitmap::SetSize(std::int32_t Width, std::int32_t Height) {
     }
   }
   FImage = std::move(next);
+  FWidth = FImage.isNull() ? 0 : Width;
+  FHeight = FImage.isNull() ? 0 : Height;
+  FCanvas->SetDevice(&FImage);
+}
+
+void TBitmap::Assign(const TBitmap& Source) {
+  if (&Source == this) return;
+  const QImage& from = Source.FImage;
+  if (!FImage.isNull() && from.size() == FImage.size() && from.format() == FImage.format() &&
+      from.bytesPerLine() == FImage.bytesPerLine() && Source.FRatio == FRatio) {
+    // Raster painting is done at once, so both sides may have painters open.
+    std::memcpy(FImage.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
+    return;
+  }
+  FCanvas->SetDevice(nullptr);
+  FImage = from.copy();
+  FWidth = Source.FWidth;
+  FHeight = Source.FHeight;
+  FRatio = Source.FRatio;
   FCanvas->SetDevice(&FImage);
 }
 

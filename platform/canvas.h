@@ -118,17 +118,31 @@ class TBitmap {
   TBitmap& operator=(const TBitmap&) = delete;
   ~TBitmap();
 
-  std::int32_t Width() const { return FImage.width(); }
-  std::int32_t Height() const { return FImage.height(); }
+  // In logical pixels, the units the canvas draws in.
+  std::int32_t Width() const { return FWidth; }
+  std::int32_t Height() const { return FHeight; }
   // Keeps what fits of the old picture; new area is white. Same size: nothing.
   void SetSize(std::int32_t Width, std::int32_t Height);
+  // Device pixels per logical pixel (1 unless a high-resolution screen asks
+  // for more): the image holds Width x Height times the ratio, and text,
+  // lines and shapes are drawn at that resolution.
+  double PixelRatio() const { return FRatio; }
+  void SetPixelRatio(double Ratio);
   TCanvas& Canvas() { return *FCanvas; }
   // The picture as drawn so far (the canvas keeps its painter open).
   const QImage& Image();
+  // Takes the size and the picture of Source: one plain copy of the pixels
+  // when the sizes agree, else a copy of the whole image.
+  void Assign(const TBitmap& Source);
 
  private:
+  void Resize(std::int32_t Width, std::int32_t Height, double Ratio);
+
   QImage FImage;
   std::unique_ptr<TCanvas> FCanvas;
+  std::int32_t FWidth = 0;
+  std::int32_t FHeight = 0;
+  double FRatio = 1;
 };
 
 QColor ToQColor(TColor Color);

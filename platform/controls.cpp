@@ -1,7 +1,9 @@
 #include "platform/controls.h"
 
+#include <QAbstractButton>
 #include <QFont>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVariant>
@@ -15,14 +17,48 @@ TPanel::TPanel(QWidget* Parent) : QFrame(Parent) {
   setBackgroundRole(QPalette::Button);
 }
 
-TStatusBar::TStatusBar(QWidget* Parent) : QStatusBar(Parent), FLabel(new QLabel(this)) {
+TStatusBar::TStatusBar(QWidget* Parent)
+    : QStatusBar(Parent), FLabel(new QLabel(this)), FSecond(new QLabel(this)) {
   FLabel->setObjectName(QStringLiteral("SimplePanel"));
   FLabel->setTextFormat(Qt::PlainText);
   addWidget(FLabel, 1);
+  FSecond->setObjectName(QStringLiteral("ReadoutPanel"));
+  FSecond->setTextFormat(Qt::PlainText);
+  // Never wider than the bar can give: a long text is cut, not the window widened.
+  FSecond->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  FSecond->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  addPermanentWidget(FSecond, 2);
 }
 
 QString TStatusBar::SimpleText() const { return FLabel->text(); }
 void TStatusBar::SetSimpleText(const QString& Text) { FLabel->setText(Text); }
+QString TStatusBar::SecondText() const { return FSecond->text(); }
+void TStatusBar::SetSecondText(const QString& Text) {
+  FSecond->setText(Text);
+  FSecond->setToolTip(Text);
+}
+
+namespace {
+
+class TEnterClicks : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(Event);
+    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) ||
+        (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    auto* b = qobject_cast<QAbstractButton*>(Watched);
+    if (!b || !b->isEnabled()) return false;
+    b->click();
+    return true;
+  }
+};
+
+}  // namespace
+
+void ClickOnEnter(QAbstractButton* Button) { Button->installEventFilter(new TEnterClicks(Button)); }
 
 TGradientCaption::TGradientCaption(QWidget* Parent) : QWidget(Parent) {
   FEnd = palette().color(QPalette::Active, QPalette::Highlight);

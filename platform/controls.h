@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
+class QAbstractButton;
+
 namespace quellix {
 
 // A panel with a lowered inner bevel.
@@ -16,16 +18,21 @@ class TPanel : public QFrame {
   explicit TPanel(QWidget* Parent = nullptr);
 };
 
-// A status bar with one simple panel.
+// A status bar with one simple panel and a second, permanent part on its
+// right ("ReadoutPanel"), which gives way to the first when space is short
+// and shows its whole text as a tooltip.
 class TStatusBar : public QStatusBar {
   Q_OBJECT
  public:
   explicit TStatusBar(QWidget* Parent = nullptr);
   QString SimpleText() const;
   void SetSimpleText(const QString& Text);
+  QString SecondText() const;
+  void SetSecondText(const QString& Text);
 
  private:
   QLabel* FLabel;
+  QLabel* FSecond;
 };
 
 // A strip painting a caption over a horizontal gradient.
@@ -50,6 +57,9 @@ class TGradientCaption : public QWidget {
   QColor FStart = Qt::red;
   QColor FEnd;
 };
+
+// Enter or Return on the focused button presses it, as Space does.
+void ClickOnEnter(QAbstractButton* Button);
 
 // Help context numbers carried by widgets; a widget without one takes its
 // nearest parent's, 0 when no parent has one.

@@ -1,8 +1,16 @@
 #include "platform/datefield.h"
 
+#include <QMetaMethod>
+
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QValidator>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "platform/formatsettings.h"
 
@@ -18,6 +26,81 @@ TDateField::TDateField(QWidget* Parent) : QDateEdit(Parent) {
   // A click on a day, or Enter on it, takes that date.
   connect(cal, &QCalendarWidget::clicked, this, &TDateField::Accept);
   connect(cal, &QCalendarWidget::activated, this, &TDateField::Accept);
+  // Every date the field reaches other than half-typed ones is a date to go back to.
+  connect(this, &QDateEdit::dateChanged, this, [this](QDate D) {
+    if (!FTyping) FSettled = D;
+  });
+  connect(this, &QDateEdit::dateChanged, this, &TDateField::Edited);
+  connect(lineEdit(), &QLineEdit::textChanged, this, &TDateField::Edited);
+}
+
+void TDateField::ShowCalendar() {
+  // The pop-up is Qt's own and opens on a press on the arrow.
+  QStyleOptionComboBox opt;
+  opt.initFrom(this);
+  opt.editable = true;
+  opt.frame = hasFrame();
+  opt.subControls = QStyle::SC_All;
+  QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
+  if (!arrow.isValid()) arrow = QRect(width() - 10, 0, 10, height());
+  const QPointF at = arrow.center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  mousePressEvent(&press);
+}
+
+namespace {
+
+// Day, month and year of a text of the form d.m.y; false for another form.
+bool SplitTyped(const QString& Text, int& D, int& M, int& Y) {
+  static const QRegularExpression kForm(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})\\s*$"));
+  const QRegularExpressionMatch m = kForm.match(Text);
+  if (!m.hasMatch()) return false;
+  D = m.captured(1).toInt();
+  M = m.captured(2).toInt();
+  Y = m.captured(3).toInt();
+  return true;
+}
+
+}  // namespace
+
+QString TDateField::Refusal(const QString& Text, QDate Min, QDate Max) {
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  int d = 0, mo = 0, y = 0;
+  if (!SplitTyped(Text, d, mo, y))
+    return QStringLiteral("\"%1\" is not a date: type day.month.year, for example 13.01.1969.").arg(Text);
+  const QString shown = Text.trimmed();
+  if (mo < 1 || mo > 12) return QStringLiteral("There is no %1: a year has the months 01 to 12.").arg(shown);
+  if (y < Min.year() || y > Max.year())
+    return QStringLiteral("There is no %1 here: years run from %2 to %3.").arg(shown).arg(Min.year()).arg(Max.year());
+  const int days = QDate(y, mo, 1).daysInMonth();
+  if (d < 1 || d > days)
+    return QStringLiteral("There is no %1: %2 %3 has %4 days.").arg(shown, kMonths[mo - 1]).arg(y).arg(days);
+  const QDate date(y, mo, d);
+  if (date < Min || date > Max)
+    return QStringLiteral("There is no %1 here: dates run from %2 to %3.")
+        .arg(shown, Min.toString("dd.MM.yyyy"), Max.toString("dd.MM.yyyy"));
+  return {};
+}
+
+bool TDateField::Settle() {
+  const QString text = lineEdit()->text();
+  // TypeOver leaves a typed text that is no date as it was typed.
+  const QString why = Refusal(text, minimumDate(), maximumDate());
+  FTyped.clear();
+  FShown.clear();
+  if (why.isEmpty()) {
+    int d = 0, m = 0, y = 0;
+    SplitTyped(text, d, m, y);
+    if (QDate(y, m, d) != date()) setDate(QDate(y, m, d));
+    FSettled = date();
+    return true;
+  }
+  const QDate back = FSettled.isValid() ? FSettled : date();
+  setDate(back);
+  lineEdit()->setText(back.toString(displayFormat()));
+  emit DateRefused(why);
+  return false;
 }
 
 void TDateField::SetCalendarTitle(const QString& Title) {
@@ -33,6 +116,26 @@ void TDateField::Accept(QDate Date) {
 }
 
 void TDateField::keyPressEvent(QKeyEvent* Event) {
+  const int key = Event->key();
+  const bool alt = Event->modifiers() & Qt::AltModifier;
+  if (!isReadOnly() && (key == Qt::Key_F4 || (alt && key == Qt::Key_Down))) {
+    ShowCalendar();
+    Event->accept();
+    return;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(Event->modifiers() & ~Qt::KeypadModifier)) {
+    const bool valid = Settle();
+    lineEdit()->selectAll();
+    // A field nobody asked to hear Enter from (one in a dialog) passes a
+    // valid date's Enter on, so the dialog's default button takes it.
+    if (valid && !isSignalConnected(QMetaMethod::fromSignal(&TDateField::EnterPressed))) {
+      Event->ignore();
+      return;
+    }
+    if (valid) emit EnterPressed();
+    Event->accept();
+    return;
+  }
   const QString t = Event->text();
   const bool plain = !(Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
   if (plain && !isReadOnly() && t.size() == 1 && (t[0].isDigit() || t[0] == u'.')) {
@@ -43,9 +146,11 @@ void TDateField::keyPressEvent(QKeyEvent* Event) {
   QDateEdit::keyPressEvent(Event);
 }
 
+// Tab leaves the field: the cursor moves over the parts as digits are typed.
+bool TDateField::focusNextPrevChild(bool Next) { return QWidget::focusNextPrevChild(Next); }
+
 void TDateField::focusOutEvent(QFocusEvent* Event) {
-  FTyped.clear();
-  FShown.clear();
+  Settle();
   QDateEdit::focusOutEvent(Event);
 }
 
@@ -57,6 +162,13 @@ void TDateField::TypeOver(QChar C) {
   const auto skipDots = [&] {
     while (pos < text.size() && !digit(pos)) ++pos;
   };
+  // Moving the cursor into another part makes the spin box correct the text
+  // it shows; a text shown as typed stays as it is until it is settled.
+  const auto place = [&](int P) {
+    const bool asTyped = !QDate::fromString(e->text(), displayFormat()).isValid();
+    const QSignalBlocker quiet(asTyped ? e : nullptr);
+    e->setCursorPosition(P);
+  };
   if (C == u'.') {
     // Over a dot, or from inside a part to the start of the next; at the
     // start of a part (just reached by typing) it does nothing.
@@ -66,7 +178,7 @@ void TDateField::TypeOver(QChar C) {
       while (digit(pos)) ++pos;
       skipDots();
     }
-    e->setCursorPosition(pos);
+    place(pos);
     return;
   }
   skipDots();
@@ -76,12 +188,22 @@ void TDateField::TypeOver(QChar C) {
   skipDots();
   FTyped = text;
   const QDate d = QDate::fromString(text, displayFormat());
-  if (d.isValid() && d >= minimumDate() && d <= maximumDate())
+  if (d.isValid() && d >= minimumDate() && d <= maximumDate()) {
+    FTyping = true;
     setDate(d);
-  else
-    e->setText(text);  // the field keeps what it can make of it
+    FTyping = false;
+  } else {
+    // Shown as typed: left to itself the spin box would turn 30.02 into
+    // 28.02 at once. Enter or leaving the field settles it.
+    const QSignalBlocker quiet(e);
+    const QValidator* v = e->validator();
+    e->setValidator(nullptr);
+    e->setText(text);
+    e->setValidator(v);
+    emit Edited();
+  }
   FShown = e->text();
-  e->setCursorPosition(pos);
+  place(pos);
 }
 
 }  // namespace quellix

@@ -370,12 +370,13 @@ void FormatObject(const TFormObject& obj, int depth, std::string& out) {
 
 // ---- class registry -------------------------------------------------------
 
-struct TRegistry {
+// The component classes known to form streaming (not the settings store).
+struct TClassRegistry {
   std::vector<std::unique_ptr<TComponentClass>> Classes;
 };
 
-TRegistry& Registry() {
-  static TRegistry r;
+TClassRegistry& ClassRegistry() {
+  static TClassRegistry r;
   return r;
 }
 
@@ -701,7 +702,7 @@ bool TReader::ReadBoolean() {
 // ---- registry -------------------------------------------------------------------
 
 void RegisterComponentClass(TComponentClass Class) {
-  auto& classes = Registry().Classes;
+  auto& classes = ClassRegistry().Classes;
   for (auto& c : classes)
     if (SameText(c->Name, Class.Name)) {
       *c = std::move(Class);
@@ -712,14 +713,14 @@ void RegisterComponentClass(TComponentClass Class) {
 
 const TComponentClass* FindComponentClass(std::string_view Name) {
   if (Name.empty()) return nullptr;
-  for (auto& c : Registry().Classes)
+  for (auto& c : ClassRegistry().Classes)
     if (SameText(c->Name, Name)) return c.get();
   return nullptr;
 }
 
 const TComponentClass* ComponentClassOf(const TComponent& Component) {
   std::type_index t(typeid(Component));
-  for (auto& c : Registry().Classes)
+  for (auto& c : ClassRegistry().Classes)
     if (c->Type == t) return c.get();
   return nullptr;
 }

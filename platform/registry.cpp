@@ -1,11 +1,14 @@
 #include "platform/registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -118,9 +121,9 @@ bool ParseData(std::string_view data, TRegValue& v) {
     if (close == std::string_view::npos) return false;
     if (!ParseHex32(data.substr(4, close - 4), v.Type)) return false;
     if (!ParseHexBytes(data.substr(close + 2), v.Data)) return false;
-    // A string in hex form is still a string; drop its terminating NULs.
-    if (v.Type == REG_SZ)
-      while (!v.Data.empty() && v.Data.back() == 0) v.Data.pop_back();
+    // A string in hex form is still a string; drop the terminating NUL that
+    // the writer adds, and only that, so every byte before it comes back.
+    if (v.Type == REG_SZ && !v.Data.empty() && v.Data.back() == 0) v.Data.pop_back();
     return true;
   }
   return false;
@@ -237,18 +240,79 @@ bool ReplaceFile(const std::string& target, std::string_view data) {
   return ok;
 }
 
-// An exclusive advisory lock on "<file>.lock", given up after about two seconds.
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Removes the temporaries "<target>.XXXXXX" that a writer killed between
+// creating and renaming one left behind. Called under the lock, when no
+// other writer can have one open.
+void RemoveLeftovers(const std::string& target) {
+  const std::string folder = FolderOfFile(target), prefix = BaseName(target) + ".";
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view tail = name.substr(prefix.size());
+    if (!std::all_of(tail.begin(), tail.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+// The file a write replaces: the settings file itself, or, when it is a
+// link (dotfiles kept in a repository), the file the link leads to, so the
+// link stays. A dangling link whose target folder is missing is replaced.
+std::string WriteTarget(const std::string& file) {
+  std::string path = file;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return file;
+    std::string next(buf.data(), static_cast<std::size_t>(n));
+    if (next[0] != '/') next = FolderOfFile(path) + "/" + next;
+    path = next;
+  }
+  struct stat st {};
+  if (path != file &&
+      (::lstat(path.c_str(), &st) == 0 ? !S_ISLNK(st.st_mode) : ::stat(FolderOfFile(path).c_str(), &st) == 0))
+    return path;
+  return file;
+}
+
+// An exclusive advisory lock on "<file>.lock", given up after Wait (tried
+// once with none). Anything planted at the lock's place (a link, another
+// user's file, something not a file) is replaced by a lock file of ours.
 class TFileLock {
  public:
-  explicit TFileLock(const std::string& file) {
-    FHandle = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (FHandle < 0) return;
-    for (int i = 0; i < 200; ++i) {
+  TFileLock(const std::string& file, std::chrono::milliseconds Wait) {
+    const std::string path = file + ".lock";
+    FHandle = OpenOwn(path);
+    if (FHandle < 0 && errno != EROFS && errno != ENOENT && errno != ENOTDIR) {
+      if (::unlink(path.c_str()) == 0 || errno == ENOENT) FHandle = OpenOwn(path);
+    }
+    if (FHandle < 0) {
+      FError = errno;
+      return;
+    }
+    const auto until = std::chrono::steady_clock::now() + Wait;
+    for (;;) {
       if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) {
         FLocked = true;
         return;
       }
-      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      FError = errno;
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      if (std::chrono::steady_clock::now() >= until) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
@@ -256,10 +320,27 @@ class TFileLock {
     if (FHandle >= 0) ::close(FHandle);  // closing drops the lock
   }
   bool Locked() const { return FLocked; }
+  // Another process holds the lock.
+  bool Busy() const { return !FLocked && FError == EWOULDBLOCK; }
 
  private:
+  // Opens the lock file when it is a plain file of ours; -1 with errno set
+  // (ELOOP for a link, EPERM for anything else that is not ours) otherwise.
+  static int OpenOwn(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+      ::close(fd);
+      errno = EPERM;
+      return -1;
+    }
+    return fd;
+  }
+
   int FHandle = -1;
   bool FLocked = false;
+  int FError = 0;
 };
 
 }  // namespace
@@ -391,6 +472,7 @@ TRegistry::TRegistry(std::string FileName) : FFileName(std::move(FileName)) {}
 
 bool TRegistry::OpenKey(std::string_view Key, bool CanCreate) {
   CloseKey();
+  FBusy = false;
   const std::string section = SectionName(Key);
   TRegFileState st = ReadRegFile(FFileName);
   if (!st.Content.Find(section)) {
@@ -398,7 +480,7 @@ bool TRegistry::OpenKey(std::string_view Key, bool CanCreate) {
     FKey = section;
     FOpen = true;
     // Creating the key writes the file (and its folder) now.
-    if (!WriteValue(TRegValue{})) {
+    if (!WriteValues({})) {
       CloseKey();
       return false;
     }
@@ -425,31 +507,52 @@ std::optional<TRegValue> TRegistry::ReadValue(std::string_view Name) const {
   return std::nullopt;
 }
 
-// A value with type REG_NONE and no name only makes sure the key exists.
-bool TRegistry::WriteValue(const TRegValue& Value) {
+bool TRegistry::WriteValue(const TRegValue& Value) { return WriteValues({Value}); }
+
+namespace {
+// A text as the program reads it back: cut at the first NUL.
+std::string_view TextOf(const TRegValue& v) {
+  const std::string_view s(reinterpret_cast<const char*>(v.Data.data()), v.Data.size());
+  return s.substr(0, s.find('\0'));
+}
+}  // namespace
+
+bool TRegistry::WriteValues(const std::vector<TRegValue>& Values) {
+  FBusy = false;
   if (!FOpen) return false;
-  const bool keyOnly = Value.Type == REG_NONE && Value.Name.empty() && Value.Data.empty();
-  if (!keyOnly && HasControl(Value.Name)) return false;
+  for (const TRegValue& v : Values)
+    if (HasControl(v.Name)) return false;
   if (!MakeFolders(FolderOfFile(FFileName))) return false;
-  TFileLock lock(FFileName);
-  if (!lock.Locked()) return false;
+  TFileLock lock(FFileName, FLockWait);
+  if (!lock.Locked()) {
+    FBusy = lock.Busy();
+    return false;
+  }
+  const std::string target = WriteTarget(FFileName);
+  RemoveLeftovers(target);
   TRegFileState st = ReadRegFile(FFileName);
   if (st.Exists && st.Content.Damaged) {
     // Keep the damaged original for the user before it is replaced: a copy
     // of what was read, or the thing itself when it was too big or no file.
-    const bool kept = st.Raw.empty() ? ::rename(FFileName.c_str(), (FFileName + ".bad").c_str()) == 0
-                                     : ReplaceFile(FFileName + ".bad", st.Raw);
+    const bool kept = st.Raw.empty() ? ::rename(target.c_str(), (target + ".bad").c_str()) == 0
+                                     : ReplaceFile(target + ".bad", st.Raw);
     if (!kept) return false;
   }
   TRegFile::TSection& s = st.Content.Ensure(FKey);
-  if (!keyOnly) {
-    if (TRegValue* old = FindValue(s, Value.Name))
-      *old = Value;
-    else
-      s.Values.push_back(Value);
+  for (const TRegValue& v : Values) {
+    TRegValue* old = FindValue(s, v.Name);
+    if (!old) {
+      s.Values.push_back(v);
+      continue;
+    }
+    // A text the program writes back as it read it keeps its stored form
+    // (its type, and any bytes after a NUL that the program never saw).
+    const bool unchanged = v.Type == REG_SZ && (old->Type == REG_SZ || old->Type == REG_EXPAND_SZ) &&
+                           TextOf(*old) == TextOf(v) && v.Data.size() == TextOf(v).size();
+    if (!unchanged) *old = v;
   }
   st.Content.Damaged = false;
-  if (!ReplaceFile(FFileName, st.Content.Format())) return false;
+  if (!ReplaceFile(target, st.Content.Format())) return false;
   FContent = std::move(st.Content);
   return true;
 }

@@ -6,9 +6,12 @@
 // every other type as hex(N): bytes, kept exactly as read. A write replaces the
 // file atomically (temporary file, flush, rename) under an advisory lock on a
 // lock file beside it, re-reading the file under the lock so two writers never
-// lose each other's values. A file that cannot be parsed yields what it could
-// read; before the next write its bytes are kept aside as "<file>.bad".
+// lose each other's values; temporaries left by a writer that was killed are
+// removed by the next write. A settings file that is a link is written
+// through: its target is replaced beside itself and the link stays. A file that cannot be parsed yields what
+// it could read; before the next write its bytes are kept aside as "<file>.bad".
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,6 +70,16 @@ class TRegistry {
 
   std::optional<TRegValue> ReadValue(std::string_view Name) const;
   bool WriteValue(const TRegValue& Value);
+  // Writes several values of the open key at once: one lock, one read and
+  // one replacement of the file, so a crash leaves all of them or none.
+  // None only makes sure the key exists. A text written back as it reads
+  // keeps its stored form byte for byte.
+  bool WriteValues(const std::vector<TRegValue>& Values);
+  // The last open or write failed because another process held the lock
+  // (worth another try), not for good (permissions, a read-only disk).
+  bool Busy() const { return FBusy; }
+  // How long a write waits for another writer's lock (2 s unless set).
+  void SetLockWait(std::chrono::milliseconds Wait) { FLockWait = Wait; }
 
   // Typed helpers; a read fails when the value is absent or of another type.
   std::optional<std::int32_t> ReadInteger(std::string_view Name) const;
@@ -79,6 +92,8 @@ class TRegistry {
   std::string FFileName;
   std::string FKey;  // full section name of the open key
   bool FOpen = false;
+  bool FBusy = false;
+  std::chrono::milliseconds FLockWait{2000};
   TRegFile FContent;  // the file as read when the key was opened or last written
 };
 

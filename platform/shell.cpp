@@ -1,10 +1,15 @@
 #include "platform/shell.h"
 
+#include <fcntl.h>
+#include <ftw.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -29,6 +34,105 @@ std::string WithSlash(std::string p) {
   return p;
 }
 
+std::string WithoutSlash(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+// The private runtime folder, when $XDG_RUNTIME_DIR names one.
+std::string PrivateRuntimeDir() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) return WithSlash(runtime);
+  return {};
+}
+
+// $XDG_CACHE_HOME when it is absolute, else ~/.cache.
+std::string CacheHome() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && xdg[0] == '/') return WithoutSlash(xdg);
+  const char* home = std::getenv("HOME");
+  std::string h = home && home[0] == '/' ? home : "";
+  if (h.empty())
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) h = pw->pw_dir;
+  return h.empty() ? std::string() : WithoutSlash(h) + "/.cache";
+}
+
+// Creates the folders along Path that are missing, each with mode 0700.
+void MakeFoldersAlong(const std::string& Path) {
+  for (std::size_t k = 1; k <= Path.size(); ++k)
+    if (k == Path.size() || Path[k] == '/') ::mkdir(Path.substr(0, k).c_str(), 0700);
+}
+
+// quellix below the user's cache folder, made 0700. Our own folder that others
+// can read is closed again; one that is a link, another user's or writable by
+// others is refused.
+std::string CacheFolder(std::string* Why) {
+  const std::string cache = CacheHome();
+  if (cache.empty()) {
+    if (Why) *Why = "no home folder";
+    return {};
+  }
+  const std::string mine = cache + "/quellix";
+  MakeFoldersAlong(mine);
+  const int fd = ::open(mine.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  std::string why;
+  if (fd < 0 && ::lstat(mine.c_str(), &st) == 0)
+    why = S_ISLNK(st.st_mode) ? "it is a link" : "it is not a folder";
+  else if (fd < 0)
+    why = std::strerror(errno);
+  else if (::fstat(fd, &st) != 0)
+    why = std::strerror(errno);
+  else if (st.st_uid != ::geteuid())
+    why = "it belongs to another user";
+  else if (st.st_mode & 022)
+    why = "others may write to it";
+  else if ((st.st_mode & 077) && ::fchmod(fd, 0700) != 0)
+    why = std::strerror(errno);
+  if (fd >= 0) ::close(fd);
+  if (!why.empty()) {
+    if (Why) *Why = mine + ": " + why;
+    return {};
+  }
+  return mine + "/";
+}
+
+int RemoveOne(const char* Path, const struct stat*, int, FTW*) {
+  ::remove(Path);
+  return 0;
+}
+
+// A folder made for this process alone, removed again when it ends.
+std::string& ProcessFolder() {
+  static std::string folder;
+  return folder;
+}
+
+void RemoveProcessFolder() {
+  if (!ProcessFolder().empty()) ::nftw(ProcessFolder().c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// Decoded length of the UTF-8 sequence at s[i], 0 when it is none.
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  std::size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF)
+    n = 2;
+  else if (b >= 0xE0 && b <= 0xEF)
+    n = 3, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+  else if (b >= 0xF0 && b <= 0xF4)
+    n = 4, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+  else
+    return 0;
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return 0;
+  }
+  return n;
+}
+
 }  // namespace
 
 void ShowMessage(const std::string& Text) {
@@ -46,31 +150,76 @@ TMessageHandler SetMessageHandler(TMessageHandler NewHandler) {
   return old;
 }
 
+std::string Printable(std::string_view Text) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(Text.size());
+  const auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  };
+  for (std::size_t i = 0; i < Text.size();) {
+    const auto c = static_cast<unsigned char>(Text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F)
+        escape(c);
+      else
+        out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    const std::size_t n = Utf8Length(Text, i);
+    // C1 controls are U+0080 .. U+009F: C2 80 .. C2 9F.
+    const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(Text[i + 1]) <= 0x9F;
+    if (n == 0 || c1) {
+      for (std::size_t k = 0; k < (c1 ? 2 : 1); ++k) escape(static_cast<unsigned char>(Text[i + k]));
+      i += c1 ? 2 : 1;
+    } else {
+      out.append(Text.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
 std::string ProgramFilePath() {
   std::vector<char> buf(4096);
   const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
   return n > 0 ? std::string(buf.data(), static_cast<std::size_t>(n)) : std::string();
 }
 
+std::string UserRuntimeFolder(std::string* Why) {
+  if (std::string runtime = PrivateRuntimeDir(); !runtime.empty()) return runtime;
+  return CacheFolder(Why);
+}
+
 std::string PrivateTempFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) return WithSlash(runtime);
+  if (std::string runtime = PrivateRuntimeDir(); !runtime.empty()) return runtime;
 
   const char* tmp = std::getenv("TMPDIR");
-  std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  const std::string base = WithoutSlash(tmp && tmp[0] == '/' ? tmp : "/tmp");
   const std::string fixed = base + "/quellix-" + std::to_string(::geteuid());
   ::mkdir(fixed.c_str(), 0700);
   if (IsPrivateFolder(fixed)) return fixed + "/";
 
-  // The fixed name is taken by something we cannot trust: use a fresh
-  // folder of our own for the rest of this run.
+  // The fixed name is taken by something we cannot trust: the user's own
+  // folder of the program serves every run alike, so nothing piles up.
+  if (std::string cache = CacheFolder(nullptr); !cache.empty()) return cache;
+
+  // Last resort: a fresh folder for this run, removed when the process ends.
   static std::mutex lock;
-  static std::string fresh;
   std::lock_guard<std::mutex> guard(lock);
+  std::string& fresh = ProcessFolder();
   if (fresh.empty() || !IsPrivateFolder(fresh)) {
     std::string templ = fixed + "-XXXXXX";
-    fresh = ::mkdtemp(templ.data()) ? templ : std::string();
+    if (::mkdtemp(templ.data())) {
+      static const bool registered = std::atexit(RemoveProcessFolder) == 0;
+      (void)registered;
+      fresh = templ;
+    } else {
+      fresh.clear();
+    }
   }
   return fresh.empty() ? fixed + "/" : fresh + "/";
 }

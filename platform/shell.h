@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace quellix {
 
@@ -15,13 +16,28 @@ using TMessageHandler = std::function<void(const std::string& Text)>;
 // Installs Handler (an empty one restores standard error); returns the old one.
 TMessageHandler SetMessageHandler(TMessageHandler Handler);
 
+// Text as it may reach a terminal or a message box: control characters
+// (C0, DEL and C1) and bytes that are not UTF-8 appear as \xNN, so no name
+// read from a file can drive the terminal or cut a message at a NUL.
+std::string Printable(std::string_view Text);
+
 // Full path of the running program file.
 std::string ProgramFilePath();
 
+// The user's own folder for the program's private files (the single-instance
+// lock), ending in "/": $XDG_RUNTIME_DIR when it is a folder of this user
+// closed to others, else quellix under the user's cache folder
+// ($XDG_CACHE_HOME or ~/.cache), made with mode 0700 and refused when it is a
+// link, another user's or writable by others. Every copy of the program finds
+// the same folder the same way. Empty, with the reason in Why, when there is
+// none.
+std::string UserRuntimeFolder(std::string* Why = nullptr);
+
 // A folder only the current user can use, ending in "/": the runtime folder
 // when it is set and private, else quellix-<uid> under the system temporary
-// path (mode 0700). A folder that is a link, another user's or open to others
-// is refused and a fresh private one is made instead.
+// path (mode 0700). When that name is a link, another user's or open to
+// others, the user's own folder above serves instead (one for every run), and
+// only when that fails too a fresh folder that the process removes at its end.
 std::string PrivateTempFolder();
 
 }  // namespace quellix

@@ -11,37 +11,20 @@
 #include <QLocalSocket>
 #include <QWidget>
 #include <cerrno>
+#include <cstring>
+
+#include "platform/instancerequest.h"
+#include "platform/shell.h"
 
 namespace quellix {
 
-namespace {
+QString RuntimeFolder() { return QString::fromStdString(UserRuntimeFolder()); }
 
-// A folder we may keep private files in: ours, not a link, closed to others.
-bool SafeFolder(const QByteArray& path) {
-  struct stat st {};
-  if (::lstat(path.constData(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+TSingleInstance::TSingleInstance(QString Name, QObject* Parent) : QObject(Parent), FName(std::move(Name)) {
+  std::string why;
+  FFolder = QString::fromStdString(UserRuntimeFolder(&why));
+  if (FFolder.isEmpty()) FProblem = QString::fromStdString(why);
 }
-
-}  // namespace
-
-QString RuntimeFolder() {
-  const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
-  if (xdg.startsWith('/') && SafeFolder(xdg)) {
-    QString s = QString::fromLocal8Bit(xdg);
-    if (!s.endsWith('/')) s += '/';
-    return s;
-  }
-  QString tmp = QDir::tempPath();
-  if (!tmp.endsWith('/')) tmp += '/';
-  const QString mine = tmp + QStringLiteral("quellix-%1").arg(::getuid());
-  const QByteArray path = QFile::encodeName(mine);
-  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return {};
-  return SafeFolder(path) ? mine + '/' : QString();
-}
-
-TSingleInstance::TSingleInstance(QString Name, QObject* Parent)
-    : QObject(Parent), FName(std::move(Name)), FFolder(RuntimeFolder()) {}
 
 TSingleInstance::~TSingleInstance() {
   if (FServer) FServer->close();
@@ -53,17 +36,25 @@ QString TSingleInstance::SocketPath() const { return FFolder + FName + QStringLi
 
 bool TSingleInstance::Acquire() {
   if (FHandle >= 0) return true;
-  if (FFolder.isEmpty()) return true;
-  const int fd =
-      ::open(QFile::encodeName(LockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return true;  // no lock at all: run as the first copy
+  // No lock at all: run as the first copy, but never without saying so.
+  const auto unguarded = [this](const QString& why) {
+    FProblem = why;
+    return true;
+  };
+  if (FFolder.isEmpty()) return unguarded(FProblem);
+  const QByteArray path = QFile::encodeName(LockPath());
+  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0)
+    return unguarded(LockPath() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    const bool held = errno == EWOULDBLOCK;
+    const int error = errno;
     ::close(fd);
-    return !held;
+    if (error == EWOULDBLOCK) return false;
+    return unguarded(LockPath() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
   }
   FHandle = fd;
+  FProblem.clear();
   return true;
 }
 
@@ -83,17 +74,20 @@ void TSingleInstance::Serve() {
   while (QLocalSocket* s = FServer->nextPendingConnection()) {
     connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
     connect(s, &QLocalSocket::readyRead, this, [this, s] {
-      if (!s->canReadLine()) {
-        if (s->bytesAvailable() > 64) s->abort();  // not one of ours
-        return;
+      const QByteArray got = s->peek(MaxInstanceRequest);
+      switch (ReadInstanceRequest(std::string_view(got.constData(), static_cast<std::size_t>(got.size())))) {
+        case TInstanceRequest::Incomplete:
+          return;
+        case TInstanceRequest::Raise:
+          emit RaiseRequested();
+          s->write("ok\n");
+          s->flush();
+          s->disconnectFromServer();
+          return;
+        case TInstanceRequest::Unknown:
+          s->abort();  // not one of ours
+          return;
       }
-      const QByteArray line = s->readLine(64).trimmed();
-      if (line == "raise") {
-        emit RaiseRequested();
-        s->write("ok\n");
-        s->flush();
-      }
-      s->disconnectFromServer();
     });
   }
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,10 @@
 #include "platform/exception.h"
 
 namespace quellix {
+
+namespace {
+constexpr off_t kMaxFileSize = 0x7FFFFFFF;
+}  // namespace
 
 void TStream::SetSize(std::int32_t) {}
 
@@ -62,6 +67,13 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileNam
       if (FHandle >= 0) ::close(FHandle);
       throw EFOpenError("Cannot open file \"" + FileName + "\". " + why);
     }
+    // Positions and sizes are signed 32-bit: a larger file is refused, not cut.
+    struct stat st {};
+    if (::fstat(FHandle, &st) == 0 && st.st_size > kMaxFileSize) {
+      ::close(FHandle);
+      throw EFOpenError("Cannot open file \"" + FileName + "\". It is " + std::to_string(st.st_size) +
+                        " bytes, more than 2 GiB - 1.");
+    }
   }
 }
 
@@ -98,6 +110,9 @@ std::int32_t TFileStream::Read(void* Buffer, std::int32_t Count) {
 }
 
 std::int32_t TFileStream::Write(const void* Buffer, std::int32_t Count) {
+  const off_t at = ::lseek(FHandle, 0, SEEK_CUR);
+  if (at >= 0 && Count > 0 && at + Count > kMaxFileSize)
+    throw Exception("Cannot write file \"" + FFileName + "\": it would grow beyond 2 GiB - 1 bytes");
   const auto* p = static_cast<const unsigned char*>(Buffer);
   return MoveAll(Count, [&](std::int32_t At, std::size_t N) { return ::write(FHandle, p + At, N); });
 }

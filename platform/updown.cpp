@@ -1,11 +1,15 @@
 #include "platform/updown.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace quellix {
 
@@ -38,8 +42,49 @@ void TUpDown::SetPosition(int Value) {
 }
 
 void TUpDown::SetAssociate(QLineEdit* Edit) {
+  if (FAssociate) FAssociate->removeEventFilter(this);
   FAssociate = Edit;
+  if (FAssociate) FAssociate->installEventFilter(this);
   Show();
+}
+
+void TUpDown::UserStep(int Steps) {
+  const int before = FPosition;
+  if (Steps == INT_MAX)
+    SetPosition(FMax);
+  else if (Steps == INT_MIN)
+    SetPosition(FMin);
+  else
+    for (int i = 0; i < std::abs(Steps); ++i) Step(Steps > 0 ? 1 : -1);
+  if (FPosition != before) emit Stepped(FPosition);
+}
+
+bool TUpDown::Wheel(QWheelEvent* Event) {
+  FWheel += Event->angleDelta().y();
+  const int steps = FWheel / QWheelEvent::DefaultDeltasPerStep;
+  FWheel -= steps * QWheelEvent::DefaultDeltasPerStep;
+  if (steps) UserStep(steps);
+  Event->accept();
+  return true;
+}
+
+void TUpDown::wheelEvent(QWheelEvent* Event) { Wheel(Event); }
+
+bool TUpDown::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched != FAssociate || !isEnabled()) return QWidget::eventFilter(Watched, Event);
+  if (Event->type() == QEvent::Wheel) return Wheel(static_cast<QWheelEvent*>(Event));
+  if (Event->type() != QEvent::KeyPress) return QWidget::eventFilter(Watched, Event);
+  const auto* k = static_cast<QKeyEvent*>(Event);
+  if (k->modifiers() & ~Qt::KeypadModifier) return false;
+  switch (k->key()) {
+    case Qt::Key_Up: UserStep(1); return true;
+    case Qt::Key_Down: UserStep(-1); return true;
+    case Qt::Key_PageUp: UserStep(2); return true;
+    case Qt::Key_PageDown: UserStep(-2); return true;
+    case Qt::Key_Home: UserStep(INT_MIN); return true;
+    case Qt::Key_End: UserStep(INT_MAX); return true;
+    default: return false;
+  }
 }
 
 void TUpDown::Show() {

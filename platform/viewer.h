@@ -46,6 +46,9 @@ class IViewer {
 IViewer* LoadViewer(QString* Error = nullptr);
 // The module if it has been loaded already, else nullptr (never loads it).
 IViewer* LoadedViewer();
+// The module file LoadViewer would try first of those that exist, or empty;
+// loads nothing.
+QString ViewerModuleFile();
 
 }  // namespace quellix
 

@@ -2,6 +2,7 @@
 // program run from the build tree), then in its installed plugin folder.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPluginLoader>
 #include <QStringList>
 
@@ -18,13 +19,23 @@ IViewer*& Loaded() {
   return viewer;
 }
 
+// Where the module may lie, in the order they are tried.
+QStringList ModulePlaces() {
+  const QString dir = QCoreApplication::applicationDirPath();
+  return {dir + "/" + kModuleFile, QDir::cleanPath(dir + "/" + QUELLIX_PLUGIN_RELDIR + "/" + kModuleFile)};
+}
+
 }  // namespace
+
+QString ViewerModuleFile() {
+  for (const QString& file : ModulePlaces())
+    if (QFileInfo::exists(file)) return file;
+  return {};
+}
 
 IViewer* LoadViewer(QString* Error) {
   if (Loaded()) return Loaded();
-  const QString dir = QCoreApplication::applicationDirPath();
-  const QStringList places = {dir + "/" + kModuleFile,
-                              QDir::cleanPath(dir + "/" + QUELLIX_PLUGIN_RELDIR + "/" + kModuleFile)};
+  const QStringList places = ModulePlaces();
   QStringList why;
   for (const QString& file : places) {
     // Never unloaded: the web engine inside cannot be shut down and started again.
@@ -38,8 +49,8 @@ IViewer* LoadViewer(QString* Error) {
     delete loader;
   }
   if (Error)
-    *Error = "The viewer module (" + QString(kModuleFile) + ") could not be loaded, so pages cannot be shown.\n" +
-             why.join("\n");
+    *Error = "The viewer module (" + QString(kModuleFile) +
+             ") could not be loaded, so pages cannot be shown.\n" + why.join("\n");
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -54,19 +55,30 @@ bool HelperProcessFound() {
   return false;
 }
 
+}  // namespace
+
 // Settles what the engine reads once, before it starts, and gives the one
 // profile every browser shares: in memory only, so nothing is written below
 // the user's home.
-QWebEngineProfile* StartEngine() {
+QWebEngineProfile* BrowserProfile() {
   static QPointer<QWebEngineProfile> profile;
   if (profile) return profile;
   if (!HelperProcessFound()) throw Exception("The web engine's helper process QtWebEngineProcess is missing");
   // The engine's sandbox refuses to run as root; nowhere else is it switched off.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QtWebEngineCore::initialize();
+  // Without a working shared context the engine would end the program.
+  const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+  if (!shared || !shared->isValid()) throw Exception("No OpenGL context for the web engine");
   profile = new QWebEngineProfile(QCoreApplication::instance());  // no name: off the record
+  // The engine shuts down before the application's children go: the
+  // profile must go first, when the loop ends.
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, profile.data(),
+                   [] { delete profile.data(); });
   return profile;
 }
+
+namespace {
 
 class TWebBrowser;
 
@@ -80,7 +92,8 @@ class TBrowserPage : public QWebEnginePage {
   QWebEnginePage* createWindow(WebWindowType Type) override;
   void javaScriptAlert(const QUrl& Origin, const QString& Msg) override;
   bool javaScriptConfirm(const QUrl& Origin, const QString& Msg) override;
-  bool javaScriptPrompt(const QUrl& Origin, const QString& Msg, const QString& Default, QString* Result) override;
+  bool javaScriptPrompt(const QUrl& Origin, const QString& Msg, const QString& Default,
+                        QString* Result) override;
   QStringList chooseFiles(FileSelectionMode Mode, const QStringList& Old, const QStringList& Types) override;
 
  private:
@@ -104,7 +117,7 @@ class TWebBrowser : public TBrowserControl {
 
     connect(FPage, &QWebEnginePage::loadFinished, this, [this](bool Ok) {
       if (!Ok || !OnNavigateComplete2) return;
-      const QString url = FPage->url().toString();
+      const QString url = FPage->url().toString(QUrl::FullyEncoded);
       OnNavigateComplete2(this, url, url);
     });
     connect(FPage, &QWebEnginePage::windowCloseRequested, this, [this] {
@@ -117,7 +130,8 @@ class TWebBrowser : public TBrowserControl {
             [this](const QUrl& Origin, QWebEnginePage::Feature F) {
               if (FSilent) FPage->setFeaturePermission(Origin, F, QWebEnginePage::PermissionDeniedByUser);
             });
-    connect(FPage, &QWebEnginePage::fullScreenRequested, this, [](QWebEngineFullScreenRequest R) { R.reject(); });
+    connect(FPage, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest R) { R.reject(); });
     connect(FPage, &QWebEnginePage::quotaRequested, this, [this](QWebEngineQuotaRequest R) {
       if (FSilent) R.reject();
     });
@@ -125,9 +139,10 @@ class TWebBrowser : public TBrowserControl {
             [this](QWebEngineRegisterProtocolHandlerRequest R) {
               if (FSilent) R.reject();
             });
-    connect(FPage, &QWebEnginePage::fileSystemAccessRequested, this, [this](QWebEngineFileSystemAccessRequest R) {
-      if (FSilent) R.reject();
-    });
+    connect(FPage, &QWebEnginePage::fileSystemAccessRequested, this,
+            [this](QWebEngineFileSystemAccessRequest R) {
+              if (FSilent) R.reject();
+            });
     connect(FPage, &QWebEnginePage::authenticationRequired, this, [this](const QUrl&, QAuthenticator* A) {
       if (FSilent) *A = QAuthenticator();  // no credentials: the request fails
     });
@@ -150,7 +165,7 @@ class TWebBrowser : public TBrowserControl {
   void SetSilent(bool Value) override { FSilent = Value; }
   void Navigate(const QString& Url) override { FPage->load(QUrl(Url)); }
   void Stop() override { FPage->triggerAction(QWebEnginePage::Stop); }
-  QString LocationURL() const override { return FPage->url().toString(); }
+  QString LocationURL() const override { return FPage->url().toString(QUrl::FullyEncoded); }
 
   bool PrintPreview() override {
     QPrinter printer(QPrinter::HighResolution);
@@ -172,7 +187,7 @@ class TWebBrowser : public TBrowserControl {
 
   // What the page hands on to the events.
   void BeforeNavigate(const QUrl& Url) {
-    if (OnBeforeNavigate2) OnBeforeNavigate2(this, Url.toString());
+    if (OnBeforeNavigate2) OnBeforeNavigate2(this, Url.toString(QUrl::FullyEncoded));
   }
   bool NewWindowRefused() {
     bool cancel = false;
@@ -195,7 +210,9 @@ bool TBrowserPage::acceptNavigationRequest(const QUrl& Url, NavigationType, bool
 }
 
 // A new window that is not refused opens in this browser.
-QWebEnginePage* TBrowserPage::createWindow(WebWindowType) { return FOwner->NewWindowRefused() ? nullptr : this; }
+QWebEnginePage* TBrowserPage::createWindow(WebWindowType) {
+  return FOwner->NewWindowRefused() ? nullptr : this;
+}
 
 void TBrowserPage::javaScriptAlert(const QUrl& Origin, const QString& Msg) {
   if (!FOwner->Silent()) QWebEnginePage::javaScriptAlert(Origin, Msg);
@@ -207,14 +224,15 @@ bool TBrowserPage::javaScriptPrompt(const QUrl& Origin, const QString& Msg, cons
                                     QString* Result) {
   return !FOwner->Silent() && QWebEnginePage::javaScriptPrompt(Origin, Msg, Default, Result);
 }
-QStringList TBrowserPage::chooseFiles(FileSelectionMode Mode, const QStringList& Old, const QStringList& Types) {
+QStringList TBrowserPage::chooseFiles(FileSelectionMode Mode, const QStringList& Old,
+                                      const QStringList& Types) {
   return FOwner->Silent() ? QStringList() : QWebEnginePage::chooseFiles(Mode, Old, Types);
 }
 
 }  // namespace
 
 std::unique_ptr<TBrowserControl> CreateWebBrowser(QWidget* Parent) {
-  return std::make_unique<TWebBrowser>(Parent, StartEngine());
+  return std::make_unique<TWebBrowser>(Parent, BrowserProfile());
 }
 
 }  // namespace quellix

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class QWebEngineProfile;
+
 namespace quellix {
 
 class TBrowserControl : public QWidget {
@@ -49,5 +51,10 @@ class TBrowserControl : public QWidget {
 // Makes a browser control (a child of Parent) over Qt WebEngine, starting the
 // engine on first use. Raises Exception when the engine cannot start.
 std::unique_ptr<TBrowserControl> CreateWebBrowser(QWidget* Parent);
+
+// The one engine profile every browser control uses (in memory only, gone
+// when the application's loop ends), for URL scheme handlers and the like;
+// starts the engine. Raises Exception when the engine cannot start.
+QWebEngineProfile* BrowserProfile();
 
 }  // namespace quellix

@@ -13,6 +13,9 @@ namespace quellix {
 
 namespace {
 constexpr std::uint32_t kBlock = 64;
+// How far an array stream may announce more than the stream holds and still
+// be read as far as it goes.
+constexpr std::int64_t kMaxShortfall = 65536;
 
 std::size_t Bytes(std::uint32_t Elements, std::int32_t ElementSize) {
   return static_cast<std::size_t>(Elements) * static_cast<std::size_t>(ElementSize);
@@ -141,14 +144,15 @@ void TDArray::LoadFromStream(TStream& Stream) {
   if (count < 0 || size < 1 || size > kMaxStreamElementSize) throw EArrayStreamError();
   const std::int64_t bytes = static_cast<std::int64_t>(count) * size;
   if (bytes > std::numeric_limits<std::int32_t>::max()) throw EArrayStreamError();
-  // A stream that knows its size must hold every announced byte; checking
-  // first keeps a hostile count from allocating memory the data cannot fill.
+  // A count far beyond what a stream that knows its size holds is refused
+  // before any memory is taken for it; one that ends early within a block
+  // of that leaves the new count with the elements read before the end.
   const std::int32_t pos = Stream.Position();
   const std::int32_t end = pos >= 0 ? Stream.Size() : -1;
-  if (pos >= 0 && end >= pos && bytes > end - pos) throw EReadError();
+  if (pos >= 0 && end >= pos && bytes > std::int64_t{end} - pos + kMaxShortfall) throw EReadError();
   Reshape(size, count);
   FCount = count;
-  Stream.ReadBuffer(FData, static_cast<std::int32_t>(bytes));
+  if (bytes > 0 && Stream.Read(FData, static_cast<std::int32_t>(bytes)) != bytes) throw EReadError();
 }
 
 TIntegerArray::TIntegerArray() : FArray(std::make_unique<TDArray>(4)) {}

@@ -91,95 +91,88 @@ void TPanelAxes::Draw() {
   DrawYAxis(FOutput, FBorderWidth, FOutput->RectWidth(), FOutput->RectHeight());
 }
 
+std::int64_t TPanelAxes::TDivision::CountFrom(std::int64_t K) const {
+  if (Pixels <= 0) return 0;
+  const std::int64_t room = (Limit - At(K)) * Dir;
+  return room < 0 ? 1 : 1 + room / Pixels;
+}
+
+TPanelAxes::TDivision TPanelAxes::Divide(double Lo, double Hi, double Scale, std::int64_t First,
+                                         std::int32_t Dir, std::int64_t Limit) {
+  TDivision d;
+  d.Lo = Lo;
+  d.Step = TickStep(Lo, Hi);
+  d.Pixels = PixelStep(d.Step, Scale);
+  d.First = First;
+  d.Dir = Dir;
+  d.Limit = Limit;
+  return d;
+}
+
 void TPanelAxes::DrawXAxis(TBaseOutput* Output, std::int32_t B, std::int32_t RW, std::int32_t RH) {
-  const std::int32_t TL = FTickLength;
   const std::int32_t y = RH - B;
-  const std::int32_t tip = RW - B / 2;
-  Output->SetFont(Font());
-  Output->SetPenColor(FBWColors ? clBlack : FAxisColor);
-  Output->MoveTo(B, y);
-  Output->LineTo(tip, y);
-  Output->LineTo(tip - 12, y - 6);
-  Output->LineTo(tip - 6, y);
-  Output->LineTo(tip - 12, y + 6);
-  Output->LineTo(tip, y);
-
-  const double step = TickStep(FMapping.X0, FMapping.X1);
-  const std::int64_t pix = PixelStep(step, FMapping.XScale);
-  if (pix <= 0) return;
-  const std::int64_t last = static_cast<std::int64_t>(RW) - B;
-  std::int64_t x = B;
-  do {
-    Output->MoveTo(static_cast<std::int32_t>(x), y - TL);
-    Output->LineTo(static_cast<std::int32_t>(x), y + TL);
-    x += pix;
-  } while (x <= last);
-
-  x = B;
-  double v = FMapping.X0;
-  do {
-    const std::string text = FormatLabel(v, 5);
-    const std::int32_t w = Output->TextWidth(text);
-    Output->TextOut(static_cast<std::int32_t>(x) - Half(w), y + TL + 1, text);
-    x += pix;
-    v += step;
-  } while (x <= last);
-
-  if (!FShowGrid) return;
-  Output->SetPenColor(FGridColor);
-  Output->SetPenStyle(kGridPenStyle);
-  x = B;
-  do {
-    Output->MoveTo(static_cast<std::int32_t>(x), y - TL);
-    Output->LineTo(static_cast<std::int32_t>(x), B);
-    x += pix;
-  } while (x <= last);
-  Output->SetPenStyle(kGridPenStyleEnd);
+  DrawAxis(Output, TFrame{false, y, B, RW - B / 2, y - FTickLength, B, 0, 5},
+           Divide(FMapping.X0, FMapping.X1, FMapping.XScale, B, +1, static_cast<std::int64_t>(RW) - B));
 }
 
 void TPanelAxes::DrawYAxis(TBaseOutput* Output, std::int32_t B, std::int32_t RW, std::int32_t RH) {
-  const std::int32_t TL = FTickLength;
   const std::int32_t origin = RH - B;
-  const std::int32_t tip = B / 2;
+  // The grid leaves out the line along the horizontal axis.
+  DrawAxis(Output, TFrame{true, B, origin, B / 2, B + FTickLength, RW - B, 1, 4},
+           Divide(FMapping.Y0, FMapping.Y1, FMapping.YScale, origin, -1, B));
+}
+
+void TPanelAxes::DrawAxis(TBaseOutput* Output, const TFrame& F, const TDivision& D) {
+  const auto point = [&](std::int64_t Along, std::int32_t Across) {
+    const auto a = static_cast<std::int32_t>(Along);
+    return F.Vertical ? TPoint{Across, a} : TPoint{a, Across};
+  };
+  const auto moveTo = [&](std::int64_t Along, std::int32_t Across) {
+    const TPoint p = point(Along, Across);
+    Output->MoveTo(p.X, p.Y);
+  };
+  const auto lineTo = [&](std::int64_t Along, std::int32_t Across) {
+    const TPoint p = point(Along, Across);
+    Output->LineTo(p.X, p.Y);
+  };
+  const std::int32_t TL = FTickLength, c = F.Across, tip = F.Tip;
+  const std::int32_t back = F.Vertical ? -1 : 1;  // from the tip back along the axis
   Output->SetFont(Font());
   Output->SetPenColor(FBWColors ? clBlack : FAxisColor);
-  Output->MoveTo(B, origin);
-  Output->LineTo(B, tip);
-  Output->LineTo(B - 6, tip + 12);
-  Output->LineTo(B, tip + 6);
-  Output->LineTo(B + 6, tip + 12);
-  Output->LineTo(B, tip);
+  moveTo(F.From, c);
+  lineTo(tip, c);
+  lineTo(tip - 12 * back, c - 6);
+  lineTo(tip - 6 * back, c);
+  lineTo(tip - 12 * back, c + 6);
+  lineTo(tip, c);
 
-  const double step = TickStep(FMapping.Y0, FMapping.Y1);
-  const std::int64_t pix = PixelStep(step, FMapping.YScale);
-  if (pix <= 0) return;
-  std::int64_t y = origin;
-  do {
-    Output->MoveTo(B - TL, static_cast<std::int32_t>(y));
-    Output->LineTo(B + TL, static_cast<std::int32_t>(y));
-    y -= pix;
-  } while (y >= B);
-
-  y = origin;
-  double v = FMapping.Y0;
-  do {
-    const std::string text = FormatLabel(v, 4);
+  if (D.Pixels <= 0) return;
+  const std::int64_t n = D.CountFrom(0);
+  for (std::int64_t i = 0; i < n; ++i) {
+    moveTo(D.At(i), c - TL);
+    lineTo(D.At(i), c + TL);
+  }
+  double value = D.Lo;
+  for (std::int64_t i = 0; i < n; ++i, value += D.Step) {
+    const std::string text = FormatLabel(value, F.Precision);
     const std::int32_t w = Output->TextWidth(text);
-    const std::int32_t h = Output->TextHeight(text);
-    Output->TextOut(B - TL - 2 - w, static_cast<std::int32_t>(y) - Half(h), text);
-    y -= pix;
-    v += step;
-  } while (y >= B);
+    const auto at = static_cast<std::int32_t>(D.At(i));
+    if (F.Vertical) {
+      const std::int32_t h = Output->TextHeight(text);
+      Output->TextOut(c - TL - 2 - w, at - Half(h), text);
+    } else {
+      Output->TextOut(at - Half(w), c + TL + 1, text);
+    }
+  }
 
   if (!FShowGrid) return;
   Output->SetPenColor(FGridColor);
   Output->SetPenStyle(kGridPenStyle);
-  y = static_cast<std::int64_t>(origin) - pix;
-  do {
-    Output->MoveTo(B + TL, static_cast<std::int32_t>(y));
-    Output->LineTo(RW - B, static_cast<std::int32_t>(y));
-    y -= pix;
-  } while (y >= B);
+  const std::int64_t grid = F.FirstGridTick + D.CountFrom(F.FirstGridTick);
+  for (std::int64_t i = F.FirstGridTick; i < grid; ++i) {
+    moveTo(D.At(i), F.GridFrom);
+    lineTo(D.At(i), F.GridTo);
+  }
   Output->SetPenStyle(kGridPenStyleEnd);
 }
 

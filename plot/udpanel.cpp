@@ -48,11 +48,6 @@ bool ButtonOf(Qt::MouseButton B, TMouseButton& Button) {
 std::int32_t PosX(const QMouseEvent* E) { return static_cast<std::int32_t>(std::floor(E->position().x())); }
 std::int32_t PosY(const QMouseEvent* E) { return static_cast<std::int32_t>(std::floor(E->position().y())); }
 
-// A mapping whose scales can turn pixels back into world units.
-bool HasScales(const TMapping& M) {
-  return std::isfinite(M.XScale) && std::isfinite(M.YScale) && M.XScale != 0 && M.YScale != 0;
-}
-
 const bool Registered = [] {
   TComponentClass c;
   c.Name = "TDPanel";
@@ -120,7 +115,6 @@ TDPanel::TDPanel(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TComp
   FDrawers->FMapping.Height = height();
 
   FReady = true;
-  FConverter = std::make_unique<TDrawer>(nullptr);
   FHistory = std::make_unique<TLastScales>();
   WatchParent();
 }
@@ -129,7 +123,6 @@ TDPanel::~TDPanel() {
   Destroying();
   FDrawerNames.clear();
   FHistory.reset();
-  FConverter.reset();
   FDrawers.reset();
   FReady = false;
   if (FWatchedParent) FWatchedParent->removeEventFilter(this);
@@ -139,17 +132,10 @@ TDPanel::~TDPanel() {
 
 void TDPanel::Render(TBaseOutput* Output, std::int32_t Width, std::int32_t Height, bool KeepBackground) {
   TMapping M = FDrawers->FMapping;
-  M.Width = Width;
-  M.Height = Height;
   Output->SetBrushColor(FColor);
   if (!KeepBackground) Output->Clear();
-  if (M.X0 > M.X1) std::swap(M.X0, M.X1);
-  if (M.Y0 > M.Y1) std::swap(M.Y0, M.Y1);
-  if (std::fabs(M.X1 - M.X0) < 0.1) M.X1 = M.X0 + 0.1;
-  if (std::fabs(M.Y1 - M.Y0) < 0.1) M.Y1 = M.Y0 + 0.1;
-  M.XScale = std::fabs(Width / (M.X1 - M.X0));
-  M.YScale = std::fabs(Height / (M.Y1 - M.Y0));
-  if (FMaintainAspect) M.XScale = M.YScale = std::min(M.XScale, M.YScale);
+  M.OrderAndWidenForPaint();
+  M.ScaleTo(Width, Height, FMaintainAspect);
   FDrawers->FMapping = M;
   FDrawers->FOutput = Output;
   FDrawers->FBWColors = FBWColors;
@@ -180,21 +166,51 @@ void TDPanel::Paint() {
   const std::int32_t w = width(), h = height();
   if (!FReady || w == 0 || h == 0 || !FBuffer) return;
   FBuffer->SetSize(static_cast<std::uint16_t>(w + 1), static_cast<std::uint16_t>(h + 1));
+  // A buffer the window shows as it is must not change under it unseen.
+  const bool show = parentWidget() && FOutputAllowed;
+  if (!show && FShown == FBuffer->Bitmap()) DetachWindow();
   Render(FBuffer, w, h, false);
-  if (parentWidget() && FOutputAllowed) {
-    FBuffer->CopyTo(Rect(0, 0, w, h), GetCanvas(), 0, 0);
-    update();
+  if (show) ShowPicture(*FBuffer);
+}
+
+void TDPanel::ShowPicture(TBaseOutput& Picture) {
+  auto* bitmap = dynamic_cast<TBitmapOutput*>(&Picture);
+  if (bitmap && bitmap->Bitmap()->Width() == width() && bitmap->Bitmap()->Height() == height()) {
+    FShown = bitmap->Bitmap();
+  } else {
+    Picture.CopyTo(Rect(0, 0, width(), height()), GetCanvas(), 0, 0);
   }
+  update();
+}
+
+void TDPanel::SetBuffer(TBitmapOutput* Buffer) {
+  if (FBuffer) KeepWindowFrom(FBuffer->Bitmap());
+  FBuffer = Buffer;
+}
+
+void TDPanel::DetachWindow() {
+  if (!FShown) return;
+  FWindow.Assign(*FShown);
+  FShown = nullptr;
 }
 
 void TDPanel::Redraw() { Paint(); }
 
+double TDPanel::PixelRatio() const {
+  if (FPixelRatio > 0) return FPixelRatio;
+  if (FScreenRatio <= 0) FScreenRatio = devicePixelRatioF();
+  return FScreenRatio;
+}
+
 TCanvas* TDPanel::GetCanvas() {
+  DetachWindow();
   FWindow.SetSize(width(), height());
   return &FWindow.Canvas();
 }
 
 const QImage& TDPanel::WindowImage() {
+  if (FShown && FShown->Width() == width() && FShown->Height() == height()) return FShown->Image();
+  DetachWindow();
   FWindow.SetSize(width(), height());
   return FWindow.Image();
 }
@@ -221,18 +237,8 @@ void TDPanel::DrawXorRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std
 
 void TDPanel::SetWorld(double X0, double Y0, double X1, double Y1) {
   if (!FScaleAllowed) return;
-  if (X0 > X1) std::swap(X0, X1);
-  if (Y0 > Y1) std::swap(Y0, Y1);
-  if (X1 - X0 < 0.1) {
-    const double c = X0 + (X1 - X0) / 2;
-    X0 = c - 0.05;
-    X1 = c + 0.05;
-  }
-  if (Y1 - Y0 < 0.1) {
-    const double c = Y0 + (Y1 - Y0) / 2;
-    Y0 = c - 0.05;
-    Y1 = c + 0.05;
-  }
+  TMapping::OrderAndCentre(X0, X1);
+  TMapping::OrderAndCentre(Y0, Y1);
   TMapping& M = FDrawers->FMapping;
   M.X0 = X0;
   M.Y0 = Y0;
@@ -245,16 +251,16 @@ void TDPanel::SetWorld(double X0, double Y0, double X1, double Y1) {
 void TDPanel::ZoomToPixels(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
   if (!FScaleAllowed) return;
   // Before the first paint there are no scales to turn pixels into world units.
-  if (!HasScales(FDrawers->FMapping)) return;
-  FConverter->SetMapping(FDrawers->FMapping);
-  const TRealPoint A = FConverter->PixelToWorld(X1, Y1);
-  const TRealPoint B = FConverter->PixelToWorld(X2, Y2);
+  const TMapping& M = FDrawers->FMapping;
+  if (!M.HasScales()) return;
+  const TRealPoint A = M.PixelToWorld(X1, Y1);
+  const TRealPoint B = M.PixelToWorld(X2, Y2);
   SetWorld(A.X, A.Y, B.X, B.Y);
 }
 
 void TDPanel::Pan(std::int32_t Dx, std::int32_t Dy) {
   TMapping& M = FDrawers->FMapping;
-  if (!HasScales(M)) return;
+  if (!M.HasScales()) return;
   struct TBusy {
     bool& Flag;
     explicit TBusy(bool& F) : Flag(F) { Flag = true; }
@@ -272,11 +278,8 @@ void TDPanel::Pan(std::int32_t Dx, std::int32_t Dy) {
 
 // ---- mouse --------------------------------------------------------------------
 
-void TDPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  if (!FAxisVisible) {
-    X = Plus(X, FBorderWidth);
-    Y = Plus(Y, FBorderWidth);
-  }
+void TDPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t WX, std::int32_t WY) {
+  const auto [X, Y] = ToDrawingArea(WX, WY);
   FDragStart = {X, Y};
   if (!FScaleAllowed || ((Shift & ssLeft) && (Shift & ssAlt))) return;
   if (Button == TMouseButton::mbLeft && Shift == (ssShift | ssCtrl | ssLeft)) {
@@ -296,38 +299,42 @@ void TDPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, 
   FDrawers->MouseDown(Button, Shift, X, Y);
 }
 
-void TDPanel::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  if (!FAxisVisible) {
-    X = Plus(X, FBorderWidth);
-    Y = Plus(Y, FBorderWidth);
-  }
+void TDPanel::MouseMove(TShiftState Shift, std::int32_t WX, std::int32_t WY) {
+  const auto [X, Y] = ToDrawingArea(WX, WY);
   if (FBusy) return;
   if (FOnMouseMove) FOnMouseMove(this, Shift, X, Y);
   if (FPrintMouseCoords && GetCanvas()) PrintCoords(X, Y);
-  const std::int32_t b = FBorderWidth;
+  const TPoint here{X, Y};
   if (FScaleAllowed && FZoomStart.X != -1 && Shift == ssLeft) {
-    if (FBandEnd.X != -1)
-      DrawXorRect(Plus(FZoomStart.X, b), Plus(FZoomStart.Y, b), Plus(FBandEnd.X, b), Plus(FBandEnd.Y, b));
-    DrawXorRect(Plus(FZoomStart.X, b), Plus(FZoomStart.Y, b), Plus(X, b), Plus(Y, b));
-    FBandEnd = {X, Y};
+    const TPoint from = ToWindowCanvas(FZoomStart);
+    if (FBandEnd.X != -1) {
+      const TPoint last = ToWindowCanvas(FBandEnd);
+      DrawXorRect(from.X, from.Y, last.X, last.Y);
+    }
+    const TPoint to = ToWindowCanvas(here);
+    DrawXorRect(from.X, from.Y, to.X, to.Y);
+    FBandEnd = here;
   }
   if (FScaleAllowed && (Shift & ssLeft) && (Shift & ssAlt)) {
     if (FImmediateDrag) {
-      if (FDragStart.X != -1) Pan(Minus(FDragStart.X, X), Minus(FDragStart.Y, Y));
-      FDragStart = {X, Y};
+      if (FDragStart.X != -1) Pan(Sub32(FDragStart.X, X), Sub32(FDragStart.Y, Y));
+      FDragStart = here;
     } else {
       TCanvas* c = GetCanvas();
       c->SetBrushStyle(bsClear);
       c->SetPenColor(clBlue);
       c->SetPenMode(TPenMode::pmNotXor);
       c->SetPenStyle(psDashDot);
+      const TPoint from = ToWindowCanvas(FDragStart);
       if (FDragEnd.X != -1) {
-        c->MoveTo(Plus(FDragStart.X, b), Plus(FDragStart.Y, b));
-        c->LineTo(Plus(FDragEnd.X, b), Plus(FDragEnd.Y, b));
+        const TPoint last = ToWindowCanvas(FDragEnd);
+        c->MoveTo(from.X, from.Y);
+        c->LineTo(last.X, last.Y);
       }
-      FDragEnd = {X, Y};
-      c->MoveTo(Plus(FDragStart.X, b), Plus(FDragStart.Y, b));
-      c->LineTo(Plus(X, b), Plus(Y, b));
+      FDragEnd = here;
+      const TPoint to = ToWindowCanvas(here);
+      c->MoveTo(from.X, from.Y);
+      c->LineTo(to.X, to.Y);
       c->SetPenStyle(psSolid);
       c->SetPenMode(TPenMode::pmCopy);
       update();
@@ -336,15 +343,12 @@ void TDPanel::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
   FDrawers->MouseMove(Shift, X, Y);
 }
 
-void TDPanel::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  if (!FAxisVisible) {
-    X = Plus(X, FBorderWidth);
-    Y = Plus(Y, FBorderWidth);
-  }
+void TDPanel::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t WX, std::int32_t WY) {
+  const auto [X, Y] = ToDrawingArea(WX, WY);
   if (Button == TMouseButton::mbLeft && Shift == 0 && FZoomStart.X != -1)
     ZoomToPixels(FZoomStart.X, FZoomStart.Y, X, Y);
   if (FScaleAllowed && !FImmediateDrag && (Shift & ssAlt)) {
-    if (FDragStart.X != -1) Pan(Minus(FDragStart.X, X), Minus(FDragStart.Y, Y));
+    if (FDragStart.X != -1) Pan(Sub32(FDragStart.X, X), Sub32(FDragStart.Y, Y));
   }
   FZoomStart = None;
   FBandEnd = None;
@@ -360,8 +364,7 @@ void TDPanel::PrintCoords(std::int32_t X, std::int32_t Y) {
   char text[96];
   std::snprintf(text, sizeof text, "%5d,%5d", X, Y);
   c->TextOut(5, 5, text);
-  FConverter->SetMapping(FDrawers->FMapping);
-  const TRealPoint P = FConverter->PixelToWorld(X, Y);
+  const TRealPoint P = FDrawers->FMapping.PixelToWorld(X, Y);
   std::snprintf(text, sizeof text, "%.4g,%.4g", P.X, P.Y);
   c->TextOut(5, 20, text);
   update();
@@ -447,6 +450,12 @@ bool TDPanel::event(QEvent* Event) {
     WatchParent();
     ApplyAlign();
   }
+  // Another screen, or a window of its own: the pixel ratio may differ.
+  if (Event->type() == QEvent::ParentChange || Event->type() == QEvent::Show) FScreenRatio = 0;
+  if (Event->type() == QEvent::ScreenChangeInternal && FReady) {
+    FScreenRatio = 0;
+    if (!Designing()) Guarded([this] { Paint(); });
+  }
   return QWidget::event(Event);
 }
 
@@ -463,7 +472,12 @@ void TDPanel::Guarded(F&& Action) {
 
 void TDPanel::paintEvent(QPaintEvent* Event) {
   QPainter p(this);
-  p.drawImage(Event->rect(), WindowImage(), Event->rect());
+  const QImage& shown = WindowImage();
+  const QRect r = Event->rect();
+  if (const qreal k = shown.devicePixelRatio(); k != 1)
+    p.drawImage(r, shown, QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k));
+  else
+    p.drawImage(r, shown, r);
 }
 
 void TDPanel::resizeEvent(QResizeEvent* Event) {

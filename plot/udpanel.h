@@ -4,12 +4,14 @@
 // paints its drawers through the world-to-pixel mapping, lets the user zoom,
 // undo zooms and pan with the mouse, and streams its drawer list by name.
 //
-// Window surface: what the panel shows lives in an image of the widget's size
-// that stands for the window. The picture copied from the off-screen device,
-// the rubber band, the pan line and the coordinate text are drawn on it
-// through GetCanvas(); the widget's paint event only copies the image to the
-// screen. So exposures never lose anything, and a not-xor shape drawn twice
-// leaves the surface exactly as it was.
+// Window surface: what the panel shows is an image of the widget's size that
+// stands for the window. After a paint that is the off-screen bitmap itself
+// when it has the widget's size (no copy is made); the first time something
+// is drawn on the window (rubber band, pan line, coordinate text, all through
+// GetCanvas()) the picture is copied once into a surface of the panel's own,
+// which the window then shows until the next paint. The widget's paint event
+// only copies what is shown to the screen. So exposures never lose anything,
+// and a not-xor shape drawn twice leaves the surface exactly as it was.
 //
 // Mouse gestures (with ScaleAllowed set):
 //   left drag            rubber band; release with no keys held zooms to it
@@ -72,7 +74,7 @@ class TDPanel : public QWidget, public TComponent {
   // Paints at once.
   void Redraw();
   // Sets the world window through the history and repaints: the bounds are
-  // ordered and a window under 0.1 units is widened to 0.1 about its middle.
+  // ordered and a narrow window re-centred (TMapping::OrderAndCentre).
   // Does nothing unless ScaleAllowed.
   void SetWorld(double X0, double Y0, double X1, double Y1);
   // SetWorld to the world rectangle under two pixel corners.
@@ -82,8 +84,10 @@ class TDPanel : public QWidget, public TComponent {
   // Red not-xor outline of the rectangle on the window surface.
   void DrawXorRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
 
-  // Mouse handlers, X and Y relative to the drawing area; the Qt mouse events
-  // of the widget arrive here.
+  // Mouse handlers, X and Y in window pixels; the Qt mouse events of the
+  // widget arrive here. They turn the point into pixels of the drawers'
+  // mapping (ToDrawingArea) before anything else, so the gestures, the
+  // OnMouseMove event and the drawers all see those.
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
   virtual void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
@@ -125,6 +129,11 @@ class TDPanel : public QWidget, public TComponent {
   void SetImmediateDrag(bool Value) { FImmediateDrag = Value; }
   bool OutputAllowed() const { return FOutputAllowed; }
   void SetOutputAllowed(bool Value) { FOutputAllowed = Value; }
+  // Device pixels per widget pixel that a standard panel's picture is drawn
+  // at, so that it is as sharp as the widgets on a high-resolution screen:
+  // the screen's ratio unless set (0 follows the screen again).
+  double PixelRatio() const;
+  void SetPixelRatio(double Value) { FPixelRatio = Value; }
 
   // The zoom history, oldest first.
   const TLastScales& History() const { return *FHistory; }
@@ -132,7 +141,7 @@ class TDPanel : public QWidget, public TComponent {
   const TMapping& Mapping() const { return FDrawers->FMapping; }
   // The off-screen device of the base Paint; not owned. A bare TDPanel
   // without one paints nothing.
-  void SetBuffer(TBitmapOutput* Buffer) { FBuffer = Buffer; }
+  void SetBuffer(TBitmapOutput* Buffer);
   // The window surface as it stands (what the screen shows).
   const QImage& WindowImage();
 
@@ -147,15 +156,25 @@ class TDPanel : public QWidget, public TComponent {
   void Render(TBaseOutput* Output, std::int32_t Width, std::int32_t Height, bool KeepBackground);
   // The picture shown in design mode: panel colour, both diagonals, the name.
   void PaintDesign();
-  // Mouse coordinates shifted by a border: 32-bit arithmetic that wraps
-  // around, so any border width (a form may give one) is safe and a shift
-  // taken back restores the value.
-  static std::int32_t Plus(std::int32_t A, std::int32_t B) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) + static_cast<std::uint32_t>(B));
+  // Shows the top-left widget-sized part of a freshly painted Picture on the
+  // window: the bitmap itself when it has the widget's size, else a copy.
+  void ShowPicture(TBaseOutput& Picture);
+  // Keeps what the window shows apart from a bitmap that is about to go.
+  void KeepWindowFrom(const TBitmap* Picture) {
+    if (FShown == Picture) DetachWindow();
   }
-  static std::int32_t Minus(std::int32_t A, std::int32_t B) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) - static_cast<std::uint32_t>(B));
+  // The window pixel at the corner of the drawers' mapping, as mouse events
+  // see it: none for a bare panel (the whole window is drawn on).
+  virtual TPoint DrawingAreaOrigin() const { return {0, 0}; }
+  // What the gestures draw on the window canvas (rubber band, pan line)
+  // stands at their drawing-area pixels shifted by this.
+  virtual TPoint GestureOffset() const { return {0, 0}; }
+  // Window pixels to the drawers' pixels, and gesture points to the window
+  // canvas; wrapping arithmetic, so any border a form gives is safe.
+  TPoint ToDrawingArea(std::int32_t X, std::int32_t Y) const {
+    return Sub32(TPoint{X, Y}, DrawingAreaOrigin());
   }
+  TPoint ToWindowCanvas(TPoint P) const { return Add32(P, GestureOffset()); }
 
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
@@ -189,7 +208,6 @@ class TDPanel : public QWidget, public TComponent {
   TPoint FDragStart{-1, -1};
   TPoint FDragEnd{-1, -1};
   bool FScaleAllowed = false;
-  std::unique_ptr<TDrawer> FConverter;
   std::unique_ptr<TLastScales> FHistory;
   std::vector<std::string> FDrawerNames;
   std::unique_ptr<TGColl> FDrawers;
@@ -197,15 +215,23 @@ class TDPanel : public QWidget, public TComponent {
  protected:
   TBitmapOutput* FBuffer = nullptr;
   bool FReady = false;
-  bool FAxisVisible = false;
-  std::int32_t FBorderWidth = 0;
 
  private:
   // Parts of the platform panel.
   TColor FColor = clBtnFace;
+  double FPixelRatio = 0;
+  // The screen's ratio as last asked (asking builds Qt objects), 0: ask again.
+  mutable double FScreenRatio = 0;
   TAlign FAlign = alNone;
   QWidget* FWatchedParent = nullptr;
-  TBitmap FWindow;  // the window surface
+  // The window's own surface: a copy of the picture made when something is
+  // drawn over it (DetachWindow), and what design mode draws on.
+  TBitmap FWindow;
+  // The off-screen bitmap the window shows as it is, or null when FWindow is
+  // shown.
+  TBitmap* FShown = nullptr;
+  // Makes FWindow hold what the window shows, so it can be drawn on.
+  void DetachWindow();
 };
 
 }  // namespace quellix

@@ -1,7 +1,8 @@
 #include "plot/udrawer.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -12,15 +13,6 @@
 namespace quellix {
 
 namespace {
-// Wrapping 32-bit arithmetic: exact for the coordinates ClipLine is meant
-// for, and never undefined for any others.
-std::int32_t Add32(std::int32_t A, std::int32_t B) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) + static_cast<std::uint32_t>(B));
-}
-std::int32_t Sub32(std::int32_t A, std::int32_t B) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) - static_cast<std::uint32_t>(B));
-}
-
 std::int32_t Code(std::int32_t X, std::int32_t Y, std::int32_t XMin, std::int32_t YMin, std::int32_t XMax,
                   std::int32_t YMax) {
   std::int32_t c = 0;
@@ -106,6 +98,51 @@ const bool Registered = [] {
 }();
 }  // namespace
 
+TPoint TMapping::WorldToPixel(double X, double Y) const {
+  return TPoint{RoundPixel((X - X0) * XScale), RoundPixel((Y1 - Y) * YScale)};
+}
+
+TRealPoint TMapping::PixelToWorld(std::int32_t PX, std::int32_t PY) const {
+  return TRealPoint{PX / XScale + X0, Y1 - PY / YScale};
+}
+
+bool TMapping::HasScales() const {
+  return std::isfinite(XScale) && std::isfinite(YScale) && XScale != 0 && YScale != 0;
+}
+
+bool TMapping::SameAs(const TMapping& Other) const {
+  const auto same = [](double A, double B) {
+    return std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(B);
+  };
+  return same(XScale, Other.XScale) && same(YScale, Other.YScale) && same(X0, Other.X0) &&
+         same(Y0, Other.Y0) && same(X1, Other.X1) && same(Y1, Other.Y1) && Width == Other.Width &&
+         Height == Other.Height;
+}
+
+void TMapping::OrderAndWidenForPaint() {
+  if (X0 > X1) std::swap(X0, X1);
+  if (Y0 > Y1) std::swap(Y0, Y1);
+  if (std::fabs(X1 - X0) < kMinSpan) X1 = X0 + kMinSpan;
+  if (std::fabs(Y1 - Y0) < kMinSpan) Y1 = Y0 + kMinSpan;
+}
+
+void TMapping::OrderAndCentre(double& Low, double& High) {
+  if (Low > High) std::swap(Low, High);
+  if (High - Low < kMinSpan) {
+    const double c = Low + (High - Low) / 2;
+    Low = c - kMinSpan / 2;
+    High = c + kMinSpan / 2;
+  }
+}
+
+void TMapping::ScaleTo(std::int32_t AWidth, std::int32_t AHeight, bool KeepAspect) {
+  Width = AWidth;
+  Height = AHeight;
+  XScale = std::fabs(AWidth / (X1 - X0));
+  YScale = std::fabs(AHeight / (Y1 - Y0));
+  if (KeepAspect) XScale = YScale = std::min(XScale, YScale);
+}
+
 std::int32_t MulDivRound(std::int32_t A, std::int32_t B, std::int32_t C) {
   const bool negative = ((A < 0) + (B < 0) + (C < 0)) % 2 == 1;
   const auto abs32 = [](std::int32_t v) -> std::uint64_t {
@@ -173,9 +210,7 @@ void TDrawer::Draw() {
 void TDrawer::Redraw() { Draw(); }
 
 bool TDrawer::SetMapping(const TMapping& M) {
-  // Field by field, bit for bit: -0.0 differs from 0.0 and a NaN equals itself.
-  const bool same = std::memcmp(&M.XScale, &FMapping.XScale, 6 * sizeof(double)) == 0 &&
-                    M.Width == FMapping.Width && M.Height == FMapping.Height;
+  const bool same = M.SameAs(FMapping);
   if (!same) FChanged = true;
   FMapping = M;
   return same;
@@ -185,19 +220,10 @@ void TDrawer::MouseMove(TShiftState, std::int32_t, std::int32_t) {}
 void TDrawer::MouseDown(TMouseButton, TShiftState, std::int32_t, std::int32_t) {}
 void TDrawer::MouseUp(TMouseButton, TShiftState, std::int32_t, std::int32_t) {}
 
-TPoint TDrawer::WorldToPixel(double X, double Y) const {
-  TPoint p;
-  WorldToPixelXY(X, Y, p.X, p.Y);
-  return p;
-}
-
 void TDrawer::WorldToPixelXY(double X, double Y, std::int32_t& PX, std::int32_t& PY) const {
-  PX = RoundPixel((X - FMapping.X0) * FMapping.XScale);
-  PY = RoundPixel((FMapping.Y1 - Y) * FMapping.YScale);
-}
-
-TRealPoint TDrawer::PixelToWorld(std::int32_t PX, std::int32_t PY) const {
-  return TRealPoint{PX / FMapping.XScale + FMapping.X0, FMapping.Y1 - PY / FMapping.YScale};
+  const TPoint p = FMapping.WorldToPixel(X, Y);
+  PX = p.X;
+  PY = p.Y;
 }
 
 void TDrawer::DrawPixelLine(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {

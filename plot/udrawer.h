@@ -26,8 +26,22 @@ class ENilPassed : public Exception {
   ENilPassed() : Exception("Invalid drawer passed") {}
 };
 
-// World-to-pixel mapping a panel hands to every drawer.
+struct TRealPoint {
+  double X = 0;
+  double Y = 0;
+};
+
+// Pixel values are kept within this bound so that differences of two of them
+// always fit in 32 bits; only points a billion pixels away are affected.
+constexpr std::int32_t kMaxPixel = (1 << 30) - 1;
+
+// The world-to-pixel mapping a panel hands to every drawer, as a value that
+// converts both ways: pixel = round((x - X0) * XScale), round((Y1 - y) *
+// YScale), halves to even; world y grows upwards, pixel y downwards.
 struct TMapping {
+  // The smallest world window a panel shows, in world units each way.
+  static constexpr double kMinSpan = 0.1;
+
   double XScale = 0;
   double YScale = 0;
   double X0 = 0;  // world x at pixel column 0
@@ -36,12 +50,39 @@ struct TMapping {
   double Y1 = 0;  // world y at pixel row 0
   std::int32_t Width = 0;
   std::int32_t Height = 0;
+
+  // Results are clamped to +-kMaxPixel (NaN gives 0).
+  TPoint WorldToPixel(double X, double Y) const;
+  TRealPoint PixelToWorld(std::int32_t PX, std::int32_t PY) const;
+  // Scales that can turn pixels back into world units.
+  bool HasScales() const;
+  // Every field the same bit for bit: -0.0 differs from 0.0 and a NaN equals itself.
+  bool SameAs(const TMapping& Other) const;
+
+  // The two ways a window narrower than kMinSpan is widened:
+  // for painting, the bounds are ordered and the right (top) edge is moved
+  // out to kMinSpan from the left (bottom) one; the stored window changes
+  // with it;
+  void OrderAndWidenForPaint();
+  // a window the user or a program sets is re-centred on its middle with
+  // the span kMinSpan (the bounds ordered first).
+  static void OrderAndCentre(double& Low, double& High);
+  // Scales for a drawing area of Width x Height pixels; one scale for both
+  // directions (the smaller) when the aspect is kept.
+  void ScaleTo(std::int32_t AWidth, std::int32_t AHeight, bool KeepAspect);
 };
 
-struct TRealPoint {
-  double X = 0;
-  double Y = 0;
-};
+// Wrapping 32-bit arithmetic for pixel coordinates: exact for the values
+// drawing uses, never undefined for any others, and a shift taken back
+// restores the value.
+inline std::int32_t Add32(std::int32_t A, std::int32_t B) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) + static_cast<std::uint32_t>(B));
+}
+inline std::int32_t Sub32(std::int32_t A, std::int32_t B) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) - static_cast<std::uint32_t>(B));
+}
+inline TPoint Add32(TPoint A, TPoint B) { return TPoint{Add32(A.X, B.X), Add32(A.Y, B.Y)}; }
+inline TPoint Sub32(TPoint A, TPoint B) { return TPoint{Sub32(A.X, B.X), Sub32(A.Y, B.Y)}; }
 
 // A * B / C rounded, halves away from zero; -1 for C = 0 or a quotient that
 // does not fit in 32 bits.
@@ -53,10 +94,6 @@ std::int32_t MulDivRound(std::int32_t A, std::int32_t B, std::int32_t C);
 bool ClipLine(std::int32_t& X1, std::int32_t& Y1, std::int32_t& X2, std::int32_t& Y2, std::int32_t XMin,
               std::int32_t YMin, std::int32_t XMax, std::int32_t YMax);
 
-// Pixel values are kept within this bound so that differences of two of them
-// always fit in 32 bits; only points a billion pixels away are affected.
-constexpr std::int32_t kMaxPixel = (1 << 30) - 1;
-
 class TDrawer : public TComponent {
  public:
   // Virtual operations in slot order (the constructor first).
@@ -65,16 +102,16 @@ class TDrawer : public TComponent {
   // Base: clears Changed when unlocked and visible; draws nothing.
   virtual void Draw();
   virtual void Redraw();
-  // Stores M; true when it equals the stored mapping bit for bit, else Changed is set.
+  // Stores M; true when it is the same as the stored mapping (TMapping::SameAs), else Changed is set.
   virtual bool SetMapping(const TMapping& M);
   virtual void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y);
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
 
-  // Rounds halves to even; results are clamped to +-kMaxPixel (NaN gives 0).
-  TPoint WorldToPixel(double X, double Y) const;
+  // Through the stored mapping (see TMapping).
+  TPoint WorldToPixel(double X, double Y) const { return FMapping.WorldToPixel(X, Y); }
   void WorldToPixelXY(double X, double Y, std::int32_t& PX, std::int32_t& PY) const;
-  TRealPoint PixelToWorld(std::int32_t PX, std::int32_t PY) const;
+  TRealPoint PixelToWorld(std::int32_t PX, std::int32_t PY) const { return FMapping.PixelToWorld(PX, PY); }
   void DrawPixelLine(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
   // The line clipped to the drawing area; nothing when it misses it.
   void DrawWorldLine(double X1, double Y1, double X2, double Y2);

@@ -58,7 +58,7 @@ void TLine::Draw() {
   }
   FOutput->SetPenColor(saved);
 
-  if (FMarkerStyle == 0) return;
+  if (FMarkerStyle == msNone) return;
   saved = FOutput->GetPenColor();
   FOutput->SetPenColor(FMarkerColor);
   for (std::int32_t i = 1; i < n; ++i) {

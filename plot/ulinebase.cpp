@@ -30,53 +30,53 @@ void DiagonalCross(TBaseOutput& Output, std::int32_t X, std::int32_t Y, std::int
 TLineBase::TLineBase(TComponent* AOwner) : TDrawer(AOwner) { (void)Registered; }
 
 void DrawMarker(TBaseOutput* Output, std::int32_t X, std::int32_t Y, std::int32_t Style, std::int32_t Size) {
-  if (!Output || Size < 1 || static_cast<std::uint32_t>(Style) > 10) return;
+  if (!Output || Size < 1 || static_cast<std::uint32_t>(Style) > msTriangleRight) return;
   const std::int32_t s = Size;
   switch (Style) {
-    case 1:
+    case msCircle:
       Output->Ellipse(X - s, Y - s, X + s, Y + s);
       break;
-    case 2:
+    case msDiagonalCross:
       DiagonalCross(*Output, X, Y, s);
       break;
-    case 3:
+    case msUprightCross:
       Output->MoveTo(X, Y - s);
       Output->LineTo(X, Y + s);
       Output->MoveTo(X - s, Y);
       Output->LineTo(X + s, Y);
       break;
-    case 4:
+    case msSquare:
       Output->MoveTo(X - s, Y - s);
       Output->LineTo(X + s, Y - s);
       Output->LineTo(X + s, Y + s);
       Output->LineTo(X - s, Y + s);
       Output->LineTo(X - s, Y - s);
       break;
-    case 5:
+    case msDiamond:
       Output->MoveTo(X - s, Y);
       Output->LineTo(X, Y + s);
       Output->LineTo(X + s, Y);
       Output->LineTo(X, Y - s);
       Output->LineTo(X - s, Y);
       break;
-    case 6: {
+    case msCircleCross: {
       Output->Ellipse(X - s, Y - s, X + s, Y + s);
       DiagonalCross(*Output, X, Y, static_cast<std::int32_t>(std::nearbyint(s * std::sin(M_PI / 4))));
       break;
     }
-    case 7:
+    case msTriangleUp:
       Output->FillTriangle(X - s, Y + s, X, Y - s, X + s, Y + s);
       break;
-    case 8:
+    case msTriangleDown:
       Output->FillTriangle(X - s, Y - s, X, Y + s, X + s, Y - s);
       break;
-    case 9: {
+    case msFilledSquare: {
       const TBrushStyle kept = Output->BrushStyle();
       Output->FillRect(Rect(X - s, Y - s, X + s, Y + s), Output->GetPenColor());
       Output->SetBrushStyle(kept);
       break;
     }
-    case 10:
+    case msTriangleRight:
       Output->FillTriangle(X - s, Y - s, X + s, Y, X - s, Y + s);
       break;
     default:

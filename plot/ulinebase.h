@@ -9,9 +9,25 @@ namespace quellix {
 
 class TBaseOutput;
 
-// Marker of Style 1 .. 10 centred on (X, Y) with half-size Size. Style 0, any
-// style above 10 or below 0, and a size below 1 draw nothing. Uses the
-// output's pen as it is and the brush it has for the triangles.
+// The marker shapes a style number names. A line stores its style as a
+// plain number (forms carry any value); numbers outside these draw nothing.
+enum TMarkerStyle : std::int32_t {
+  msNone = 0,
+  msCircle = 1,
+  msDiagonalCross = 2,
+  msUprightCross = 3,
+  msSquare = 4,
+  msDiamond = 5,
+  msCircleCross = 6,  // circle with a diagonal cross
+  msTriangleUp = 7,
+  msTriangleDown = 8,
+  msFilledSquare = 9,
+  msTriangleRight = 10,
+};
+
+// Marker of Style msCircle .. msTriangleRight centred on (X, Y) with
+// half-size Size. msNone, any other style and a size below 1 draw nothing.
+// Uses the output's pen as it is and the brush it has for the triangles.
 void DrawMarker(TBaseOutput* Output, std::int32_t X, std::int32_t Y, std::int32_t Style, std::int32_t Size);
 
 class TLineBase : public TDrawer {

@@ -28,7 +28,9 @@ TStdPanel::TStdPanel(TComponent* AOwner, QWidget* AParent) : TStandartPanel(AOwn
 }
 
 TStdPanel::~TStdPanel() {
-  // The bitmap goes first in C++ member order; no paint may reach it after.
+  // The bitmap goes first in C++ member order; no paint may reach it after,
+  // nor may the window go on showing it.
+  KeepWindowFrom(FBitmapOutput->Bitmap());
   FOffscreen = nullptr;
 }
 

@@ -11,7 +11,7 @@
 //   panel->Redraw();
 // A panel need not be shown to paint: without a host, resize() it and call
 // Redraw(); the picture is then in panel->WindowImage() (a QImage of the
-// panel's size) and in panel->BitmapOutput().Bitmap()->Image().
+// panel's size times its PixelRatio()) and in panel->BitmapOutput().Bitmap()->Image().
 
 #include <memory>
 

@@ -120,4 +120,6 @@ void TBitmapOutput::SetSize(std::uint16_t Width, std::uint16_t Height) {
   FBitmap->SetSize(Width, Height);
 }
 
+void TBitmapOutput::SetPixelRatio(double Ratio) { FBitmap->SetPixelRatio(Ratio); }
+
 }  // namespace quellix

@@ -64,6 +64,9 @@ class TBitmapOutput : private detail::TBitmapHolder, public TCanvasOutput {
   ~TBitmapOutput() override;
   // Also resizes the bitmap; OutputRect stays as it is.
   void SetSize(std::uint16_t Width, std::uint16_t Height) override;
+  // Device pixels per pixel of the bitmap (see TBitmap::SetPixelRatio);
+  // drawing stays in the same pixel units.
+  void SetPixelRatio(double Ratio);
 
   TBitmap* Bitmap() const { return FBitmap.get(); }
 };

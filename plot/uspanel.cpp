@@ -2,6 +2,7 @@
 
 #include "platform/formstream.h"
 #include "plot/uoutput_base.h"
+#include "plot/uoutput_canvas.h"
 
 namespace quellix {
 
@@ -58,6 +59,7 @@ void TStandartPanel::Paint() {
   FAxes->SetBorderWidth(B);
   FAxes->SetVisible(FAxisVisible);
   if (W == 0 || H == 0) return;
+  if (auto* bitmap = dynamic_cast<TBitmapOutput*>(FOffscreen)) bitmap->SetPixelRatio(PixelRatio());
   TGColl& coll = DrawerList();
   {
     TBottomLayerAfter restore{coll};
@@ -86,8 +88,7 @@ void TStandartPanel::Paint() {
       Render(FOffscreen, W, H, true);
     }
   }
-  FOffscreen->CopyTo(Rect(0, 0, W, H), GetCanvas(), 0, 0);
-  update();
+  ShowPicture(*FOffscreen);
 }
 
 void TStandartPanel::PaintBorder(TBaseOutput* Output) {
@@ -101,18 +102,6 @@ void TStandartPanel::PaintBorder(TBaseOutput* Output) {
       Rect(0, RH + B, RW + 2 * B, RH + 2 * B),  // bottom
   };
   for (const TRect& r : strips) Output->FillRect(Rect(r.Left - B, r.Top - B, r.Right - B, r.Bottom - B), c);
-}
-
-void TStandartPanel::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  TDPanel::MouseDown(Button, Shift, Minus(X, FBorderWidth), Minus(Y, FBorderWidth));
-}
-
-void TStandartPanel::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  TDPanel::MouseMove(Shift, Minus(X, FBorderWidth), Minus(Y, FBorderWidth));
-}
-
-void TStandartPanel::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  TDPanel::MouseUp(Button, Shift, Minus(X, FBorderWidth), Minus(Y, FBorderWidth));
 }
 
 }  // namespace quellix

@@ -1,9 +1,10 @@
 #pragma once
 // TStandartPanel: a drawing panel with a border around the plot area and its
 // own axes drawer. Every paint composes the whole picture in the off-screen
-// device in two layer passes (data, then axes over the border) and copies it
-// to the window in one block. It does not make that device itself: give it
-// one in FOffscreen (TStdPanel does).
+// device in two layer passes (data, then axes over the border) and shows it
+// on the window: a bitmap device as it is, any other device copied in one
+// block. It does not make that device itself: give it one in FOffscreen
+// (TStdPanel does). Its pixels follow the screen's pixel ratio.
 
 #include <cstdint>
 #include <memory>
@@ -29,12 +30,6 @@ class TStandartPanel : public TDPanel {
   // panel colour, white in black-and-white mode.
   void PaintBorder(TBaseOutput* Output);
 
-  // X and Y in window pixels; the border is taken off before the drawing
-  // panel's handlers see them.
-  void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
-  void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
-
   // Take effect at the next paint.
   bool AxisVisible() const { return FAxisVisible; }
   void SetAxisVisible(bool Value) { FAxisVisible = Value; }
@@ -46,8 +41,18 @@ class TStandartPanel : public TDPanel {
   TBaseOutput* Offscreen() const { return FOffscreen; }
 
  protected:
+  // Mouse events: with the axes shown the drawers' pixels start inside the
+  // border, with them hidden at the window's corner. The gestures' drawings
+  // stand a border further in either way.
+  TPoint DrawingAreaOrigin() const override {
+    return FAxisVisible ? TPoint{FBorderWidth, FBorderWidth} : TPoint{0, 0};
+  }
+  TPoint GestureOffset() const override { return {FBorderWidth, FBorderWidth}; }
+
   std::unique_ptr<TPanelAxes> FAxes;
   TBaseOutput* FOffscreen = nullptr;
+  bool FAxisVisible = true;
+  std::int32_t FBorderWidth = 50;
 };
 
 }  // namespace quellix

@@ -55,7 +55,8 @@ void TIEPanel::CreateBrowser() {
   try {
     Browser = FFactory(this);
     Browser->SetSilent(true);
-    Browser->OnNavigateComplete2 = [this](TBrowserControl*, const QString&, const std::optional<QString>& Doc) {
+    Browser->OnNavigateComplete2 = [this](TBrowserControl*, const QString&,
+                                          const std::optional<QString>& Doc) {
       BrowserNavigateComplete(Doc);
     };
     Browser->OnQuit = [this](TBrowserControl*) { BrowserQuit(); };
@@ -65,7 +66,8 @@ void TIEPanel::CreateBrowser() {
     Browser.reset();
     // Not from inside the paint event: the message box runs its own loop.
     QTimer::singleShot(0, this, [this] {
-      ShowError(this, QStringLiteral("Failed to initialize Internet Explorer!\nMake sure you have it installed"));
+      ShowError(this,
+                QStringLiteral("Failed to initialize Internet Explorer!\nMake sure you have it installed"));
     });
   }
 }

@@ -31,7 +31,7 @@ class TIEPanel : public QWidget {
   ~TIEPanel() override;
 
   // Fields, in order.
-  bool Navigating = false;                  // set by Navigate, cleared at state 0
+  bool Navigating = false;                   // set by Navigate, cleared at state 0
   std::unique_ptr<TBrowserControl> Browser;  // none until the first paint
   TStateEvent OnStateChange;
   bool CancelNewWindows = true;  // refuse every new window the page asks for

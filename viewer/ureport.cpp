@@ -11,8 +11,8 @@ namespace quellix {
 
 namespace {
 
-QToolButton* SpeedButton(QWidget* Parent, const char* Name, const QString& Caption, QStyle::StandardPixmap Glyph,
-                         QRect Place) {
+QToolButton* SpeedButton(QWidget* Parent, const char* Name, const QString& Caption,
+                         QStyle::StandardPixmap Glyph, QRect Place) {
   auto* b = new QToolButton(Parent);
   b->setObjectName(QLatin1String(Name));
   b->setText(Caption);
@@ -57,7 +57,8 @@ TReport::TReport(QWidget* Parent, TIEPanel::TBrowserFactory Factory) : QDialog(P
   sb1->setFixedHeight(18);
   sb1->SetSimpleText(QStringLiteral(" Loading..."));
   back = SpeedButton(Panel1, "back", QStringLiteral("Back"), QStyle::SP_ArrowBack, {208, 8, 81, 25});
-  forward = SpeedButton(Panel1, "forward", QStringLiteral("Forward"), QStyle::SP_ArrowForward, {288, 8, 81, 25});
+  forward =
+      SpeedButton(Panel1, "forward", QStringLiteral("Forward"), QStyle::SP_ArrowForward, {288, 8, 81, 25});
   forward->setLayoutDirection(Qt::RightToLeft);  // its glyph stands right of the text
 
   auto* layout = new QVBoxLayout(this);
@@ -146,15 +147,16 @@ void TReport::DumpState() const {
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(s.toUtf8());
 }
 
-void ShowReportWindow(QWidget* Owner, const TReportSpec& Spec) {
-  TReport report;  // no owner: freed, with its browser, when this returns
+void ShowReportWindow(QWidget* Owner, const TReportSpec& Spec, TIEPanel::TBrowserFactory Factory) {
+  TReport report(nullptr, std::move(Factory));  // no owner: freed, with its browser, when this returns
   report.FileName = Spec.FileName;
   if (!Spec.Caption.isEmpty()) report.setWindowTitle(Spec.Caption);
-  report.resize(Spec.Width > 0 ? Spec.Width : report.width(), Spec.Height > 0 ? Spec.Height : report.height());
+  report.resize(Spec.Width > 0 ? Spec.Width : report.width(),
+                Spec.Height > 0 ? Spec.Height : report.height());
   if (Spec.FixedDialog) {
     // Title bar with the close box only, and a border that cannot be dragged.
-    report.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint);
+    report.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     report.setFixedSize(report.size());
     report.sb1->setSizeGripEnabled(false);
   }

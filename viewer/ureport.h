@@ -61,6 +61,7 @@ class TReport : public QDialog {
 };
 
 // Makes a report window as Spec asks, shows it modally and frees it.
-void ShowReportWindow(QWidget* Owner, const TReportSpec& Spec);
+void ShowReportWindow(QWidget* Owner, const TReportSpec& Spec,
+                      TIEPanel::TBrowserFactory Factory = CreateWebBrowser);
 
 }  // namespace quellix

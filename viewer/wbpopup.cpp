@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QWidget>
 
 #include "platform/webbrowser.h"
@@ -31,12 +30,9 @@ class TPopupFilter : public QObject {
   }
 };
 
-// Never destroyed: the module's plugin object, which removes the filter, is
-// deleted by Qt at exit after the module's own statics are gone.
-QPointer<TPopupFilter>& Filter() {
-  static auto* filter = new QPointer<TPopupFilter>;
-  return *filter;
-}
+// A plain pointer, cleared when the filter goes: it stays valid to read
+// however late the module is unloaded.
+TPopupFilter* gFilter = nullptr;
 
 }  // namespace
 
@@ -49,16 +45,18 @@ bool IsInsideBrowser(const QObject* Receiver) {
 
 void InstallBrowserPopupFilter() {
   QCoreApplication* app = QCoreApplication::instance();
-  if (Filter() || !app) return;
-  // A child of the application: it goes, and stops filtering, when the application ends.
-  Filter() = new TPopupFilter(app);
-  app->installEventFilter(Filter());
+  if (gFilter || !app) return;
+  gFilter = new TPopupFilter(app);
+  QObject::connect(gFilter, &QObject::destroyed, [] { gFilter = nullptr; });
+  // Gone, and no longer filtering, when the application's loop ends.
+  QObject::connect(app, &QCoreApplication::aboutToQuit, gFilter, [] { delete gFilter; });
+  app->installEventFilter(gFilter);
 }
 
 void RemoveBrowserPopupFilter() {
-  if (!Filter() || !QCoreApplication::instance()) return;  // gone with the application
-  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(Filter());
-  delete Filter().data();
+  if (!gFilter) return;
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(gFilter);
+  delete gFilter;
 }
 
 }  // namespace quellix

@@ -1,10 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "app/uregdata.h"
 #include "tests/support/config_home.h"
@@ -13,6 +20,30 @@ using namespace quellix;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Makes Folder read-only with what it holds: for root, whom permissions do
+// not bind, a private read-only file system in its place (seen by this test
+// process only); for anyone else mode 0500. False when that cannot be done.
+bool MakeReadOnly(const std::string& Folder) {
+  if (::geteuid() != 0) {
+    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
+    return true;
+  }
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& e : fs::directory_iterator(Folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    files.emplace_back(e.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+    return false;
+  for (const auto& [name, bytes] : files) std::ofstream(Folder + "/" + name, std::ios::binary) << bytes;
+  return ::mount(nullptr, Folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+void Unmount(const std::string& Folder) {
+  if (::geteuid() == 0) ::umount2(Folder.c_str(), MNT_DETACH);
+}
 
 // A fresh settings folder for every test.
 class RegDataTest : public ::testing::Test {
@@ -75,13 +106,14 @@ TEST_F(RegDataTest, WritesPersistForTheNextStore) {
 }
 
 TEST_F(RegDataTest, UnreachableStoreAnswersMissingAndWritesNothing) {
-  // The config folder cannot be created: a file stands in its way.
+  // The config folder cannot be created: a file stands in its way. That
+  // will not change by waiting, so the store gives up at once.
   std::ofstream(dir + "/Brelvo") << "not a folder";
   const auto start = std::chrono::steady_clock::now();
-  TRegData reg(3, std::chrono::milliseconds(20));
+  TRegData reg;  // 101 attempts 100 ms apart, were it busy
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(reg.HasRegistry());
-  EXPECT_GE(took, std::chrono::milliseconds(40));  // waited between the attempts
+  EXPECT_LT(took, std::chrono::milliseconds(500));
   EXPECT_EQ(reg.GetInt("LBorn"), -1);
   EXPECT_EQ(reg.GetStr("LZName"), "-1");
   reg.SetInt("LBorn", 5);
@@ -89,14 +121,72 @@ TEST_F(RegDataTest, UnreachableStoreAnswersMissingAndWritesNothing) {
   EXPECT_EQ(reg.GetInt("LBorn"), -1);
 }
 
+// A store whose lock another process holds is busy: worth the attempts.
+TEST_F(RegDataTest, BusyStoreIsTriedAgainUntilItIsFree) {
+  fs::create_directories(dir + "/Brelvo");
+  const int fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TRegData reg(4, std::chrono::milliseconds(30));
+    EXPECT_FALSE(reg.HasRegistry());
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+  std::thread release([fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::close(fd);
+  });
+  TRegData reg(50, std::chrono::milliseconds(20));
+  release.join();
+  EXPECT_TRUE(reg.HasRegistry());
+}
+
+// A read-only file system (or, for a user other than root, a read-only
+// folder) holding no settings yet fails at once instead of freezing the start.
+TEST_F(RegDataTest, ReadOnlyStoreFailsAtOnce) {
+  const std::string folder = dir + "/Brelvo";
+  fs::create_directories(folder);
+  if (!MakeReadOnly(folder)) GTEST_SKIP() << "cannot mount a read-only file system here";
+  const auto start = std::chrono::steady_clock::now();
+  TRegData reg;
+  const auto took = std::chrono::steady_clock::now() - start;
+  Unmount(folder);
+  EXPECT_FALSE(reg.HasRegistry());
+  EXPECT_LT(took, std::chrono::milliseconds(500));
+}
+
+// Values set within an update reach the file together, in one replacement
+// of it, when the update ends.
+TEST_F(RegDataTest, UpdateWritesEverythingAtOnce) {
+  TRegData reg;
+  reg.SetInt("Period", 30);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  reg.BeginUpdate();
+  reg.SetInt("Period", 45);
+  reg.SetStr("LZName", "Ann");
+  for (int k = 0; k < 7; ++k) reg.SetInt("B" + std::to_string(k), 2);
+  reg.SetInt("Period", 50);  // the last of two writes counts
+  struct stat during {};
+  ASSERT_EQ(::stat(file.c_str(), &during), 0);
+  EXPECT_EQ(during.st_ino, before.st_ino);  // nothing written yet
+  EXPECT_EQ(reg.GetInt("Period"), 30);
+  reg.EndUpdate();
+  TRegData next;
+  EXPECT_EQ(next.GetInt("Period"), 50);
+  EXPECT_EQ(next.GetStr("LZName"), "Ann");
+  EXPECT_EQ(next.GetInt("B6"), 2);
+}
+
 TEST_F(RegDataTest, ReadOnlyFolderKeepsReadingWhatIsStored) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   Put("\"Period\"=dword:0000002d\n");
-  fs::permissions(dir + "/Brelvo", fs::perms::owner_read | fs::perms::owner_exec);
+  if (!MakeReadOnly(dir + "/Brelvo")) GTEST_SKIP() << "cannot mount a read-only file system here";
   TRegData reg(2, std::chrono::milliseconds(1));
   EXPECT_EQ(reg.GetInt("Period"), 45);
   reg.SetInt("Period", 50);  // dropped silently
   EXPECT_EQ(reg.GetInt("Period"), 45);
+  Unmount(dir + "/Brelvo");
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "app/udate.h"
@@ -98,6 +101,25 @@ TEST(MainBio, ComputeFillsEveryCycleAndFollowsThePeriod) {
   EXPECT_EQ(chart.Lines[6]->Points().GetX(15), 15);
 }
 
+TEST(MainBio, EveryLineHoldsTheSeriesOfItsCycle) {
+  // Worked out apart from the cycle table: the seven lengths, 10 sin(2 pi t / L).
+  const int lengths[CycleCount] = {23, 28, 33, 38, 43, 48, 53};
+  QWidget host;
+  host.resize(600, 260);
+  TMainBio chart(&host);
+  chart.Compute(1969, 1, 13, 2002, 3, 5, 40, 2002, 3, 25);
+  const std::int32_t elapsed = DayCount(2002, 3, 5) - DayCount(1969, 1, 13);
+  for (std::int32_t k = 0; k < CycleCount; ++k) {
+    SCOPED_TRACE(k);
+    const TPoints& pts = chart.Lines[static_cast<std::size_t>(k)]->Points();
+    ASSERT_EQ(pts.Count(), 41);
+    for (std::int32_t i = 0; i <= 40; ++i) {
+      EXPECT_EQ(pts.GetX(i), i);
+      EXPECT_NEAR(pts.GetY(i), 10 * std::sin(2 * M_PI * (elapsed + i) / lengths[k]), 1e-9) << i;
+    }
+  }
+}
+
 // 600 x 260 pixels for period 30: 20 pixels a day, 10 a unit, as the
 // recording tests use.
 class MainBioPicture : public ::testing::Test {
@@ -166,6 +188,67 @@ TEST_F(MainBioPicture, CaptionShowsAtTheNextPaintOnly) {
   EXPECT_EQ(Chart->Panel->WindowImage(), before);
   Chart->Panel->Redraw();
   EXPECT_NE(Chart->Panel->WindowImage(), before);
+}
+
+// Mean difference per colour channel of two pictures of one size.
+double MeanDifference(const QImage& A, const QImage& B) {
+  double sum = 0;
+  for (int y = 0; y < A.height(); ++y)
+    for (int x = 0; x < A.width(); ++x) {
+      const QRgb a = A.pixel(x, y), b = B.pixel(x, y);
+      sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    }
+  return sum / (3.0 * A.width() * A.height());
+}
+
+TEST_F(MainBioPicture, AtPixelRatioTwoThePictureIsDrawnAtTheDevicesResolution) {
+  // The second paint is the steady one: the first paint's legend leaves its
+  // face in the device, which the axes labels then keep.
+  Compute();
+  Compute();
+  const QImage one = Chart->Panel->WindowImage().copy();
+  Chart->Panel->SetPixelRatio(2);
+  Compute();
+  const QImage two = Chart->Panel->WindowImage().copy();
+  ASSERT_EQ(two.size(), QSize(1200, 520));
+  EXPECT_EQ(two.devicePixelRatio(), 2);
+  // The same picture: its places at twice the coordinates, and scaled down
+  // it stays close to the picture at ratio 1.
+  EXPECT_EQ(two.pixel(620, 10) & 0xFFFFFF, QColor(192, 192, 192).rgb() & 0xFFFFFF);  // band
+  EXPECT_EQ(two.pixel(598, 10) & 0xFFFFFF, QColor(0, 0, 128).rgb() & 0xFFFFFF);      // its edge
+  EXPECT_EQ(two.pixel(500, 240) & 0xFFFFFF, QColor(128, 128, 128).rgb() & 0xFFFFFF);  // zero line
+  EXPECT_EQ(two.pixel(500, 241) & 0xFFFFFF, QColor(128, 128, 128).rgb() & 0xFFFFFF);  // two device rows
+  QImage down = two.scaled(600, 260, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  down.setDevicePixelRatio(1);
+  EXPECT_LT(MeanDifference(down, one), 4.5);
+  // Not the ratio-1 picture blown up: text and slanted lines have detail
+  // inside the 2 x 2 blocks of device pixels.
+  QImage blown = one.scaled(1200, 520);
+  blown.setDevicePixelRatio(2);
+  int detailed = 0;
+  for (int y = 0; y < 520; y += 2)
+    for (int x = 0; x < 1200; x += 2) {
+      const QRgb c = two.pixel(x, y);
+      if (two.pixel(x + 1, y) != c || two.pixel(x, y + 1) != c || two.pixel(x + 1, y + 1) != c) ++detailed;
+    }
+  EXPECT_GT(detailed, 2000);
+  EXPECT_NE(two, blown);
+  // Back at ratio 1 every pixel is as before.
+  Chart->Panel->SetPixelRatio(1);
+  Compute();
+  EXPECT_EQ(Chart->Panel->WindowImage(), one);
+}
+
+TEST(MainBioScreen, PanelFollowsTheScreensPixelRatio) {
+  // Run with QT_SCALE_FACTOR=2 (its own test entry does so).
+  if (qApp->devicePixelRatio() == 1) GTEST_SKIP() << "screen at ratio 1";
+  QWidget host;
+  host.resize(300, 200);
+  TMainBio chart(&host);
+  chart.Compute(1969, 1, 13, 2002, 3, 10, 30, 2002, 3, 25);
+  EXPECT_EQ(chart.Panel->PixelRatio(), qApp->devicePixelRatio());
+  EXPECT_EQ(chart.Panel->WindowImage().devicePixelRatio(), qApp->devicePixelRatio());
+  EXPECT_EQ(chart.Panel->WindowImage().width(), static_cast<int>(std::ceil(300 * qApp->devicePixelRatio())));
 }
 
 TEST(MainBio, DestructionTakesThePanelAndLeavesTheHost) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -299,6 +300,54 @@ TEST(BioAxesDrawer, NarrowColumnsThinTheDayLabelsAroundTheSelectedDay) {
   EXPECT_EQ(DayLabelStep(20, 12, 30), 1);
   EXPECT_EQ(DayLabelStep(0, 12, 30), 1);  // a degenerate mapping labels as before
   EXPECT_EQ(DayLabelStep(1, 12, 5), 6);   // never beyond the window
+}
+
+// Text metrics by a fixed rule: 6 pixels a character at size 8, 7 at 10;
+// 13 pixels high.
+class TFixedMetrics : public TLabelMetrics {
+ public:
+  std::int32_t Width(const std::string& Text, std::int32_t Size) override {
+    return static_cast<std::int32_t>(Text.size()) * (Size >= 10 ? 7 : 6);
+  }
+  std::int32_t Height(const std::string&, std::int32_t) override { return 13; }
+};
+
+TEST(BioAxesDrawer, LabelPlanKeepsTheSelectedDayAndNoTwoLabelsTouch) {
+  const std::int32_t window = DayCount(2002, 3, 5), selected = DayCount(2002, 3, 20);
+  for (const std::int32_t scale : {20, 10, 6, 4, 2}) {
+    SCOPED_TRACE(scale);
+    TMapping m = ChartMapping(60);
+    m.XScale = scale;
+    m.Width = scale * 60;
+    TFixedMetrics metrics;
+    std::vector<TDayLabel> plan;
+    TBioAxesDrawer::PlanDayLabels(m, window, selected, 60, metrics, plan);
+    ASSERT_EQ(plan.size(), 61u);
+    std::int32_t lastRight = INT32_MIN / 2;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      const TDayLabel& l = plan[i];
+      std::int32_t y = 0, mo = 0, d = 0;
+      DayCountToDate(window + static_cast<std::int32_t>(i), y, mo, d);
+      EXPECT_EQ(l.DayCount, window + static_cast<std::int32_t>(i));
+      EXPECT_EQ(l.Day, TwoDigits(d));
+      EXPECT_EQ(l.Size, l.DayCount == selected ? 10 : 8);
+      EXPECT_EQ(l.FirstOfMonth, d == 1);
+      if (l.FirstOfMonth) {
+        EXPECT_EQ(l.Month, TwoDigits(mo) + "." + std::to_string(y));
+        EXPECT_GE(l.MonthY, l.Y + 13 + 1);
+      }
+      if (l.DayCount == selected) {
+        EXPECT_TRUE(l.Shown);
+      }
+      if (i == 60) {
+        EXPECT_FALSE(l.Shown);  // the last column only places its grid line
+      }
+      if (!l.Shown) continue;
+      // Two pixels clear of the label before it.
+      EXPECT_GE(l.X, lastRight + 2) << l.Day;
+      lastRight = l.X + metrics.Width(l.Day, l.Size);
+    }
+  }
 }
 
 TEST(BioAxesDrawer, DrawsNothingWhenCalledOutsideAPaintPass) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDesktopServices>
 #include <QObject>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,27 +54,36 @@ TEST(Utils, TempFolderIsPrivate) {
   ASSERT_FALSE(base.empty());
   TEnvScope runtime("XDG_RUNTIME_DIR", nullptr);
   TEnvScope tmp("TMPDIR", base.c_str());
+  TEnvScope cache("XDG_CACHE_HOME", (base + "/cache").c_str());
   const std::string fixed = base + "/quellix-" + std::to_string(::geteuid());
 
   const std::string t = TUtils::TempFolder();
   EXPECT_EQ(t, fixed + "/");
   EXPECT_TRUE(Private(fixed));
 
-  // Open to others, or a planted link: a fresh private folder instead.
+  // Open to others, or a planted link: the user's own private folder
+  // instead, the same one for every process, so none piles up.
+  const std::string own = base + "/cache/quellix/";
   ::chmod(fixed.c_str(), 0777);
-  const std::string other = TUtils::TempFolder();
-  EXPECT_NE(other, fixed + "/");
-  EXPECT_EQ(other.back(), '/');
-  EXPECT_TRUE(Private(other.substr(0, other.size() - 1)));
+  EXPECT_EQ(TUtils::TempFolder(), own);
+  EXPECT_TRUE(Private(base + "/cache/quellix"));
   fs::remove_all(fixed);
   fs::create_directory_symlink(base, fixed);
-  const std::string again = TUtils::TempFolder();
-  EXPECT_NE(again, fixed + "/");
-  EXPECT_TRUE(Private(again.substr(0, again.size() - 1)));
+  for (int i = 0; i < 3; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(TUtils::TempFolder() == own ? 0 : 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<std::string> made;
+  for (const auto& e : fs::directory_iterator(base)) made.push_back(e.path().filename().string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"cache", "quellix-" + std::to_string(::geteuid())}));
 
   {
-    TEnvScope rt("XDG_RUNTIME_DIR", other.c_str());  // a private runtime folder wins
-    EXPECT_EQ(TUtils::TempFolder(), other);
+    TEnvScope rt("XDG_RUNTIME_DIR", own.c_str());  // a private runtime folder wins
+    EXPECT_EQ(TUtils::TempFolder(), own);
   }
   fs::remove_all(base);
 }

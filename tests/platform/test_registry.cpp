@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/registry.h"
 #include "tests/support/scratch.h"
@@ -202,6 +211,210 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
   for (const auto& e : fs::directory_iterator(dir + "/sub"))
     EXPECT_TRUE(e.path().filename() == "Quellix.reg" || e.path().filename() == "Quellix.reg.lock")
         << e.path();
+}
+
+// Files in the settings folder other than the file itself and its lock.
+std::vector<std::string> Strays(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string n = e.path().filename().string();
+    if (n != "Quellix.reg" && n != "Quellix.reg.lock") names.push_back(n);
+  }
+  return names;
+}
+
+std::vector<TRegValue> Generation(int Count, std::int32_t Gen) {
+  std::vector<TRegValue> values;
+  for (int i = 0; i < Count; ++i) {
+    TRegValue v{"V" + std::to_string(i), REG_DWORD, std::vector<std::uint8_t>(4)};
+    v.Data[0] = static_cast<std::uint8_t>(Gen);
+    v.Data[1] = static_cast<std::uint8_t>(Gen >> 8);
+    v.Data[2] = static_cast<std::uint8_t>(Gen >> 16);
+    values.push_back(v);
+  }
+  return values;
+}
+
+// A writer killed at random moments while it saves 14 values at once, over
+// and over: after every kill the file holds one whole generation of them
+// (the old values or the new ones, never a mix), and the next write leaves
+// no temporary behind. QUELLIX_KILL_TRIALS sets the number of kills.
+TEST_F(RegistryTest, KilledWritersLeaveOldOrNewValuesAndNoTemporary) {
+  const char* env = std::getenv("QUELLIX_KILL_TRIALS");
+  const int trials = env ? std::atoi(env) : 300;
+  constexpr int kValues = 14;
+  {
+    TRegistry reg(file);
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    ASSERT_TRUE(reg.WriteValues(Generation(kValues, 0)));
+  }
+  std::mt19937 rng(17);
+  int leftovers = 0, torn = 0;
+  std::int32_t lastGen = -1;
+  for (int t = 0; t < trials; ++t) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      TRegistry reg(file);
+      if (!reg.OpenKey(kKey, true)) ::_exit(1);
+      for (std::int32_t gen = 1;; ++gen) reg.WriteValues(Generation(kValues, t * 100000 + gen));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + rng() % 3000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
+
+    const TRegFileState st = ReadRegFile(file);
+    ASSERT_FALSE(st.Content.Damaged) << st.Raw;
+    TRegFile content = st.Content;
+    TRegFile::TSection* sec = content.Find("HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix");
+    ASSERT_NE(sec, nullptr);
+    std::set<std::uint32_t> gens;
+    for (int i = 0; i < kValues; ++i) {
+      TRegValue* v = FindValue(*sec, "V" + std::to_string(i));
+      ASSERT_NE(v, nullptr);
+      gens.insert(v->Data[0] | v->Data[1] << 8 | v->Data[2] << 16);
+    }
+    if (gens.size() != 1) ++torn;
+    lastGen = static_cast<std::int32_t>(*gens.begin());
+    if (!Strays(dir + "/sub").empty()) ++leftovers;
+
+    TRegistry next(file);
+    ASSERT_TRUE(next.OpenKey(kKey, true));
+    ASSERT_TRUE(next.WriteInteger("Probe", t));
+    ASSERT_EQ(Strays(dir + "/sub"), std::vector<std::string>{}) << "after kill " << t;
+  }
+  EXPECT_EQ(torn, 0);
+  EXPECT_GE(lastGen, 0);
+  std::printf("kills: %d, temporaries left by a kill (removed by the next write): %d, torn files: %d\n",
+              trials, leftovers, torn);
+}
+
+TEST_F(RegistryTest, LeftoverTemporariesGoWithTheNextWriteOthersStay) {
+  Put("REGEDIT4\n");
+  for (const char* n : {"Quellix.reg.Ab3dE9", "Quellix.reg.notes", "Quellix.reg.bad", "Other.reg.Ab3dE9"})
+    std::ofstream(dir + "/sub/" + n) << "x";
+  TRegistry reg(file);
+  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  std::vector<std::string> left = Strays(dir + "/sub");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Other.reg.Ab3dE9", "Quellix.reg.bad", "Quellix.reg.notes"}));
+}
+
+// Dotfiles kept elsewhere and linked: a write goes through the link to its
+// target, replaced atomically beside itself, and the link stays.
+TEST_F(RegistryTest, LinkedSettingsFileIsWrittenThrough) {
+  const std::string repo = dir + "/dotfiles";
+  fs::create_directories(repo);
+  fs::create_directories(dir + "/sub");
+  std::ofstream(repo + "/Quellix.reg")
+      << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n\"A\"=dword:00000001\n";
+  fs::create_symlink("../dotfiles/Quellix.reg", file);  // relative, as such links usually are
+  std::ofstream(repo + "/Quellix.reg.Zz9Zz9") << "left by a crash";
+  {
+    TRegistry reg(file);
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    EXPECT_EQ(reg.ReadInteger("A"), 1);
+    ASSERT_TRUE(reg.WriteInteger("B", 2));
+  }
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_NE(Slurp(repo + "/Quellix.reg").find("\"B\"=dword:00000002"), std::string::npos);
+  std::vector<std::string> inRepo;
+  for (const auto& e : fs::directory_iterator(repo)) inRepo.push_back(e.path().filename().string());
+  EXPECT_EQ(inRepo, std::vector<std::string>{"Quellix.reg"});
+
+  // A dangling link: its target is made when its folder exists; a link
+  // into nowhere is replaced by the file itself.
+  fs::remove(repo + "/Quellix.reg");
+  {
+    TRegistry reg(file);
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    ASSERT_TRUE(reg.WriteInteger("C", 3));
+  }
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_NE(Slurp(repo + "/Quellix.reg").find("\"C\"=dword:00000003"), std::string::npos);
+  fs::remove(file);
+  fs::create_symlink(dir + "/nowhere/Quellix.reg", file);
+  {
+    TRegistry reg(file);
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    ASSERT_TRUE(reg.WriteInteger("D", 4));
+  }
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_NE(Slurp(file).find("\"D\"=dword:00000004"), std::string::npos);
+}
+
+// Whatever stands at the lock's place is replaced, so it can never make
+// every save fail, nor let another user hold the lock.
+TEST_F(RegistryTest, PlantedLockIsReplaced) {
+  const std::string lock = file + ".lock";
+  struct Case {
+    const char* What;
+    std::function<bool()> Plant;
+  };
+  const Case cases[] = {
+      {"dangling link", [&] { return ::symlink((dir + "/gone").c_str(), lock.c_str()) == 0; }},
+      {"link to a file",
+       [&] {
+         std::ofstream(dir + "/victim") << "keep";
+         return ::symlink((dir + "/victim").c_str(), lock.c_str()) == 0;
+       }},
+      {"another user's file",
+       [&] {
+         std::ofstream(lock) << "";
+         return ::geteuid() == 0 && ::chown(lock.c_str(), 65534, 65534) == 0 &&
+                ::chmod(lock.c_str(), 0644) == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(dir + "/sub");
+    fs::create_directories(dir + "/sub");
+    if (!c.Plant()) {
+      std::printf("skipped planting %s (needs root)\n", c.What);
+      continue;
+    }
+    TRegistry reg(file);
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    EXPECT_TRUE(reg.WriteInteger("X", 1));
+    struct stat st {};
+    ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+  }
+  EXPECT_EQ(Slurp(dir + "/victim"), "keep");
+}
+
+// A text the program reads and writes back unchanged keeps its stored form
+// byte for byte: bytes after a NUL, control characters, an expandable type.
+TEST_F(RegistryTest, UnchangedTextsAreWrittenBackByteForByte) {
+  const std::string stored =
+      "\"Nul\"=hex(1):41,00,42,00\n"
+      "\"Ctl\"=hex(1):61,1b,62,00\n"
+      "\"Home\"=hex(2):25,48,4f,4d,45,25,00\n"
+      "\"Plain\"=\"x\"\n";
+  Put("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n" + stored);
+  for (int save = 0; save < 3; ++save) {
+    TRegistry reg(file);
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    std::vector<TRegValue> back;
+    for (const char* n : {"Nul", "Ctl", "Home", "Plain"}) {
+      const std::string text = reg.ReadString(n).value();
+      back.push_back(TRegValue{n, REG_SZ, {text.begin(), text.end()}});
+    }
+    EXPECT_EQ(reg.ReadString("Nul"), "A");
+    ASSERT_TRUE(reg.WriteValues(back));
+    EXPECT_NE(Slurp(file).find(stored), std::string::npos) << "save " << save << ":\n" << Slurp(file);
+  }
+  TRegistry reg(file);
+  ASSERT_TRUE(reg.OpenKey(kKey, false));
+  ASSERT_TRUE(reg.WriteString("Nul", "changed"));
+  EXPECT_NE(Slurp(file).find("\"Nul\"=\"changed\"\n"), std::string::npos);
+  ASSERT_TRUE(reg.WriteString("Ctl", std::string("a\0b", 3)));  // a new text with a NUL keeps every byte
+  TRegistry again(file);
+  ASSERT_TRUE(again.OpenKey(kKey, false));
+  EXPECT_EQ(again.ReadValue("Ctl")->Data, (std::vector<std::uint8_t>{'a', 0, 'b'}));
 }
 
 }  // namespace

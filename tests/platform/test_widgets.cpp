@@ -143,6 +143,7 @@ class SingleInstanceTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
   std::string dir = quellix::testing::MakeScratchDir("run");
   quellix::testing::TEnvScope runtime{"XDG_RUNTIME_DIR", dir.c_str()};
+  quellix::testing::TEnvScope cache{"XDG_CACHE_HOME", (dir + "/cache").c_str()};
 };
 
 TEST_F(SingleInstanceTest, OnlyOneHolderUntilItEnds) {
@@ -188,13 +189,11 @@ TEST_F(SingleInstanceTest, NobodyListeningGivesUpQuickly) {
 
 TEST_F(SingleInstanceTest, UnsafeRuntimeFolderIsNotUsed) {
   ::chmod(dir.c_str(), 0755);
-  const QString f = RuntimeFolder();
-  EXPECT_NE(f, QString::fromStdString(dir + "/"));
-  if (!f.isEmpty()) {
-    struct stat st {};
-    ASSERT_EQ(::lstat(f.toLocal8Bit().constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 077, 0u);
-  }
+  // The user's own cache folder serves instead, made private.
+  EXPECT_EQ(RuntimeFolder(), QString::fromStdString(dir + "/cache/quellix/"));
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir + "/cache/quellix").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
 }
 
 TEST(RaiseWindow, RestoresAMinimisedWindowOfThatTitle) {

@@ -166,7 +166,7 @@ TEST(TDArrayStream, DamagedStreamsRaiseAndLeaveTheArrayAlone) {
       {"bytes beyond 32 bits", 0x10000, 0x10000, 0, false},
       {"huge element size, no elements", 0, 0x0A7E0000, 0, false},
       {"count far beyond the data", 0x7FFFFFFF, 1, 16, true},
-      {"one byte short", 3, 4, 11, true},
+      {"64 KiB and one byte beyond the data", 65536 + 2, 1, 1, true},
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> bytes;
@@ -191,6 +191,40 @@ TEST(TDArrayStream, DamagedStreamsRaiseAndLeaveTheArrayAlone) {
     AddInts(a, {7});
     EXPECT_THROW(a.LoadFromStream(s), EReadError);
     EXPECT_EQ(Ints(a), (std::vector<std::int32_t>{7}));
+  }
+}
+
+// A stream that ends early, but not absurdly so, gives the new count with
+// the elements read before its end (the rest as the storage leaves them).
+TEST(TDArrayStream, StreamThatEndsEarlyKeepsTheNewCountAndWhatWasRead) {
+  struct Case {
+    const char* name;
+    std::int32_t count, size;
+    std::vector<std::int32_t> present;
+    std::size_t stray;  // bytes of an element cut short
+  };
+  const Case cases[] = {
+      {"one element short", 3, 4, {41, 42}, 0},
+      {"one byte short", 3, 4, {41, 42}, 3},
+      {"exactly 64 KiB beyond", 16384 + 2, 4, {41, 42}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> bytes;
+    AppendLE32(bytes, c.count);
+    AppendLE32(bytes, c.size);
+    for (std::int32_t v : c.present) AppendLE32(bytes, v);
+    bytes.resize(bytes.size() + c.stray, 0xEE);
+    TVectorStream s(bytes);
+    TDArray a(8);
+    AddInts(a, {7, 8});
+    EXPECT_THROW(a.LoadFromStream(s), EReadError) << c.name;
+    EXPECT_EQ(a.Count(), c.count) << c.name;
+    EXPECT_EQ(a.ElementSize(), 4) << c.name;
+    for (std::size_t i = 0; i < c.present.size(); ++i) {
+      std::int32_t v;
+      a.GetItem(static_cast<std::int32_t>(i), &v);
+      EXPECT_EQ(v, c.present[i]) << c.name;
+    }
   }
 }
 

@@ -24,6 +24,35 @@ TEST(TPanelAxes, TickStepTable) {
   EXPECT_EQ(TPanelAxes::TickStep(3, 3), 0);
 }
 
+TEST(TPanelAxes, DivisionPlacesTicksUntilTheLimitAndAlwaysOne) {
+  struct Case {
+    double lo, hi, scale;
+    std::int64_t first;
+    std::int32_t dir;
+    std::int64_t limit;
+    std::int64_t pixels, count, countFromOne, lastAt;
+  };
+  const Case cases[] = {
+      {0, 30, 10, 50, +1, 350, 20, 16, 15, 350},    // 0 .. 30 by 2 over 300 pixels
+      {-14, 12, 10, 150, -1, 50, 20, 6, 5, 50},     // upwards: 150, 130, .. 50
+      {0, 30, 10, 50, +1, 365, 20, 16, 15, 350},    // the last step does not reach the limit
+      {0, 30, 100, 50, +1, 60, 200, 1, 1, 50},      // first step beyond: one tick still
+      {0, 30, 0.1, 50, +1, 350, 0, 0, 0, 50},       // under half a pixel a step: no ticks
+      {0, 30, 10, 400, +1, 350, 20, 1, 1, 400},     // the first tick past the limit
+  };
+  for (const Case& c : cases) {
+    const TPanelAxes::TDivision d = TPanelAxes::Divide(c.lo, c.hi, c.scale, c.first, c.dir, c.limit);
+    EXPECT_EQ(d.Pixels, c.pixels) << c.lo << ".." << c.hi << " at " << c.scale;
+    EXPECT_EQ(d.CountFrom(0), c.count) << c.lo << ".." << c.hi << " at " << c.scale;
+    EXPECT_EQ(d.CountFrom(1), c.countFromOne) << c.lo << ".." << c.hi << " at " << c.scale;
+    if (c.count > 0) {
+      EXPECT_EQ(d.At(c.count - 1), c.lastAt);
+    }
+    EXPECT_EQ(d.Lo, c.lo);
+    EXPECT_DOUBLE_EQ(d.Step, TPanelAxes::TickStep(c.lo, c.hi));
+  }
+}
+
 TEST(TPanelAxes, LabelTexts) {
   struct Case {
     double v;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "plot/udrawer.h"
 #include "tests/support/recording_output.h"
@@ -68,6 +69,70 @@ TEST(TDrawerMapping, FarAwayAndDegenerateValuesStayInRange) {
   d.SetMapping(Map(0, 0, 0, 0, 1, 1, 0, 0));
   EXPECT_EQ(d.WorldToPixel(5, 5), (TPoint{0, 0}));
   EXPECT_TRUE(std::isinf(d.PixelToWorld(3, 3).X));  // zero scale: not used, but no trap
+}
+
+TEST(TMapping, SameAsComparesEveryFieldBitForBit) {
+  const TMapping base = Map(2, 3, 0, -1, 5, 10, 10, 30);
+  EXPECT_TRUE(base.SameAs(base));
+  // Each field on its own makes a difference, whatever its place.
+  const std::vector<void (*)(TMapping&)> changes = {
+      [](TMapping& m) { m.XScale = 2.5; }, [](TMapping& m) { m.YScale = 3.5; },
+      [](TMapping& m) { m.X0 = -0.0; },    [](TMapping& m) { m.Y0 = -1.5; },
+      [](TMapping& m) { m.X1 = 6; },       [](TMapping& m) { m.Y1 = 11; },
+      [](TMapping& m) { m.Width = 11; },   [](TMapping& m) { m.Height = 31; },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    TMapping m = base;
+    changes[i](m);
+    EXPECT_FALSE(m.SameAs(base)) << i;
+    EXPECT_FALSE(base.SameAs(m)) << i;
+  }
+  TMapping n = base;
+  n.YScale = std::nan("");
+  EXPECT_TRUE(n.SameAs(n));  // a NaN is the same as itself
+  TDrawer d(nullptr);
+  d.SetMapping(n);
+  EXPECT_TRUE(d.SetMapping(n));
+}
+
+TEST(TMapping, NarrowWindowsWidenByEachPathsRule) {
+  struct TCase {
+    double Low, High;              // a bound pair as given
+    double PaintLow, PaintHigh;    // painting: ordered, high edge moved out
+    double CentreLow, CentreHigh;  // setting: ordered, re-centred
+  };
+  const TCase cases[] = {
+      {0, 1, 0, 1, 0, 1},             // wide enough: as it is
+      {2, 2, 2, 2.1, 1.95, 2.05},     // empty
+      {3.04, 3, 3, 3.1, 2.97, 3.07},  // reversed and narrow
+      {-1, -0.95, -1, -0.9, -1.025, -0.925},
+      {5, 5.1, 5, 5.1, 5, 5.1},  // exactly the smallest span
+  };
+  for (const TCase& c : cases) {
+    TMapping m = Map(1, 1, c.Low, c.Low, c.High, c.High, 10, 10);
+    m.OrderAndWidenForPaint();
+    EXPECT_DOUBLE_EQ(m.X0, c.PaintLow) << c.Low << " " << c.High;
+    EXPECT_DOUBLE_EQ(m.X1, c.PaintHigh) << c.Low << " " << c.High;
+    EXPECT_DOUBLE_EQ(m.Y0, c.PaintLow);
+    EXPECT_DOUBLE_EQ(m.Y1, c.PaintHigh);
+    double lo = c.Low, hi = c.High;
+    TMapping::OrderAndCentre(lo, hi);
+    EXPECT_NEAR(lo, c.CentreLow, 1e-12) << c.Low << " " << c.High;
+    EXPECT_NEAR(hi, c.CentreHigh, 1e-12) << c.Low << " " << c.High;
+  }
+}
+
+TEST(TMapping, ScalesFollowTheAreaAndKeptAspectTakesTheSmaller) {
+  TMapping m = Map(0, 0, 0, 0, 10, 5, 0, 0);
+  m.ScaleTo(200, 150, false);
+  EXPECT_EQ(m.Width, 200);
+  EXPECT_EQ(m.Height, 150);
+  EXPECT_DOUBLE_EQ(m.XScale, 20);
+  EXPECT_DOUBLE_EQ(m.YScale, 30);
+  EXPECT_EQ(m.WorldToPixel(10, 0), (TPoint{200, 150}));
+  m.ScaleTo(200, 150, true);
+  EXPECT_DOUBLE_EQ(m.XScale, 20);
+  EXPECT_DOUBLE_EQ(m.YScale, 20);
 }
 
 TEST(MulDivRound, Table) {

@@ -254,6 +254,34 @@ TEST(StdPanel, BandZoomWorksInPlotAreaPixels) {
   EXPECT_EQ(f.panel->History().Count(), 1);
 }
 
+TEST(StdPanel, WindowShowsTheBitmapUntilSomethingIsDrawnOverIt) {
+  TFixture f(300, 200);
+  f.host.show();
+  QApplication::processEvents();
+  const QImage& bitmap = f.panel->BitmapOutput().Bitmap()->Image();
+  const auto onScreen = [&] { return f.panel->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  // After a paint the window is the bitmap itself, and the screen shows it.
+  f.panel->Redraw();
+  EXPECT_EQ(f.panel->WindowImage().constBits(), bitmap.constBits());
+  const QImage picture = bitmap.copy();
+  EXPECT_EQ(onScreen(), picture);
+  // Drawing on the window copies the picture first and leaves the bitmap alone.
+  f.panel->DrawXorRect(61, 63, 121, 113);
+  EXPECT_NE(f.panel->WindowImage().constBits(), bitmap.constBits());
+  EXPECT_EQ(bitmap, picture);
+  EXPECT_EQ(f.panel->WindowImage().pixel(61, 65), qRgb(0, 55, 255));  // red not-xor green
+  EXPECT_EQ(onScreen(), f.panel->WindowImage());
+  f.panel->DrawXorRect(61, 63, 121, 113);
+  EXPECT_EQ(f.panel->WindowImage(), picture);
+  // A picture taken from the window stays as it was through the next paint.
+  const QImage taken = f.panel->WindowImage();
+  f.probe->Fill = clBlue;
+  f.panel->Redraw();
+  EXPECT_EQ(f.panel->WindowImage().constBits(), bitmap.constBits());
+  EXPECT_EQ(taken, picture);
+  EXPECT_EQ(onScreen().pixel(155, 105), qRgb(0, 0, 255));
+}
+
 // ---- streaming ---------------------------------------------------------------
 
 class TTestForm : public TComponent {

@@ -57,7 +57,7 @@ TEST(ChartArgs, DefaultsAndWindowAcrossYearEnd) {
   EXPECT_EQ(o.Window.Month, 2);
   EXPECT_EQ(o.Window.Day, 25);
 
-  ASSERT_EQ(Parse({"--born", "1969-01-13", "--cycles", "", "-o", "c.png"}, o), "");
+  ASSERT_EQ(Parse({"--born", "1969-01-13", "--cycles", "none", "-o", "c.png"}, o), "");
   EXPECT_EQ(o.Visible, (std::array<bool, 7>{}));
 }
 
@@ -109,6 +109,11 @@ TEST(ChartArgs, BadInputIsRejectedWithAMessage) {
       {{"--born", "1969-01-13", "--period", "30days", "-o", "c.png"}, "invalid period"},
       {{"--born", "1969-01-13", "--cycles", "0,7", "-o", "c.png"}, "invalid cycle list"},
       {{"--born", "1969-01-13", "--cycles", "0,,1", "-o", "c.png"}, "invalid cycle list"},
+      {{"--born", "1969-01-13", "--cycles", "", "-o", "c.png"}, "invalid cycle list: \"\""},
+      {{"--born", "1969-01-13", "-o", ""}, "option -o needs a file name"},
+      {{"--born", "1969-01-13", "--format", "gif", "-o", "-"}, "unknown picture format: \"gif\""},
+      {{"--born", "1969-01-13", "-o", "chart"}, "unknown picture format: \"chart\""},
+      {{"--born", "1969-01-13", "-"}, "unexpected argument: -"},
       {{"--born", "1969-01-13", "--size", "640", "-o", "c.png"}, "invalid size"},
       {{"--born", "1969-01-13", "--size", "15x440", "-o", "c.png"}, "invalid size"},
       {{"--born", "1969-01-13", "--size", "640x99999", "-o", "c.png"}, "invalid size"},
@@ -118,6 +123,75 @@ TEST(ChartArgs, BadInputIsRejectedWithAMessage) {
     const std::string msg = Parse(c.Args, o);
     EXPECT_EQ(msg.rfind(c.Message, 0), 0u)
         << "got \"" << msg << "\" for " << c.Args[0] << " " << c.Args.back();
+  }
+}
+
+TEST(ChartArgs, DateMessagesSayWhatIsWrong) {
+  const struct {
+    const char* Date;
+    const char* Message;
+  } cases[] = {
+      {"2003-02-29", "invalid date for --born: \"2003-02-29\" (no such day: February 2003 has 28 days)"},
+      {"31.04.2001", "invalid date for --born: \"31.04.2001\" (no such day: April 2001 has 30 days)"},
+      {"00.01.2001", "invalid date for --born: \"00.01.2001\" (no such day: January 2001 has 31 days)"},
+      {"1969-13-01",
+       "invalid date for --born: \"1969-13-01\" (there is no month 13; use YYYY-MM-DD or DD.MM.YYYY, years 1 to 9999)"},
+      {"0000-12-31",
+       "invalid date for --born: \"0000-12-31\" (there is no year 0 here; use YYYY-MM-DD or DD.MM.YYYY, years 1 to "
+       "9999)"},
+      {"13/01/1969", "invalid date for --born: \"13/01/1969\" (use YYYY-MM-DD or DD.MM.YYYY, years 1 to 9999)"},
+      {"1969-1-13", "invalid date for --born: \"1969-1-13\" (use YYYY-MM-DD or DD.MM.YYYY, years 1 to 9999)"},
+  };
+  for (const auto& c : cases) {
+    TChartOptions o;
+    EXPECT_EQ(Parse({"--born", c.Date, "-o", "c.png"}, o), c.Message);
+  }
+}
+
+TEST(ChartArgs, ValuesJoinedOrSeparateAndStandardOutput) {
+  const struct {
+    std::vector<std::string> Args;
+    const char* Output;
+    TChartFormat Format;
+  } cases[] = {
+      {{"--born=1969-01-13", "-oc.svg"}, "c.svg", TChartFormat::Svg},
+      {{"--born", "1969-01-13", "--output=c.bmp"}, "c.bmp", TChartFormat::Bmp},
+      {{"--born", "1969-01-13", "-o", "-"}, "-", TChartFormat::Png},
+      {{"--born", "1969-01-13", "-o-", "--format=pdf"}, "-", TChartFormat::Pdf},
+      {{"--born", "1969-01-13", "--format", "jpg", "-o", "picture"}, "picture", TChartFormat::Jpg},
+  };
+  for (const auto& c : cases) {
+    TChartOptions o;
+    ASSERT_EQ(Parse(c.Args, o), "") << c.Args.back();
+    EXPECT_EQ(o.Output, c.Output);
+    EXPECT_EQ(o.Format, c.Format) << c.Args.back();
+  }
+  TChartOptions o;
+  ASSERT_EQ(Parse({"--born", "x", "--version"}, o).rfind("invalid date", 0), 0u);  // in order, like --help
+  ASSERT_EQ(Parse({"--version", "--born", "x"}, o), "");
+  EXPECT_TRUE(o.Version);
+  EXPECT_EQ(ChartVersion().rfind("quellix-chart (Quellix) 1.", 0), 0u);
+}
+
+TEST(ChartArgs, NotesForWhatIsDrawnAnyway) {
+  const struct {
+    std::vector<std::string> Args;
+    std::vector<std::string> Notes;
+  } cases[] = {
+      {{"--period", "30"}, {}},
+      {{"--period", "17"}, {"note: the program offers the periods 10, 15, ... 60 in steps of 5; drawing 17 days anyway"}},
+      {{"--period", "11", "--start", "1960-05-10"},
+       {"note: the program offers the periods 10, 15, ... 60 in steps of 5; drawing 11 days anyway",
+        "Warning: You were not born in 10.05.1960. !!"}},
+      {{"--start", "1969-01-12"}, {"Warning: You were not born in 12.01.1969. !!"}},
+      {{"--start", "1969-01-13"}, {}},  // on the birth date itself
+  };
+  for (const auto& c : cases) {
+    TChartOptions o;
+    std::vector<std::string> args = {"--born", "1969-01-13", "-o", "c.png"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    ASSERT_EQ(Parse(args, o), "");
+    EXPECT_EQ(o.Notes, c.Notes) << c.Args.back();
   }
 }
 

@@ -39,6 +39,19 @@ bool ValidDate(const TChartDate& D) {
          D.Day <= MonthLength(D.Year, D.Month);
 }
 
+constexpr const char* kDateForms = "use YYYY-MM-DD or DD.MM.YYYY, years 1 to 9999";
+
+// The date's three parts as written, when Text has one of the two forms.
+bool SplitDate(std::string_view T, TChartDate& D) {
+  if (T.size() == 10 && T[4] == '-' && T[7] == '-')
+    return ParseCount(T.substr(0, 4), D.Year) && ParseCount(T.substr(5, 2), D.Month) &&
+           ParseCount(T.substr(8, 2), D.Day);
+  if (T.size() == 10 && T[2] == '.' && T[5] == '.')
+    return ParseCount(T.substr(0, 2), D.Day) && ParseCount(T.substr(3, 2), D.Month) &&
+           ParseCount(T.substr(6, 4), D.Year);
+  return false;
+}
+
 bool FormatOf(const std::string& Path, TChartFormat& Format) {
   static const struct {
     std::string_view Ext;
@@ -57,7 +70,8 @@ bool FormatOf(const std::string& Path, TChartFormat& Format) {
 
 bool ParseCycles(std::string_view Text, std::array<bool, CycleCount>& Visible) {
   Visible.fill(false);
-  if (Text.empty()) return true;  // no cycle at all
+  if (Text == "none") return true;  // no cycle at all
+  if (Text.empty()) return false;
   while (true) {
     const std::size_t comma = Text.find(',');
     const std::string_view item = Text.substr(0, comma);
@@ -78,19 +92,23 @@ bool ParseSize(std::string_view Text, std::int32_t& W, std::int32_t& H) {
 }  // namespace
 
 bool ParseChartDate(const std::string& Text, TChartDate& Date) {
-  const std::string_view t = Text;
   TChartDate d;
-  bool ok = false;
-  if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
-    ok = ParseCount(t.substr(0, 4), d.Year) && ParseCount(t.substr(5, 2), d.Month) &&
-         ParseCount(t.substr(8, 2), d.Day);
-  } else if (t.size() == 10 && t[2] == '.' && t[5] == '.') {
-    ok = ParseCount(t.substr(0, 2), d.Day) && ParseCount(t.substr(3, 2), d.Month) &&
-         ParseCount(t.substr(6, 4), d.Year);
-  }
-  if (!ok || !ValidDate(d)) return false;
+  if (!SplitDate(Text, d) || !ValidDate(d)) return false;
   Date = d;
   return true;
+}
+
+std::string ChartDateFault(const std::string& Text) {
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  TChartDate d;
+  if (!SplitDate(Text, d)) return kDateForms;
+  if (d.Year < 1 || d.Year > 9999) return "there is no year " + std::to_string(d.Year) + " here; " + kDateForms;
+  if (d.Month < 1 || d.Month > 12) return "there is no month " + std::to_string(d.Month) + "; " + kDateForms;
+  if (d.Day < 1 || d.Day > MonthLength(d.Year, d.Month))
+    return std::string("no such day: ") + kMonths[d.Month - 1] + " " + std::to_string(d.Year) + " has " +
+           std::to_string(MonthLength(d.Year, d.Month)) + " days";
+  return {};
 }
 
 std::string ChartCaption(const std::string& Name, const TChartDate& Born) {
@@ -107,6 +125,7 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
     Options.Visible[static_cast<std::size_t>(k)] = Cycles[k].Visible;
   bool haveBorn = false;
   bool haveStart = false;
+  bool haveFormat = false;
   for (std::size_t i = 0; i < Args.size(); ++i) {
     std::string opt = Args[i];
     std::string value;
@@ -118,9 +137,17 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
         opt.resize(eq);
         inlineValue = true;
       }
+    } else if (opt.size() > 2 && opt.rfind("-o", 0) == 0) {  // -oFILE
+      value = opt.substr(2);
+      opt.resize(2);
+      inlineValue = true;
     }
     if (opt == "--help" || opt == "-h") {
       Options.Help = true;
+      return {};
+    }
+    if (opt == "--version") {
+      Options.Version = true;
       return {};
     }
     if (opt == "--bw") {
@@ -128,12 +155,12 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
       Options.BW = true;
       continue;
     }
-    static const char* const kWithValue[] = {"--born", "--start", "--period", "--cycles",
-                                             "--name", "--size",  "-o",       "--output"};
+    static const char* const kWithValue[] = {"--born", "--start", "--period", "--cycles", "--name",
+                                             "--size", "-o",      "--output", "--format"};
     bool known = false;
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) {
-      if (opt.empty() || opt[0] != '-') return "unexpected argument: " + Args[i];
+      if (opt.size() < 2 || opt[0] != '-') return "unexpected argument: " + Args[i];
       return "unknown option: " + opt;
     }
     if (!inlineValue) {
@@ -142,29 +169,37 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
     }
     if (opt == "--born" || opt == "--start") {
       TChartDate& d = opt == "--born" ? Options.Born : Options.Start;
-      if (!ParseChartDate(value, d))
-        return "invalid date for " + opt + ": \"" + value + "\" (use YYYY-MM-DD, years 1 to 9999)";
+      if (!ParseChartDate(value, d)) return "invalid date for " + opt + ": \"" + value + "\" (" + ChartDateFault(value) + ")";
       (opt == "--born" ? haveBorn : haveStart) = true;
     } else if (opt == "--period") {
       if (!ParseInt(value, Options.Period) || Options.Period < kMinPeriod || Options.Period > kMaxPeriod)
         return "invalid period: \"" + value + "\" (a whole number of days from 10 to 60)";
+      if (Options.Period % kPeriodStep != 0)
+        Options.Notes.push_back("note: the program offers the periods 10, 15, ... 60 in steps of 5; drawing " +
+                                std::to_string(Options.Period) + " days anyway");
     } else if (opt == "--cycles") {
       if (!ParseCycles(value, Options.Visible))
-        return "invalid cycle list: \"" + value + "\" (numbers 0 to 6, separated by commas)";
+        return "invalid cycle list: \"" + value + "\" (numbers 0 to 6 separated by commas, or none)";
     } else if (opt == "--name") {
       Options.Name = value;
     } else if (opt == "--size") {
       if (!ParseSize(value, Options.Width, Options.Height) || Options.Width < kMinSide ||
           Options.Width > kMaxSide || Options.Height < kMinSide || Options.Height > kMaxSide)
         return "invalid size: \"" + value + "\" (WIDTHxHEIGHT, each 16 to 16384 pixels)";
+    } else if (opt == "--format") {
+      if (!FormatOf("x." + value, Options.Format))
+        return "unknown picture format: \"" + value + "\" (png, bmp, jpg, svg or pdf)";
+      haveFormat = true;
     } else {  // -o, --output
-      if (!FormatOf(value, Options.Format))
-        return "unknown picture format: \"" + value + "\" (use .png, .bmp, .jpg, .svg or .pdf)";
+      if (value.empty()) return "option " + opt + " needs a file name (or - for standard output)";
       Options.Output = value;
     }
   }
   if (!haveBorn) return "missing --born DATE";
   if (Options.Output.empty()) return "missing -o FILE";
+  // --format decides; else the file name's extension, PNG for standard output.
+  if (!haveFormat && Options.Output != "-" && !FormatOf(Options.Output, Options.Format))
+    return "unknown picture format: \"" + Options.Output + "\" (use .png, .bmp, .jpg, .svg or .pdf, or --format)";
   if (!haveStart) {
     Options.Start = Today;
     if (!ValidDate(Options.Start)) return "today's date is not usable as start date";
@@ -174,6 +209,15 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
       DayCount(Options.Start.Year, Options.Start.Month, Options.Start.Day) - (Options.Period + 1) / 2;
   if (first < 1) return "the window would start before the year 1";
   DayCountToDate(first, Options.Window.Year, Options.Window.Month, Options.Window.Day);
+  // The program's own warning, drawn all the same.
+  if (DayCount(Options.Start.Year, Options.Start.Month, Options.Start.Day) <
+      DayCount(Options.Born.Year, Options.Born.Month, Options.Born.Day)) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Warning: You were not born in %.2d.%.2d.%.4d. !!",
+                  static_cast<int>(Options.Start.Day), static_cast<int>(Options.Start.Month),
+                  static_cast<int>(Options.Start.Year));
+    Options.Notes.push_back(text);
+  }
   return {};
 }
 
@@ -187,18 +231,31 @@ const char* ChartUsage() {
          "  --born DATE      birth date (required)\n"
          "  --start DATE     selected day, marked by the band; the window starts half a\n"
          "                   period before it (default: today)\n"
-         "  --period N       days shown, 10 to 60 (default: 30)\n"
-         "  --cycles LIST    visible cycles by number, comma-separated (default: 0,1,2)\n"
+         "  --period N       days shown, 10 to 60 (default: 30); the program itself\n"
+         "                   offers steps of 5\n"
+         "  --cycles LIST    visible cycles by number, comma-separated, or none\n"
+         "                   (default: 0,1,2)\n"
          "                   0 Physical, 1 Sensitivity, 2 Intellectual, 3 Intuitional,\n"
          "                   4 Aesthetic, 5 Self-awareness, 6 Spiritual\n"
          "  --name TEXT      name shown in the caption before the birth date\n"
          "  --bw             black and white\n"
          "  --size WxH       picture size in pixels, 16 to 16384 each (default: 640x440)\n"
-         "  -o, --output FILE  picture to write (required)\n"
+         "  -o, --output FILE  picture to write (required); - writes to standard output\n"
+         "  --format FMT     png, bmp, jpg, svg or pdf instead of the file name's\n"
+         "                   extension (standard output: png unless given)\n"
          "  -h, --help       show this text\n"
+         "  --version        show the version\n"
          "\n"
+         "Options take their value as the next argument or after '=' (--period=15);\n"
+         "-o also joined (-ochart.png).\n"
          "Dates are YYYY-MM-DD or DD.MM.YYYY, years 1 to 9999. Invalid arguments give\n"
          "a message and exit status 2; a file that cannot be written gives exit status 1.\n";
+}
+
+std::string ChartVersion() {
+  return "quellix-chart (Quellix) " + std::to_string(QUELLIX_VERSION_MAJOR) + "." +
+         std::to_string(QUELLIX_VERSION_MINOR) + "." + std::to_string(QUELLIX_VERSION_PATCH) + "." +
+         std::to_string(QUELLIX_VERSION_TWEAK) + "\n";
 }
 
 }  // namespace quellix

@@ -4,9 +4,14 @@
 // writer: raster pictures painted into a bitmap, SVG and PDF as vectors
 // through an output over Qt's SVG generator or PDF writer.
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <QBuffer>
 #include <QWidget>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -46,6 +51,20 @@ TChartFileFormat FileFormat(TChartFormat Format) {
   return TChartFileFormat::Png;
 }
 
+// Data in full to standard output ("-"), else the system's reason.
+bool WriteStandardOutput(const QByteArray& Data, std::string& Error) {
+  for (qsizetype done = 0; done < Data.size();) {
+    const ssize_t n = ::write(1, Data.constData() + done, static_cast<std::size_t>(Data.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Error = std::strerror(n < 0 ? errno : EIO);
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +80,11 @@ int main(int argc, char** argv) {
     std::fputs(ChartUsage(), stdout);
     return 0;
   }
+  if (o.Version) {
+    std::fputs(ChartVersion().c_str(), stdout);
+    return 0;
+  }
+  for (const std::string& n : o.Notes) std::fprintf(stderr, "quellix-chart: %s\n", n.c_str());
   // No screen needed: the panel paints off-screen.
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int qtArgc = 1;
@@ -73,6 +97,7 @@ int main(int argc, char** argv) {
   TMainBio chart(&host);
   for (std::int32_t k = 0; k < CycleCount; ++k)
     chart.Lines[static_cast<std::size_t>(k)]->SetVisible(o.Visible[k]);
+  chart.Panel->SetPixelRatio(1);  // the size asked for, whatever the screen
   chart.Panel->SetBWColors(o.BW);
   chart.SetCaption(ChartCaption(o.Name, o.Born));
   chart.Compute(o.Born.Year, o.Born.Month, o.Born.Day, o.Window.Year, o.Window.Month, o.Window.Day, o.Period,
@@ -82,9 +107,17 @@ int main(int argc, char** argv) {
   chart.Panel->Redraw();
 
   std::string reason;
-  if (WriteChartFile(chart, FileFormat(o.Format), QString::fromStdString(o.Output), o.Width, o.Height, o.BW,
-                     reason))
+  if (o.Output == "-") {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (WriteChart(chart, FileFormat(o.Format), buffer, o.Width, o.Height, o.BW, reason) &&
+        WriteStandardOutput(buffer.data(), reason))
+      return 0;
+  } else if (WriteChartFile(chart, FileFormat(o.Format), QString::fromStdString(o.Output), o.Width, o.Height,
+                            o.BW, reason)) {
     return 0;
-  std::fprintf(stderr, "quellix-chart: cannot write %s: %s\n", o.Output.c_str(), reason.c_str());
+  }
+  std::fprintf(stderr, "quellix-chart: cannot write %s: %s\n", o.Output == "-" ? "to standard output" : o.Output.c_str(),
+               reason.c_str());
   return 1;
 }

@@ -1,15 +1,21 @@
 // quellix-pack: the pack maintenance commands on the command line.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pack/umultistream.h"
-#include "pack/uwpacker.h"
 #include "platform/byteorder.h"
+#include "pack/uunpack.h"
+#include "pack/uwpacker.h"
 #include "platform/shell.h"
 #include "platform/streams.h"
 
@@ -18,28 +24,45 @@ using namespace quellix;
 namespace {
 
 const char kUsage[] =
-    "Usage: quellix-pack COMMAND ARGUMENTS\n"
+    "Usage: quellix-pack [OPTIONS] COMMAND ARGUMENTS\n"
     "\n"
     "  create PACK FOLDER    pack every file below FOLDER into PACK (compressed, with CRCs)\n"
     "  extract PACK FOLDER   unpack PACK below FOLDER\n"
     "  list PACK             show each entry's name, size and stored size\n"
     "  verify PACK           read the whole pack and check every CRC\n"
-    "  --help                show this text\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output PATH     the PACK of create or the FOLDER of extract, given apart:\n"
+    "                        create FOLDER -o PACK, extract PACK -o FOLDER\n"
+    "                        (also -oPATH, --output=PATH); create -o - writes the\n"
+    "                        pack to standard output\n"
+    "  -f, --force           overwrite an existing pack, extract into a folder\n"
+    "                        that is not empty\n"
+    "  -q, --quiet           no summary line, note or progress bar\n"
+    "  -h, --help            show this text\n"
+    "  --version             show the version\n"
     "\n"
     "Entry names are FOLDER as given, then the path below it, with backslashes:\n"
     "run 'quellix-pack create about.pwh bioabout' in the folder that holds bioabout\n"
-    "to get names like bioabout\\index.html.\n"
-    "Exit status: 0 on success, 1 on any failure.\n";
+    "to get names like bioabout\\index.html. A FOLDER given with an absolute path\n"
+    "or with .. is stored under its last name alone (/srv/www/bioabout gives\n"
+    "bioabout\\index.html).\n"
+    "Exit status: 0 on success, 1 when the work fails, 2 for a wrong command line.\n";
+
+std::string gCommand;  // the command at work, named before every failure
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "quellix-pack: %s\n", message.c_str());
+  std::fprintf(stderr, "quellix-pack: %s%s%s\n", Printable(gCommand).c_str(), gCommand.empty() ? "" : " ",
+               Printable(message).c_str());
   return 1;
 }
 
 // A progress bar on standard error while it is a terminal.
+bool gQuiet = false;  // -q: no summary, notes or progress
+
 class Bar {
  public:
-  Bar() : FOn(::isatty(2) == 1) {}
+  Bar() : FOn(!gQuiet && ::isatty(2) == 1) {}
   ~Bar() { Finish(); }
   TProgressEvent Event() {
     return [this](TObject*, std::int32_t p) { Show(p); };
@@ -62,161 +85,295 @@ class Bar {
   bool FShown = false;
 };
 
-std::uint32_t U32(const std::vector<unsigned char>& b, std::size_t at) { return GetLE32(b.data() + at); }
-
-struct EntryInfo {
-  std::string Name;
-  std::int64_t Stored = 0, Unpacked = 0, End = 0;
-};
-
-// Walks the headers of a pack without decoding it: each entry's header
-// fields and where its data ends. Raises on anything that does not fit.
-std::vector<EntryInfo> WalkHeaders(const std::vector<unsigned char>& b, bool& compressed,
-                                   std::int64_t& total) {
-  auto need = [&](std::size_t at, std::size_t n) {
-    if (at + n > b.size()) throw Exception("pack ends early at offset " + std::to_string(b.size()));
-  };
-  constexpr std::size_t kMain = 4 + TMultiStream::MainHeaderSize, kSub = TMultiStream::SubHeaderSize;
-  need(0, kMain);
-  if (std::memcmp(b.data(), "WMST", 4) != 0) throw Exception("EMultiStream: This is not MultiStream File");
-  // The same refusals as the loader, so that no damaged pack is listed.
-  const std::uint32_t flag = U32(b, 8);
-  if (U32(b, 4) != TMultiStream::Signature || flag > 1) throw Exception("EMultiStream: Error in Main Header");
-  compressed = flag == 1;
-  const std::uint32_t count = U32(b, 12);
-  total = U32(b, 16);
-  std::vector<EntryInfo> entries;
-  std::size_t at = kMain;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    need(at, kSub);
-    if (U32(b, at) != TMultiStream::SubMarker)
-      throw Exception("EMultiStream: Error in SubHeader " + std::to_string(i));
-    EntryInfo e;
-    e.Stored = U32(b, at + 4);
-    e.Unpacked = U32(b, at + 8);
-    e.Name.assign(reinterpret_cast<const char*>(&b[at + 13]),
-                  std::min<std::size_t>(b[at + 12], TMultiStream::MaxNameLength));
-    at += kSub;
-    if (compressed) {
-      need(at, 4);
-      if (std::memcmp(&b[at], "LZRW", 4) != 0) throw Exception("LZRW1KH : Wrong format");
-      at += 4;
-      for (;;) {
-        need(at, 4);
-        const auto n = static_cast<std::int32_t>(U32(b, at));
-        at += 4;
-        if (n <= 0) break;
-        at += static_cast<std::size_t>(n);
-      }
-      at += 4;  // CRC
-    } else {
-      at += static_cast<std::size_t>(e.Stored);
-    }
-    need(at, 0);
-    e.End = static_cast<std::int64_t>(at);
-    entries.push_back(e);
-  }
-  return entries;
-}
-
-std::vector<unsigned char> ReadFile(const std::string& name) {
-  TFileStream f(name, TFileMode::fmOpenReadShareDenyWrite);
-  std::vector<unsigned char> b(static_cast<std::size_t>(f.Size()));
-  f.ReadBuffer(b.data(), static_cast<std::int32_t>(b.size()));
-  return b;
-}
-
 int List(const std::string& pack) {
-  bool compressed = false;
-  std::int64_t total = 0;
-  const auto entries = WalkHeaders(ReadFile(pack), compressed, total);
+  TFileStream f(pack, TFileMode::fmOpenReadShareDenyWrite);
+  const TPackInfo info = WalkPack(f);
   std::printf("%-50s %10s %10s\n", "name", "size", "stored");
-  for (const auto& e : entries)
-    std::printf("%-50s %10lld %10lld\n", e.Name.c_str(),
-                static_cast<long long>(compressed ? e.Unpacked : e.Stored), static_cast<long long>(e.Stored));
-  std::printf("%zu entries, %lld bytes, %s\n", entries.size(), static_cast<long long>(total),
-              compressed ? "compressed" : "raw");
+  for (const auto& e : info.Entries)
+    std::printf("%-50s %10lld %10lld\n", Printable(e.Name).c_str(),
+                static_cast<long long>(info.Compressed ? e.Unpacked : e.Stored),
+                static_cast<long long>(e.Stored));
+  std::printf("%zu entries, %lld bytes, %s\n", info.Entries.size(), static_cast<long long>(info.Total),
+              info.Compressed ? "compressed" : "raw");
   return 0;
 }
 
+// One pass over the pack: every entry decoded with its CRC checked, nothing kept.
 int Verify(const std::string& pack) {
-  const std::vector<unsigned char> bytes = ReadFile(pack);
-  TMultiStream m;
-  m.SetCheck_CRC(true);
-  std::int64_t loaded = 0;
-  {
+  TPackInfo info;
+  try {
     Bar bar;
-    m.SetOnProgress(bar.Event());
     TFileStream f(pack, TFileMode::fmOpenReadShareDenyWrite);
-    m.LoadFromStream(f);
-    loaded = f.Position();
+    info = VerifyPack(f, bar.Event());
+  } catch (const std::exception& e) {
+    return Fail(pack + ": " + e.what());
   }
-  bool compressed = false;
-  std::int64_t total = 0, sum = 0;
-  const auto entries = WalkHeaders(bytes, compressed, total);
-  for (std::int32_t i = 0; i < m.Count(); ++i) {
-    const auto& e = entries[static_cast<std::size_t>(i)];
-    sum += m.Streams(i)->Size();
-    if (compressed && e.Unpacked != m.Streams(i)->Size())
-      return Fail(pack + ": entry " + std::to_string(i) + " (" + e.Name + ") records size " +
-                  std::to_string(e.Unpacked) + " but holds " + std::to_string(m.Streams(i)->Size()));
-  }
-  if (sum != total)
-    return Fail(pack + ": header total " + std::to_string(total) + " differs from the entries' " +
-                std::to_string(sum));
-  if (loaded != static_cast<std::int64_t>(bytes.size()))
-    return Fail(pack + ": " + std::to_string(bytes.size() - static_cast<std::size_t>(loaded)) +
-                " bytes after the last entry");
-  std::printf("%s: OK, %d entries, %lld bytes\n", pack.c_str(), m.Count(), static_cast<long long>(sum));
+  std::int64_t sum = 0;
+  for (const auto& e : info.Entries) sum += info.Compressed ? e.Unpacked : e.Stored;
+  std::printf("%s: OK, %zu entries, %lld bytes\n", Printable(pack).c_str(), info.Entries.size(),
+              static_cast<long long>(sum));
   return 0;
 }
 
 }  // namespace
 
+namespace {
+
+// ---- command line
+
+struct TPackArgs {
+  std::string Cmd;
+  std::vector<std::string> Operands;
+  std::string Output;  // -o: the pack of create, the folder of extract
+  bool HaveOutput = false, Quiet = false, Force = false, Help = false, Version = false;
+};
+
+// The empty text, or the one-line reason the command line is unusable.
+std::string ParsePackArgs(const std::vector<std::string>& Args, TPackArgs& A) {
+  bool options = true;
+  for (std::size_t i = 0; i < Args.size(); ++i) {
+    std::string a = Args[i];
+    if (!options || a == "-" || a.empty() || a[0] != '-') {
+      (A.Cmd.empty() ? A.Cmd : A.Operands.emplace_back()) = a;
+      continue;
+    }
+    if (a == "--") {
+      options = false;
+      continue;
+    }
+    std::string value;
+    bool joined = false;
+    if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+      value = a.substr(a.find('=') + 1);
+      a.resize(a.find('='));
+      joined = true;
+    } else if (a.size() > 2 && a[1] != '-') {  // -oFILE, or flags together: -qf
+      if (a[1] == 'o') {
+        value = a.substr(2);
+        a = "-o";
+        joined = true;
+      } else {
+        for (std::size_t k = 2; k < a.size(); ++k) {
+          const std::string more = std::string("-") + a[k];
+          if (more != "-q" && more != "-f") return "unknown option: " + more + " (in " + a + ")";
+          (more == "-q" ? A.Quiet : A.Force) = true;
+        }
+        a.resize(2);
+      }
+    }
+    if (a == "-o" || a == "--output") {
+      if (!joined) {
+        if (i + 1 >= Args.size()) return "option " + a + " needs a value";
+        value = Args[++i];
+      }
+      if (value.empty()) return "option " + a + " needs a value";
+      A.Output = value;
+      A.HaveOutput = true;
+      continue;
+    }
+    bool* flag = a == "-q" || a == "--quiet"     ? &A.Quiet
+                 : a == "-f" || a == "--force"   ? &A.Force
+                 : a == "-h" || a == "--help"    ? &A.Help
+                 : a == "--version"              ? &A.Version
+                                                 : nullptr;
+    if (!flag) return "unknown option: " + a;
+    if (joined) return "option " + a + " takes no value";
+    *flag = true;
+    if (A.Help || A.Version) return {};
+  }
+  if (A.Cmd == "help") {
+    A.Help = true;
+    return {};
+  }
+  if (A.Cmd.empty()) return "no command given";
+  const bool two = A.Cmd == "create" || A.Cmd == "extract";
+  if (!two && A.Cmd != "list" && A.Cmd != "verify") return "unknown command \"" + A.Cmd + "\"";
+  if (A.HaveOutput && !two) return A.Cmd + " takes no -o";
+  const std::size_t want = two && !A.HaveOutput ? 2 : 1;
+  if (A.Operands.size() != want)
+    return A.Cmd + " takes " + (want == 2 ? "PACK FOLDER" : A.Cmd == "create" ? "FOLDER with -o PACK" : "PACK") +
+           ", not " + std::to_string(A.Operands.size()) + " argument" + (A.Operands.size() == 1 ? "" : "s");
+  if (A.HaveOutput) {
+    // create FOLDER -o PACK, extract PACK -o FOLDER: the same order as without -o.
+    if (A.Cmd == "create")
+      A.Operands.insert(A.Operands.begin(), A.Output);
+    else
+      A.Operands.push_back(A.Output);
+  }
+  if (A.Cmd != "create" && A.Operands[0] == "-") return A.Cmd + " reads a pack file, not standard input";
+  if (A.Cmd == "extract" && A.Operands[1] == "-") return "extract writes a folder, not standard output";
+  return {};
+}
+
+int Usage(const std::string& Why) {
+  std::fprintf(stderr, "quellix-pack: %s\nTry 'quellix-pack --help' for more information.\n", Why.c_str());
+  return 2;
+}
+
+// A failure of the work, with the command and the pack before it.
+int FailIn(const TPackArgs& A, const std::string& Message) { return Fail(A.Operands[0] + ": " + Message); }
+
+// Entry count and unpacked total from a pack's main header.
+bool PackTotals(const std::string& Pack, std::uint32_t& Count, std::uint32_t& Total, std::int64_t& Size) {
+  try {
+    TFileStream f(Pack, TFileMode::fmOpenReadShareDenyWrite);
+    using M = TMultiStream;
+    std::uint8_t h[M::MagicSize + M::MainHeaderSize];
+    f.ReadBuffer(h, sizeof h);
+    Count = GetLE32(h + M::MagicSize + M::MainCountOfs);
+    Total = GetLE32(h + M::MagicSize + M::MainTotalOfs);
+    Size = f.Size();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string Counts(const std::string& Pack) {
+  std::uint32_t count = 0, total = 0;
+  std::int64_t size = 0;
+  if (!PackTotals(Pack, count, total, size)) return {};
+  return " (" + std::to_string(count) + (count == 1 ? " file, " : " files, ") + std::to_string(total) + " bytes, " +
+         std::to_string(size) + " packed)";
+}
+
+bool IsEmptyOrMissingFolder(const std::string& Folder) {
+  std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(Folder.c_str()), ::closedir);
+  if (!d) return errno == ENOENT;
+  while (const dirent* e = ::readdir(d.get()))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) return false;
+  return true;
+}
+
+// Copies File to standard output.
+bool CopyToStdout(const std::string& File) {
+  const int in = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  char buf[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(1, buf + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      done += w > 0 ? w : 0;
+    }
+    if (!ok) break;
+  }
+  ::close(in);
+  return ok;
+}
+
+// The parent and last component of a folder given with an absolute path or
+// with "..": entries are named after the last component alone.
+bool SplitFolder(const std::string& Folder, std::string& Parent, std::string& Last) {
+  std::string f = Folder;
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  bool dots = f == ".." || f.rfind("../", 0) == 0 || f.find("/../") != std::string::npos ||
+              (f.size() >= 3 && f.compare(f.size() - 3, 3, "/..") == 0);
+  if (f.empty() || (f[0] != '/' && !dots)) return false;
+  const std::size_t slash = f.rfind('/');
+  Last = slash == std::string::npos ? f : f.substr(slash + 1);
+  Parent = slash == std::string::npos ? "." : slash == 0 ? "/" : f.substr(0, slash);
+  return true;
+}
+
+std::string Absolute(const std::string& Path) {
+  if (Path.empty() || Path[0] == '/') return Path;
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) return Path;
+  return std::string(cwd) + "/" + Path;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+  TPackArgs a;
+  const std::string why = ParsePackArgs(std::vector<std::string>(argv + 1, argv + argc), a);
+  if (!why.empty()) return Usage(why);
+  if (a.Help) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  const auto usage = [] {
-    std::fputs(kUsage, stderr);
-    return 1;
-  };
-  if (args.empty()) return usage();
-  const std::string& cmd = args[0];
-  const std::size_t want = (cmd == "create" || cmd == "extract") ? 3
-                           : (cmd == "list" || cmd == "verify")  ? 2
-                                                                 : 0;
-  if (want == 0) {
-    std::fprintf(stderr, "quellix-pack: unknown command \"%s\"\n\n", cmd.c_str());
-    return usage();
+  if (a.Version) {
+    std::printf("quellix-pack (Quellix) %d.%d.%d.%d\n", QUELLIX_VERSION_MAJOR, QUELLIX_VERSION_MINOR,
+                QUELLIX_VERSION_PATCH, QUELLIX_VERSION_TWEAK);
+    return 0;
   }
-  if (args.size() != want) {
-    std::fprintf(stderr, "quellix-pack: %s takes %zu argument%s\n\n", cmd.c_str(), want - 1,
-                 want == 3 ? "s" : "");
-    return usage();
-  }
+  gQuiet = a.Quiet;
+  gCommand = a.Cmd;
+  const std::string& cmd = a.Cmd;
 
   // The pack code reports through message boxes; here they are lines.
   std::vector<std::string> messages;
   SetMessageHandler([&](const std::string& text) { messages.push_back(text); });
   try {
-    if (cmd == "list") return List(args[1]);
-    if (cmd == "verify") return Verify(args[1]);
+    if (cmd == "list") return List(a.Operands[0]);
+    if (cmd == "verify") return Verify(a.Operands[0]);
+    const std::string& pack = a.Operands[0];
+    std::string folder = a.Operands[1];
+    std::string packPath = pack;  // where the creator writes
+    struct TTemp {
+      std::string Path;  // the pack for standard output, removed at the end
+      ~TTemp() {
+        if (!Path.empty()) ::unlink(Path.c_str());
+      }
+    } temp;
+    std::string& tempPack = temp.Path;
+    if (cmd == "create") {
+      if (pack == "-") {
+        const char* dir = std::getenv("TMPDIR");
+        tempPack = std::string(dir && *dir ? dir : "/tmp") + "/quellix-pack-XXXXXX";
+        const int fd = ::mkstemp(tempPack.data());
+        if (fd < 0) return FailIn(a, std::string("cannot make a temporary file: ") + std::strerror(errno));
+        ::close(fd);
+        packPath = tempPack;
+      } else if (!a.Force && ::access(pack.c_str(), F_OK) == 0) {
+        return FailIn(a, pack + " exists; use -f to overwrite it");
+      }
+      std::string parent, last;
+      if (SplitFolder(folder, parent, last)) {
+        if (last.empty() || last == "..")
+          return FailIn(a, "\"" + folder + "\" has no name to store the entries under; give the folder by name");
+        packPath = Absolute(packPath);
+        if (::chdir(parent.c_str()) != 0)
+          return FailIn(a, "cannot enter " + parent + ": " + std::strerror(errno));
+        if (!a.Quiet)
+          std::fprintf(stderr, "quellix-pack: create %s: entries are stored as %s\\... (relative to %s)\n",
+                       pack.c_str(), last.c_str(), parent.c_str());
+        folder = last;
+      }
+    } else if (!a.Force && ::access(pack.c_str(), R_OK) == 0 && !IsEmptyOrMissingFolder(folder)) {
+      // (A pack that cannot be read gets the pack code's own message first.)
+      return FailIn(a, folder + " is not empty; use -f to extract into it");
+    }
     TWWWPackCreator creator;
     bool ok;
     {
       Bar bar;
       creator.OnProgress = bar.Event();
-      ok = cmd == "create" ? creator.CreatePack(args[1], args[2]) : creator.ExtractPackFile(args[2], args[1]);
+      ok = cmd == "create" ? creator.CreatePack(packPath, folder) : creator.ExtractPackFile(folder, pack);
     }
-    std::string text;
-    for (const auto& m : messages) text += (text.empty() ? "" : "; ") + m;
-    if (!ok) return Fail(text + (creator.LastError().empty() ? "" : " (" + creator.LastError() + ")"));
-    if (!text.empty()) std::printf("%s\n", text.c_str());
+    if (!ok) {
+      std::string text;
+      for (const auto& m : messages) text += (text.empty() ? "" : "; ") + m;
+      return FailIn(a, text + (creator.LastError().empty() ? "" : " (" + creator.LastError() + ")"));
+    }
+    // One summary line each, as the program says it; with the pack on
+    // standard output it goes to standard error.
+    const std::string summary = cmd == "create" ? "Done, saved into: " + pack + Counts(packPath)
+                                                : "Done, extracted into: " + folder + Counts(pack);
+    if (!a.Quiet) std::fprintf(tempPack.empty() ? stdout : stderr, "%s\n", Printable(summary).c_str());
+    if (!tempPack.empty() && !CopyToStdout(tempPack))
+      return FailIn(a, std::string("cannot write to standard output: ") + std::strerror(errno));
     return 0;
   } catch (const std::exception& e) {
-    return Fail(args[1] + ": " + e.what());
+    return FailIn(a, e.what());
   }
 }

@@ -1,0 +1,62 @@
+#pragma once
+// What the chart shows for one day: the date of a column and the value of
+// every visible cycle on that day as a signed percentage (value x 10), with
+// "critical" where the cycle crosses zero that day, that is where the chart
+// puts a diamond. The hover tooltip and the status line both read it.
+//
+//   std::vector<TReadoutLine> lines = {{&physical, "Physical", true}, ...};
+//   const TDayReadout r = DayReadout(lines, WindowStartDay, DayAtX(x, Period));
+//   ReadoutText(r, "\n", "\n");  // "07.12.2001\nPhysical +40%\n..."
+//
+// Column i of the chart spans x = i .. i + 1 and shows the date of day
+// offset i; its curve points stand at x = i. Critical days are the chart's
+// own (ZeroMarkDays of the cycle unit): a diamond at x belongs to the column
+// floor(x), so a crossing between two days counts for the first of them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quellix {
+
+class TPoints;
+
+// The column (day offset 0 .. Period) under world x, clamped to the window.
+std::int32_t DayAtX(double X, std::int32_t Period);
+
+// Whether one of the series' diamonds falls in column Day.
+bool IsCriticalDay(const TPoints& Points, std::int32_t Day);
+
+// One cycle line as the readout sees it; Points is not owned.
+struct TReadoutLine {
+  const TPoints* Points = nullptr;
+  std::string Name;
+  bool Visible = false;
+};
+
+struct TCycleReading {
+  std::string Name;
+  double Value = 0;  // -10 .. 10, as the curve has it
+  bool Critical = false;
+};
+
+struct TDayReadout {
+  bool Valid = false;  // false when no line has a point for the day
+  std::int32_t Year = 0, Month = 0, Day = 0;
+  std::vector<TCycleReading> Cycles;  // the visible ones, in line order
+};
+
+// The readout of day offset Day of a window that starts on the day count
+// WindowStartDay.
+TDayReadout DayReadout(const std::vector<TReadoutLine>& Lines, std::int32_t WindowStartDay, std::int32_t Day);
+
+// A value as a signed whole percentage of the amplitude: 3.984 -> "+40%",
+// -0.26 -> "-3%", anything that rounds to 0 -> "0%".
+std::string Percent(double Value);
+
+// The date (DD.MM.YYYY), then each cycle as "Name +40%" with " critical"
+// where it applies; AfterDate follows the date, Between separates cycles.
+// An invalid readout gives the empty text.
+std::string ReadoutText(const TDayReadout& Readout, const std::string& AfterDate, const std::string& Between);
+
+}  // namespace quellix

@@ -1,0 +1,103 @@
+# Install rules and the Debian package. Everything lands in the standard
+# places of GNUInstallDirs; the program finds its viewer module and its help
+# file relative to its own folder (QUELLIX_PLUGIN_RELDIR, QUELLIX_DATA_RELDIR),
+# so an install under any prefix, or moved with DESTDIR, works.
+set(QUELLIX_APP_ID org.brelvo.Quellix)
+set(res ${CMAKE_SOURCE_DIR}/resources)
+set(gen ${CMAKE_BINARY_DIR}/install-files)
+file(MAKE_DIRECTORY ${gen})
+
+install(TARGETS quellix quellix-pack quellix-chart RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The viewer module installs itself (viewer/CMakeLists.txt) into
+# ${CMAKE_INSTALL_LIBDIR}/quellix, the help file (app/) into
+# ${CMAKE_INSTALL_DATADIR}/quellix.
+
+install(FILES ${res}/${QUELLIX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+string(TIMESTAMP QUELLIX_RELEASE_DATE "%Y-%m-%d" UTC)
+configure_file(${res}/${QUELLIX_APP_ID}.metainfo.xml.in ${gen}/${QUELLIX_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${gen}/${QUELLIX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Icons: the SVG as the scalable one, PNG sizes rendered from it at build time.
+set(icon_sizes 16 32 48 64 128 256)
+add_executable(svg2png ${res}/svg2png.cpp)
+target_link_libraries(svg2png PRIVATE Qt6::Gui Qt6::Svg)
+set(icon_pngs)
+foreach(s IN LISTS icon_sizes)
+  list(APPEND icon_pngs ${gen}/icons/${s}.png)
+endforeach()
+add_custom_command(OUTPUT ${icon_pngs}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}/icons
+  COMMAND svg2png ${res}/quellix.svg ${gen}/icons ${icon_sizes}
+  DEPENDS svg2png ${res}/quellix.svg
+  COMMENT "Rendering the icon sizes"
+  VERBATIM)
+foreach(s IN LISTS icon_sizes)
+  install(FILES ${gen}/icons/${s}.png RENAME ${QUELLIX_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${s}x${s}/apps)
+endforeach()
+install(FILES ${res}/quellix.svg RENAME ${QUELLIX_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# Manual pages: the program's is written; the tools' come from their --help.
+set(QUELLIX_HELP_FILE ${CMAKE_INSTALL_FULL_DATADIR}/quellix/quellix.chm)
+configure_file(${res}/man/quellix.1 ${gen}/man/quellix.1 @ONLY)
+set(man_pages ${gen}/man/quellix.1.gz)
+add_custom_command(OUTPUT ${gen}/man/quellix.1.gz
+  COMMAND gzip -9nf ${gen}/man/quellix.1 -c > ${gen}/man/quellix.1.gz
+  DEPENDS ${gen}/man/quellix.1
+  VERBATIM)
+find_program(HELP2MAN help2man)
+foreach(t quellix-pack quellix-chart)
+  if(t STREQUAL quellix-pack)
+    set(what "make, unpack, list and check Quellix web packs")
+  else()
+    set(what "draw a biorhythm chart to a picture file")
+  endif()
+  if(HELP2MAN)
+    add_custom_command(OUTPUT ${gen}/man/${t}.1.gz
+      COMMAND ${HELP2MAN} -N --no-discard-stderr --version-string=${PROJECT_VERSION}
+              --name=${what} --output=${gen}/man/${t}.1 $<TARGET_FILE:${t}>
+      COMMAND gzip -9nf ${gen}/man/${t}.1
+      DEPENDS ${t}
+      COMMENT "Manual page of ${t}"
+      VERBATIM)
+    list(APPEND man_pages ${gen}/man/${t}.1.gz)
+  else()
+    message(WARNING "help2man not found: the tools' manual pages are not made")
+  endif()
+endforeach()
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Debian's documentation folder: copyright and the compressed changelog.
+add_custom_command(OUTPUT ${gen}/changelog.gz
+  COMMAND gzip -9n -c ${res}/debian/changelog > ${gen}/changelog.gz
+  DEPENDS ${res}/debian/changelog
+  VERBATIM)
+install(FILES ${res}/debian/copyright ${gen}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quellix)
+add_custom_target(quellix_install_files ALL DEPENDS ${icon_pngs} ${man_pages} ${gen}/changelog.gz)
+
+# cpack -G DEB (scripts/package): dependencies come from the binaries.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quellix)
+set(CPACK_PACKAGE_VENDOR Brelvo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "biorhythm chart for the desktop")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quellix developers <quellix@brelvo.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quellix.brelvo.org/)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Used at run time, so not seen in the binaries: the web engine's helper
+# process and the fonts the windows ask for.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quellix draws a person's biorhythms: seven sine cycles of 23 to 53 days over
+a window of 10 to 60 days around a start date, with a day grid, a band on
+the start date, diamonds where a cycle crosses zero, and a legend.
+
+The package also holds quellix-chart, which draws the chart to a PNG, BMP,
+JPG, SVG or PDF file, and quellix-pack, which makes and reads the program's
+compressed web packs.")
+include(CPack)

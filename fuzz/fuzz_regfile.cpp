@@ -1,0 +1,37 @@
+// Feeds any text to the settings-file parser. What it reads must come back
+// the same from the file it writes: formatting the parsed content and parsing
+// that again gives the same keys and values, undamaged.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/registry.h"
+
+using namespace quellix;
+
+namespace {
+
+bool SameContent(const TRegFile& a, const TRegFile& b) {
+  if (a.Sections.size() != b.Sections.size()) return false;
+  for (std::size_t i = 0; i < a.Sections.size(); ++i) {
+    const auto& x = a.Sections[i];
+    const auto& y = b.Sections[i];
+    if (x.Key != y.Key || x.Values.size() != y.Values.size()) return false;
+    for (std::size_t k = 0; k < x.Values.size(); ++k)
+      if (x.Values[k].Name != y.Values[k].Name || x.Values[k].Type != y.Values[k].Type ||
+          x.Values[k].Data != y.Values[k].Data)
+        return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const TRegFile first = TRegFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string written = first.Format();
+  const TRegFile again = TRegFile::Parse(written);
+  if (again.Damaged || !SameContent(first, again)) std::abort();
+  if (again.Format() != written) std::abort();
+  return 0;
+}

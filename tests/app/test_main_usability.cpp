@@ -1,0 +1,216 @@
+// The main window from the keyboard: dates typed and refused, Enter, the
+// period keys, tab order, shortcuts, the smallest size, the maximised state
+// and the second status part with the selected day's readout.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <fstream>
+#include <sstream>
+
+#include "app/main.h"
+#include "app/ureadout.h"
+#include "tests/support/config_home.h"
+
+using namespace quellix;
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home.Put("\"LBorn\"=dword:000af947\n");  // 13.01.1969
+    form = std::make_unique<TFMain>();
+    form->TipsShown = true;  // the tip of the day has tests of its own
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+  // Types Keys at the start of a date field.
+  void Type(TDateField* F, const char* Keys) {
+    F->setFocus();
+    QTest::keyClick(F, Qt::Key_Home);
+    QTest::keyClicks(F, Keys);
+  }
+  // The text of the next message box, which is closed.
+  QString NextMessage() {
+    QString text;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        text = box->text();
+        box->close();
+      }
+    });
+    QTest::qWait(50);
+    QApplication::setActiveWindow(form.get());  // the box took the activation with it
+    return text;
+  }
+  std::string Settings() const {
+    std::ifstream f(home.File());
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  quellix::testing::TConfigHome home;
+  std::unique_ptr<TFMain> form;
+};
+
+TEST_F(MainWindow, EnterInADateFieldRecalculatesAndTheStatusSaysUntilThen) {
+  const QString readout = form->StatusBar1->SecondText();
+  EXPECT_TRUE(readout.startsWith(QDate::currentDate().toString("dd.MM.yyyy") + ": Physical "))
+      << readout.toStdString();
+  Type(form->DateStart, "20032002");
+  EXPECT_EQ(form->LastComputed().Selected, QDate::currentDate());  // not yet
+  EXPECT_EQ(form->StatusBar1->SecondText().toStdString(),
+            "Start Date 20.03.2002 not shown yet: Calculate or Enter applies it");
+  EXPECT_EQ(form->StatusBar1->SimpleText().toStdString(), "Welcome to Quellix");
+  QTest::keyClick(form->DateStart, Qt::Key_Return);
+  EXPECT_EQ(form->LastComputed().Selected, QDate(2002, 3, 20));
+  EXPECT_TRUE(form->StatusBar1->SecondText().startsWith("20.03.2002: Physical "));
+
+  // The birth date too, and the warning of the first part is Recalculate's own.
+  Type(form->DateBorn, "01012003");
+  EXPECT_EQ(form->StatusBar1->SecondText().toStdString(),
+            "Birth Date 01.01.2003 not shown yet: Calculate or Enter applies it");
+  QTest::keyClick(form->DateBorn, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(form->LastComputed().Born, QDate(2003, 1, 1));
+  EXPECT_EQ(form->StatusBar1->SimpleText().toStdString(), "Warning: You were not born in 20.03.2002. !!");
+}
+
+TEST_F(MainWindow, ADateThatDoesNotExistIsRefusedWithTheReason) {
+  const auto before = form->LastComputed();
+  Type(form->DateBorn, "30021981");
+  QTest::keyClick(form->DateBorn, Qt::Key_Return);
+  EXPECT_EQ(NextMessage().toStdString(), "Birth Date: There is no 30.02.1981: February 1981 has 28 days.");
+  EXPECT_EQ(form->DateBorn->date(), QDate(1969, 1, 13));
+  EXPECT_EQ(form->LastComputed().Born, before.Born);
+  EXPECT_TRUE(form->StatusBar1->SecondText().startsWith(QDate::currentDate().toString("dd.MM.yyyy") + ": "));
+
+  // Leaving the field refuses as well; Calculate then draws the old date.
+  Type(form->DateStart, "31042010");
+  form->Button1->setFocus();
+  EXPECT_EQ(NextMessage().toStdString(), "Start Date: There is no 31.04.2010: April 2010 has 30 days.");
+  form->Button1->click();
+  EXPECT_EQ(form->LastComputed().Selected, QDate::currentDate());
+}
+
+TEST_F(MainWindow, PeriodKeysAndWheelRecalculate) {
+  form->Period->setFocus();
+  const struct {
+    Qt::Key Key;
+    int Period;
+  } steps[] = {{Qt::Key_Up, 35}, {Qt::Key_PageUp, 45},   {Qt::Key_PageUp, 55}, {Qt::Key_Up, 60},
+               {Qt::Key_Up, 60}, {Qt::Key_PageDown, 50}, {Qt::Key_Down, 45},   {Qt::Key_Home, 10}};
+  for (const auto& s : steps) {
+    QTest::keyClick(form->Period, s.Key);
+    EXPECT_EQ(form->Period->text(), QString::number(s.Period));
+    EXPECT_EQ(form->LastComputed().Period, s.Period);
+    EXPECT_EQ(form->LastComputed().WindowStart, QDate::currentDate().addDays(-((s.Period + 1) / 2)));
+  }
+  QWheelEvent up(QPointF(5, 5), QPointF(), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form->UpDownPeriod, &up);
+  EXPECT_EQ(form->LastComputed().Period, 15);
+}
+
+TEST_F(MainWindow, TabWalksTheBarInOrder) {
+  form->Button1->setFocus();
+  QStringList seen;
+  for (int i = 0; i < 12; ++i) {
+    seen << QApplication::focusWidget()->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(seen.join(' ').toStdString(),
+            "Button1 DateBorn NameB fpbut DateStart Current SevMin SevPlus OneMinus OnePlus Period CustBut");
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "Button1");  // and round again
+
+  // Enter on a focused button presses it.
+  form->SevPlus->setFocus();
+  QTest::keyClick(form->SevPlus, Qt::Key_Return);
+  EXPECT_EQ(form->LastComputed().Selected, QDate::currentDate().addDays(7));
+}
+
+TEST_F(MainWindow, ShortcutsShowInTheMenusAndCtrlQExits) {
+  EXPECT_EQ(form->PNG1->shortcut(), QKeySequence("Ctrl+S"));
+  EXPECT_EQ(form->Color1->shortcut(), QKeySequence("Ctrl+P"));
+  EXPECT_EQ(form->Copytoclipboard1->shortcut(), QKeySequence("Ctrl+C"));
+  EXPECT_EQ(form->Exit1->shortcut(), QKeySequence("Ctrl+Q"));
+  EXPECT_EQ(form->BiorythmUnderstanging1->shortcut(), QKeySequence("F1"));
+  // Only inside the open menu: elsewhere F1 stays the window's help request.
+  EXPECT_EQ(form->BiorythmUnderstanging1->shortcutContext(), Qt::WidgetShortcut);
+  form->Button1->setFocus();
+  QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_NE(Settings().find("\"Period\"=dword:0000001e"), std::string::npos);  // closed as by Exit
+}
+
+TEST_F(MainWindow, AtItsSmallestEveryControlStaysWhole) {
+  form->resize(200, 100);
+  QApplication::processEvents();
+  EXPECT_GE(form->width(), 600);
+  EXPECT_EQ(form->size(), form->minimumSize());
+  const QRect window = form->rect();
+  for (const QWidget* c : form->Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QRect r(c->mapTo(form.get(), QPoint(0, 0)), c->size());
+    EXPECT_TRUE(window.contains(r)) << c->objectName().toStdString();
+    EXPECT_TRUE(form->Panel1->contentsRect().contains(c->geometry())) << c->objectName().toStdString();
+  }
+  EXPECT_GE(form->Panel2->height(), 250);  // month labels whole
+  EXPECT_TRUE(window.contains(form->StatusBar1->geometry()));
+}
+
+TEST_F(MainWindow, MaximisedIsRememberedWithTheNormalPlace) {
+  form->move(30, 40);
+  form->resize(700, 500);
+  QApplication::processEvents();
+  form->showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(form->isMaximized());
+  form->close();
+  const std::string s = Settings();
+  EXPECT_NE(s.find("\"Maximized\"=dword:00000001"), std::string::npos) << s;
+  EXPECT_NE(s.find("\"XPos\"=dword:0000001e"), std::string::npos) << s;
+  EXPECT_NE(s.find("\"YPos\"=dword:00000028"), std::string::npos) << s;
+  EXPECT_NE(s.find("\"XW\"=dword:000002bc"), std::string::npos) << s;
+  EXPECT_NE(s.find("\"YW\"=dword:000001f4"), std::string::npos) << s;
+
+  form.reset();
+  TFMain again;
+  EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+  again.TipsShown = true;
+  again.show();
+  again.showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(again.size(), QSize(700, 500));
+  again.close();
+  EXPECT_NE(Settings().find("\"Maximized\"=dword:00000000"), std::string::npos);
+}
+
+TEST_F(MainWindow, HoverTipReadsTheDayUnderTheMouse) {
+  TMainBio& chart = *form->Chart;
+  const TMapping& m = chart.Panel->Mapping();
+  ASSERT_GT(m.XScale, 0);
+  const auto& c = form->LastComputed();
+  const int selected = static_cast<int>(c.WindowStart.daysTo(c.Selected));
+  // The middle of the selected day's column reads as the status line does.
+  const int x = static_cast<int>((selected + 0.5 - m.X0) * m.XScale);
+  const QString tip = DayTipAt(chart, x);
+  QString line = tip;
+  line.replace(line.indexOf('\n'), 1, ": ");
+  EXPECT_EQ(line.replace('\n', ", ").toStdString(), form->StatusBar1->SecondText().toStdString());
+
+  QHelpEvent e(QEvent::ToolTip, QPoint(x, 100), chart.Panel->mapToGlobal(QPoint(x, 100)));
+  QApplication::sendEvent(chart.Panel, &e);
+  EXPECT_EQ(QToolTip::text().toStdString(), tip.toStdString());
+  // The first column is the window's first day.
+  EXPECT_TRUE(DayTipAt(chart, 1).startsWith(c.WindowStart.toString("dd.MM.yyyy") + "\n"));
+  QToolTip::hideText();
+}
+
+}  // namespace

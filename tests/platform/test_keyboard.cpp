@@ -1,0 +1,211 @@
+// Keyboard and wheel on the main window's controls: settling typed dates,
+// the calendar keys, the period spinner's keys and wheel, Enter on buttons,
+// the status bar's second part.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "platform/controls.h"
+#include "platform/datefield.h"
+#include "platform/updown.h"
+
+using namespace quellix;
+
+namespace {
+
+TEST(DateField, RefusalSaysWhyATextIsNoDate) {
+  const QDate min(100, 1, 1), max(9999, 12, 31);
+  const struct {
+    const char* Text;
+    const char* Says;  // empty: a date
+  } cases[] = {
+      {"30.02.1981", "There is no 30.02.1981: February 1981 has 28 days."},
+      {"29.02.1900", "There is no 29.02.1900: February 1900 has 28 days."},
+      {"31.04.2004", "There is no 31.04.2004: April 2004 has 30 days."},
+      {"00.05.1960", "There is no 00.05.1960: May 1960 has 31 days."},
+      {"12.13.1981", "There is no 12.13.1981: a year has the months 01 to 12."},
+      {"12.05.0050", "There is no 12.05.0050 here: years run from 100 to 9999."},
+      {"1981-02-12", "\"1981-02-12\" is not a date: type day.month.year, for example 13.01.1969."},
+      {"", "\"\" is not a date"},
+      {"29.02.2004", ""},
+      {"01.01.0100", ""},
+  };
+  for (const auto& c : cases) {
+    const QString why = TDateField::Refusal(c.Text, min, max);
+    if (*c.Says)
+      EXPECT_TRUE(why.startsWith(c.Says)) << c.Text << ": " << why.toStdString();
+    else
+      EXPECT_TRUE(why.isEmpty()) << c.Text << ": " << why.toStdString();
+  }
+}
+
+struct TFieldForm {
+  QWidget Top;
+  TDateField* Field = new TDateField(&Top);
+  QLineEdit* Other = new QLineEdit(&Top);
+  TFieldForm() {
+    Other->move(0, 40);
+    Field->setDate(QDate(2026, 12, 22));
+    Top.show();
+    QApplication::setActiveWindow(&Top);
+    Field->setFocus();
+    QTest::keyClick(Field, Qt::Key_Home);
+  }
+};
+
+TEST(DateField, TypedNonDateIsRefusedOnEnterAndOnLeaving) {
+  for (bool byEnter : {true, false}) {
+    SCOPED_TRACE(byEnter ? "Enter" : "leaving");
+    TFieldForm f;
+    QSignalSpy refused(f.Field, &TDateField::DateRefused), enter(f.Field, &TDateField::EnterPressed);
+    QTest::keyClicks(f.Field, "30021981");
+    EXPECT_EQ(f.Field->text(), "30.02.1981");  // shown as typed, not made into 28.02
+    if (byEnter)
+      QTest::keyClick(f.Field, Qt::Key_Return);
+    else
+      f.Other->setFocus();
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(0).toString(), "There is no 30.02.1981: February 1981 has 28 days.");
+    EXPECT_EQ(enter.count(), 0);
+    // Back to the date before the typing, not a date half-way through it.
+    EXPECT_EQ(f.Field->date(), QDate(2026, 12, 22));
+    EXPECT_EQ(f.Field->text(), "22.12.2026");
+    f.Other->setFocus();
+    f.Field->setFocus();
+    EXPECT_EQ(refused.count(), 1);  // settled: no second message
+  }
+}
+
+TEST(DateField, EnterTakesATypedDateAndSaysSo) {
+  TFieldForm f;
+  QSignalSpy refused(f.Field, &TDateField::DateRefused), enter(f.Field, &TDateField::EnterPressed);
+  QTest::keyClicks(f.Field, "29022004");
+  QTest::keyClick(f.Field, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(enter.count(), 1);
+  EXPECT_EQ(refused.count(), 0);
+  EXPECT_EQ(f.Field->date(), QDate(2004, 2, 29));
+  // A pasted text with one-digit parts is a date as well.
+  f.Field->findChild<QLineEdit*>()->setText("1.3.2004");
+  QTest::keyClick(f.Field, Qt::Key_Return);
+  EXPECT_EQ(f.Field->date(), QDate(2004, 3, 1));
+  EXPECT_EQ(enter.count(), 2);
+  // A later refusal goes back to the date Enter took.
+  QTest::keyClick(f.Field, Qt::Key_Home);
+  QTest::keyClicks(f.Field, "31.04");
+  QTest::keyClick(f.Field, Qt::Key_Return);
+  EXPECT_EQ(refused.count(), 1);
+  EXPECT_EQ(f.Field->date(), QDate(2004, 3, 1));
+}
+
+TEST(DateField, AltDownAndF4OpenTheCalendar) {
+  const struct {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
+  } keys[] = {{Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}};
+  for (const auto& k : keys) {
+    TFieldForm f;
+    ASSERT_FALSE(f.Field->calendarWidget()->isVisible());
+    QTest::keyClick(f.Field, k.Key, k.Mods);
+    EXPECT_TRUE(f.Field->calendarWidget()->isVisible()) << k.Key;
+    EXPECT_EQ(f.Field->calendarWidget()->selectedDate(), QDate(2026, 12, 22));
+    f.Field->calendarWidget()->window()->hide();
+  }
+  TFieldForm f;
+  QTest::keyClick(f.Field, Qt::Key_Down);  // without Alt it steps the day
+  EXPECT_FALSE(f.Field->calendarWidget()->isVisible());
+  EXPECT_EQ(f.Field->date(), QDate(2026, 12, 21));
+}
+
+TEST(UpDown, KeysInTheEditAndTheWheelStepAndReport) {
+  QWidget top;
+  QLineEdit* edit = new QLineEdit(&top);
+  edit->setReadOnly(true);
+  TUpDown* ud = new TUpDown(&top);
+  ud->setGeometry(50, 0, 15, 21);
+  ud->SetMin(10);
+  ud->SetMax(60);
+  ud->SetIncrement(5);
+  ud->SetAssociate(edit);
+  top.show();
+  QApplication::setActiveWindow(&top);
+  edit->setFocus();
+  const auto wheel = [](QWidget* W, int Delta) {
+    QWheelEvent e(QPointF(5, 5), W->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, Delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(W, &e);
+  };
+  const struct {
+    int Start;
+    std::function<void()> Do;
+    int Expect;
+    const char* What;
+  } cases[] = {
+      {30, [&] { QTest::keyClick(edit, Qt::Key_Up); }, 35, "Up"},
+      {30, [&] { QTest::keyClick(edit, Qt::Key_Down); }, 25, "Down"},
+      {30, [&] { QTest::keyClick(edit, Qt::Key_PageUp); }, 40, "Page Up"},
+      {30, [&] { QTest::keyClick(edit, Qt::Key_PageDown); }, 20, "Page Down"},
+      {30, [&] { QTest::keyClick(edit, Qt::Key_Home); }, 10, "Home"},
+      {30, [&] { QTest::keyClick(edit, Qt::Key_End); }, 60, "End"},
+      {55, [&] { QTest::keyClick(edit, Qt::Key_PageUp); }, 60, "Page Up stops at the top"},
+      {60, [&] { QTest::keyClick(edit, Qt::Key_Up); }, 60, "Up at the top"},
+      {30, [&] { wheel(ud, 120); }, 35, "wheel up over the spinner"},
+      {30, [&] { wheel(edit, -240); }, 20, "wheel down two notches over the edit"},
+      {30, [&] { wheel(ud, 60); }, 30, "half a notch"},
+      {30, [&] { wheel(ud, 60); }, 35, "and the other half"},
+  };
+  for (const auto& c : cases) {
+    ud->SetPosition(c.Start);
+    QSignalSpy stepped(ud, &TUpDown::Stepped);
+    c.Do();
+    EXPECT_EQ(ud->Position(), c.Expect) << c.What;
+    EXPECT_EQ(edit->text(), QString::number(c.Expect)) << c.What;
+    EXPECT_EQ(stepped.count(), c.Expect != c.Start ? 1 : 0) << c.What;
+  }
+  QTest::keyClick(edit, Qt::Key_Up, Qt::ControlModifier);  // not the spinner's
+  EXPECT_EQ(ud->Position(), 35);
+}
+
+TEST(Buttons, EnterPressesTheFocusedButton) {
+  QWidget top;
+  auto* b = new QPushButton("Go", &top);
+  b->setAutoDefault(false);
+  ClickOnEnter(b);
+  top.show();
+  QApplication::setActiveWindow(&top);
+  b->setFocus();
+  QSignalSpy clicked(b, &QPushButton::clicked);
+  QTest::keyClick(b, Qt::Key_Return);
+  QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(b, Qt::Key_Return, Qt::ControlModifier);  // not a plain Enter
+  EXPECT_EQ(clicked.count(), 2);
+  b->setEnabled(false);
+  QTest::keyClick(b, Qt::Key_Return);
+  EXPECT_EQ(clicked.count(), 2);
+}
+
+TEST(StatusBar, SecondPartStandsBesideTheFirst) {
+  TStatusBar bar;
+  bar.resize(400, 20);
+  bar.SetSimpleText("Welcome to Quellix");
+  bar.SetSecondText(QString(200, 'x'));
+  bar.show();
+  QApplication::processEvents();
+  const auto* first = bar.findChild<QLabel*>("SimplePanel");
+  const auto* second = bar.findChild<QLabel*>("ReadoutPanel");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(bar.SimpleText(), "Welcome to Quellix");
+  // A long second text never pushes the first out of view or widens the bar.
+  EXPECT_GE(first->width(), first->sizeHint().width());
+  EXPECT_GT(second->x(), first->x() + first->width() - 1);
+  EXPECT_LE(bar.minimumSizeHint().width(), first->sizeHint().width() + 60);
+  EXPECT_EQ(second->toolTip(), QString(200, 'x'));
+}
+
+}  // namespace
