@@ -128,12 +128,16 @@ TEST_F(TipsWindow, WithoutTipsTheDesignTextStaysAndNextDoesNothing) {
     QTest::mouseClick(t.Button1, Qt::LeftButton);
     EXPECT_EQ(t.tiptext->text(), "tiptext") << c.what;
   }
-  // A temporary folder that cannot be made at all.
+  // No temporary folder can be made at all: every place for one lies below
+  // a plain file (which stops even root).
+  const std::string blocker = runtime + "/blocker";
+  std::ofstream(blocker) << "x";
   TEnvScope noRuntime("XDG_RUNTIME_DIR", nullptr);
-  TEnvScope badTmp("TMPDIR", (runtime + "/missing/deeper").c_str());
+  TEnvScope badTmp("TMPDIR", (blocker + "/tmp").c_str());
+  TEnvScope badCache("XDG_CACHE_HOME", (blocker + "/cache").c_str());
   Ttips t(nullptr);
   EXPECT_TRUE(t.Tips->empty());
-  EXPECT_FALSE(fs::exists(runtime + "/missing"));
+  EXPECT_TRUE(fs::is_regular_file(blocker));
 }
 
 // The main window's tip-of-the-day flow for each stored showtip.
