@@ -6,23 +6,31 @@
 #include <QFile>
 #include <QImage>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 
 #include "app/fcompat.h"
 #include "app/fmanager.h"
+#include "app/ftips.h"
+#include "app/fvis.h"
 #include "app/uabout.h"
+#include "app/uHTMLHelp.h"
 #include "app/udate.h"
 #include "app/ufirstframe.h"
 #include "app/upersons.h"
 #include "app/ureadout.h"
 #include "app/ureportview.h"
 #include "app/usaveas.h"
+#include "app/uversion.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
+#include "platform/help.h"
+#include "platform/shell.h"
 #include "platform/viewer.h"
 #include "plot/uspanel.h"
 
@@ -90,6 +98,7 @@ TFMain::TFMain(QWidget* Parent) : QWidget(Parent) {
   BuildMenu();
   FormCreate();
   SetupUsability();
+  qApp->installEventFilter(this);  // F1 help
 }
 
 TFMain::~TFMain() { FormDestroy(); }
@@ -301,6 +310,7 @@ void TFMain::FormCreate() {
   if (period > 0) UpDownPeriod->SetPosition(period);
 
   Chart = std::make_unique<TChart>(Panel2);
+  Chart->Panel->setFocusPolicy(Qt::ClickFocus);  // so F1 over the chart asks for its help
   Compare = std::make_unique<TBioCompare>(*Chart);
   for (std::int32_t k = 0; k < CycleCount; ++k) {
     const std::int32_t v = Settings->GetInt("B" + std::to_string(k));
@@ -352,6 +362,7 @@ void TFMain::DumpState() const {
   s += QString("Geometry=%1,%2,%3,%4\n").arg(x()).arg(y()).arg(width()).arg(height());
   s += QString("Maximized=%1\n").arg(isMaximized() ? 1 : 0);
   s += QString("MinimumSize=%1,%2\n").arg(minimumWidth()).arg(minimumHeight());
+  s += "HelpFile=" + QString::fromStdString(HelpFilePath) + "\n";
   for (const QWidget* c :
        std::initializer_list<const QWidget*>{Button1, DateBorn, DateStart, Current, SevMin, SevPlus, OneMinus,
                                              OnePlus, UpDownPeriod, CustBut}) {
@@ -376,6 +387,15 @@ void TFMain::resizeEvent(QResizeEvent* Event) {
   if (Chart) DumpState();  // the controls have moved
 }
 
+void TFMain::FormActivate() { ShowTipOfTheDay(this, *Settings, ShowTipsAtStart, TipsShown); }
+
+// The tip window is modal: it opens once the activation has been handled.
+void TFMain::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow() && ShowTipsAtStart && !TipsShown)
+    QTimer::singleShot(0, this, &TFMain::FormActivate);
+}
+
 void TFMain::moveEvent(QMoveEvent* Event) {
   QWidget::moveEvent(Event);
   NotePlace();
@@ -387,7 +407,7 @@ void TFMain::closeEvent(QCloseEvent* Event) {
 }
 
 void TFMain::FormClose() {
-  // (Help windows are closed here once the program has them.)
+  HtmlHelpA(this, HelpFilePath, HH_CLOSE_ALL, 0);
   const QDate born = DateBorn->date();
   Settings->BeginUpdate();  // one atomic write of every value below
   Settings->SetInt("LBorn", DayNumber(born.year(), born.month(), born.day()));
@@ -447,9 +467,10 @@ void TFMain::CurrentClick() {
   Recalculate();
 }
 
-// The chooser of visible cycles comes with its own window; the repaint after
-// it is already here.
 void TFMain::CustButClick() {
+  Tbvis vis(this);
+  vis.CycleLines = &Chart->Lines;
+  vis.exec();
   Chart->Panel->Redraw();
   ShowSelectedDay();  // the readout lists the visible cycles
 }
@@ -530,10 +551,46 @@ void TFMain::DisplayCompatibilityReport1Click() {
                           d.PartnerDay());
 }
 
-void TFMain::HowToUseHelp1Click() {}
-void TFMain::BiorythmUnderstanging1Click() {}
-void TFMain::Displaytipoftheday1Click() {}
-void TFMain::VisitHomepage1Click() {}
+
+void TFMain::HowToUseHelp1Click() { WinHelpA(this, HelpFilePath, HELP_HELPONHELP, 0); }
+
+void TFMain::BiorythmUnderstanging1Click() { HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, 1000); }
+
+bool TFMain::FormHelp(std::uint16_t, std::intptr_t Data) {
+  HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(Data ? Data : 1000));
+  return true;
+}
+
+// F1 anywhere in the window, its open menus included, asks for the help
+// context of the control under the keyboard (its nearest parent with one).
+// Taken before any shortcut, so F1 always means help here.
+bool TFMain::eventFilter(QObject* Watched, QEvent* Event) {
+  const bool key = Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride;
+  if (!key || static_cast<QKeyEvent*>(Event)->key() != Qt::Key_F1 || !Watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(Watched);
+  bool ours = false;  // this window, or one of its menus
+  for (const QWidget* p = w; p && !ours; p = p->parentWidget()) ours = p == this;
+  if (!ours || (w->window() != this && !qobject_cast<QMenu*>(w->window()))) return false;
+  Event->accept();
+  if (Event->type() == QEvent::ShortcutOverride) return true;  // the key press follows
+  const int context = HelpContextOf(w);
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  FormHelp(HH_HELP_CONTEXT, context);
+  return true;
+}
+
+void TFMain::Displaytipoftheday1Click() {
+  TipsShown = false;
+  ShowTipsAtStart = true;
+  FormActivate();
+}
+
+void TFMain::VisitHomepage1Click() {
+  if (!TUtils::ShellOpen(HomepageAddress, false))
+    ShowMessage(std::string("No web browser is set up to open the Quellix homepage. Please visit ") +
+                HomepageAddress + " in your web browser.");
+}
+
 void TFMain::About1Click() { ShowAbout(this); }
 // Maintenance: rebuilds the packs of the working folder from the folders
 // there, each with its own message, then starts the folder's batch file.

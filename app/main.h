@@ -109,8 +109,15 @@ class TFMain : public QWidget {
   // The text DateTester1Click shows.
   static QString DateTesterText();
 
+  // First and later activation: the tip of the day when it is due.
+  void FormActivate();
+  // A help request for a help context (0: the window's); handled always.
+  bool FormHelp(std::uint16_t Command, std::intptr_t Data);
+
  protected:
   void closeEvent(QCloseEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   void moveEvent(QMoveEvent* Event) override;
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "app/uversion.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
 #include "platform/shell.h"
@@ -17,15 +18,6 @@
 namespace quellix {
 
 namespace {
-
-// The program's four-number version (the one place it is put together here).
-QString FileVersionText() {
-  return QString("%1.%2.%3.%4")
-      .arg(QUELLIX_VERSION_MAJOR)
-      .arg(QUELLIX_VERSION_MINOR)
-      .arg(QUELLIX_VERSION_PATCH)
-      .arg(QUELLIX_VERSION_TWEAK);
-}
 
 // Clears the folder open as Dir; true when nothing is left in it.
 bool ClearFolder(int Dir) {
@@ -70,7 +62,7 @@ bool ClearFolder(int Dir) {
 
 }  // namespace
 
-QString AboutCaption() { return "About Biorhythms version (" + FileVersionText() + ")" + "08.03.2002"; }
+QString AboutCaption() { return "About Biorhythms version (" + QString::fromStdString(FileVersionText()) + ")" + "08.03.2002"; }
 
 bool PrepareFolder(const std::string& Path) {
   struct stat st;

@@ -18,15 +18,24 @@ namespace quellix {
 std::string TUtils::TempFolder() { return PrivateTempFolder(); }
 
 std::string TUtils::ResourceToTempFile(const std::string& ResourceName, const std::string& FileName) {
-  const std::string path = TempFolder() + FileName;
   try {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw Exception("cannot remove " + path);
-    TResourceStream res(ResourceName);
-    TFileStream file(path, TFileMode::fmCreate);
-    file.CopyFrom(res, 0);
+    return SaveResourceToTempFile(ResourceName, FileName);
   } catch (const std::exception&) {
     ShowMessage("Cannot write to temporary, possibly ran out of disk space!");
     std::exit(1);
+  }
+}
+
+std::string TUtils::SaveResourceToTempFile(const std::string& ResourceName, const std::string& FileName) {
+  const std::string path = TempFolder() + FileName;
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw Exception("cannot remove " + path);
+  TResourceStream res(ResourceName);
+  try {
+    TFileStream file(path, TFileMode::fmCreate);
+    file.CopyFrom(res, 0);
+  } catch (...) {
+    ::unlink(path.c_str());  // no part of a file stays behind
+    throw;
   }
   return path;
 }
@@ -37,12 +46,12 @@ std::string TUtils::FolderOf(const std::string& Path) {
   return {};
 }
 
-void TUtils::ShellOpen(const std::string& Target, bool FromProgramFolder) {
+bool TUtils::ShellOpen(const std::string& Target, bool FromProgramFolder) {
   std::string text = (FromProgramFolder ? FolderOf(ProgramFilePath()) : std::string()) + Target;
   if (text.size() > 512) text.resize(512);
   const QString t = QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
   const QUrl url = QUrl::fromUserInput(t, QDir::currentPath(), QUrl::AssumeLocalFile);
-  if (url.isValid()) QDesktopServices::openUrl(url);
+  return url.isValid() && QDesktopServices::openUrl(url);
 }
 
 }  // namespace quellix

@@ -1,6 +1,10 @@
 #pragma once
-// The help window of the viewer module: a compiled help file's topics shown
-// in the web browser.
+// The help window of the viewer module: a compiled help file's contents
+// beside its pages, the pages shown in the web browser through the URL
+// scheme "quellix-help", which serves them (with their pictures and style
+// sheets) from inside the file. One window per help file, opened or raised
+// at a topic; a file that cannot be read gives a window with a plain message
+// naming it.
 
 #include <QString>
 
@@ -8,11 +12,15 @@ class QWidget;
 
 namespace quellix {
 
-// Opens, or raises, the help window of HelpFile at the topic of Context.
+// Opens, or raises, the help window of HelpFile at the topic of Context
+// (the default topic when the file names none for it).
 void OpenHelpContext(QWidget* Owner, const QString& HelpFile, int Context);
 // Shows HelpFile's topic on using help.
 void OpenHelpOnHelp(QWidget* Owner, const QString& HelpFile);
 // Closes every help window.
 void CloseHelpWindows();
+
+// The help window open for HelpFile, else nullptr.
+QWidget* FindHelpWindow(const QString& HelpFile);
 
 }  // namespace quellix

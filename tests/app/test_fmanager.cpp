@@ -84,6 +84,7 @@ class ManagerTest : public ::testing::Test {
 
 TEST_F(ManagerTest, DialogAsDesigned) {
   TFMain f;
+  f.TipsShown = true;  // the tip of the day has tests of its own
   f.show();
   InManager(f, [](TFManager& m) {
     EXPECT_EQ(m.windowTitle(), "Birth Date Manager");
@@ -106,6 +107,7 @@ TEST_F(ManagerTest, DialogAsDesigned) {
 
 TEST_F(ManagerTest, OkKeepsTheListAndCancelThrowsAwayTheChanges) {
   TFMain f;
+  f.TipsShown = true;  // the tip of the day has tests of its own
   f.show();
   InManager(f, [&](TFManager& m) {
     EXPECT_EQ(m.Grid->rowCount(), 0);
@@ -142,6 +144,7 @@ TEST_F(ManagerTest, UseSelectedOrDoubleClickSetsNameAndBirthDate) {
     SavePersons(reg, {ann, bob});
   }
   TFMain f;
+  f.TipsShown = true;  // the tip of the day has tests of its own
   f.show();
   InManager(f, [&](TFManager& m) {
     m.Select(1);
@@ -169,6 +172,7 @@ TEST_F(ManagerTest, CompareTogglesThePersonOverTheChart) {
     SavePersons(reg, {ann, bob});
   }
   TFMain f;
+  f.TipsShown = true;  // the tip of the day has tests of its own
   f.show();
   InManager(f, [&](TFManager& m) {
     m.Select(1);

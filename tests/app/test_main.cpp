@@ -153,6 +153,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
   EXPECT_EQ(f.MainMenu1->actions().size(), 6);
   EXPECT_EQ(TFMain::DateTesterText(), "1979.1.31");
 
+  f.TipsShown = true;  // the tip of the day has tests of its own
   f.show();
   f.Exit1->trigger();  // closes the window as the user does, settings and all
   EXPECT_FALSE(f.isVisible());
@@ -164,6 +165,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
 TEST_F(MainWindowTest, BottomBarLayoutHoldsItsTexts) {
   TFMain f;
   f.resize(640, 480);
+  f.TipsShown = true;  // the tip of the day has tests of its own
   f.show();
   QApplication::processEvents();
   const QList<QWidget*> controls = f.Panel1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -273,6 +275,7 @@ TEST_F(MainWindowTest, GarbageSettingsGiveTheDefaultsAndKeepWhatReads) {
 
 TEST_F(MainWindowTest, DateButtonsAndPeriodRecalculate) {
   TFMain f;
+  f.TipsShown = true;  // the tip of the day has tests of its own
   f.show();
   struct {
     QDate from;
@@ -398,6 +401,7 @@ void WhenDialogShows(std::function<void(QWidget*)> act) {
 
 TEST_F(MainWindowTest, SetNameChangesTheCaptionUnlessCancelled) {
   TFMain f;
+  f.TipsShown = true;  // the tip of the day has tests of its own
   f.show();
   QString title;
   QStringList shown;  // visible texts of the dialog besides its title
@@ -429,6 +433,7 @@ TEST_F(MainWindowTest, SetNameChangesTheCaptionUnlessCancelled) {
 
 TEST_F(MainWindowTest, CopyPlacesTheChartOnTheClipboard) {
   TFMain f;
+  f.TipsShown = true;  // the tip of the day has tests of its own
   f.show();
   QApplication::processEvents();
   QApplication::clipboard()->clear();

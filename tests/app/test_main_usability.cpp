@@ -26,6 +26,7 @@ class MainWindow : public ::testing::Test {
   void SetUp() override {
     home.Put("\"LBorn\"=dword:000af947\n");  // 13.01.1969
     form = std::make_unique<TFMain>();
+    form->TipsShown = true;  // the tip of the day has tests of its own
     form->show();
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -182,6 +183,7 @@ TEST_F(MainWindow, MaximisedIsRememberedWithTheNormalPlace) {
   form.reset();
   TFMain again;
   EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+  again.TipsShown = true;
   again.show();
   again.showNormal();
   QApplication::processEvents();

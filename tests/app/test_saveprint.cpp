@@ -388,6 +388,7 @@ class MainWindowPrint : public ::testing::Test {
 
 TEST_F(MainWindowPrint, MenuItemsOpenPreviewAndSetup) {
   TFMain f;
+  f.TipsShown = true;  // the tip of the day has tests of its own
   f.show();
   for (QAction* item : {f.BlackWhite1, f.Color1}) {
     QString title;
@@ -425,6 +426,7 @@ TEST_F(MainWindowPrint, ExportWritesACalendarOfTheCriticalDays) {
   QDir::setCurrent(QString::fromStdString(dir));
   home.Put("\"LZName\"=\"Ann, \\\"A;B\\\"\"\n\"LBorn\"=dword:000b092d\n");  // 05.03.1980
   TFMain f;
+  f.TipsShown = true;  // the tip of the day has tests of its own
   f.show();
   int shownDays = 0, maxDays = 0;
   QString proposed;

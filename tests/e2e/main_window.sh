@@ -49,6 +49,11 @@ unset LC_ALL LC_TIME LC_NUMERIC
 lang=(env LANG=de_DE.UTF-8)  # env runs the program in its own process, so $! is its pid
 reg=$XDG_CONFIG_HOME/Brelvo/Quellix.reg
 state=$tmp/state
+# The tip of the day has its own test (tips_help.sh): here it stays away.
+header='REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n'
+notip='"showtip"=dword:00000001\n'
+mkdir -p "$(dirname "$reg")"
+printf "$header$notip" >"$reg"
 
 # value of name=... in the state file
 st() { sed -n "s/^$1=//p" "$state" 2>/dev/null; }
@@ -162,7 +167,7 @@ fi
 close_program
 
 echo "# damaged settings"
-printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n"Period"=dword:0000002d\n"XW"=dword:1234567890\n\001\377junk\n' >"$reg"
+printf "$header$notip"'"Period"=dword:0000002d\n"XW"=dword:1234567890\n\001\377junk\n' >"$reg"
 cp "$reg" "$tmp/damaged"
 start_program
 expect_state Period 45 "readable value kept"

@@ -43,6 +43,9 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 reg=$XDG_CONFIG_HOME/Brelvo/Quellix.reg
 state=$tmp/state
+# The tip of the day has its own test (tips_help.sh): here it stays away.
+mkdir -p "$(dirname "$reg")"
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n"showtip"=dword:00000001\n' >"$reg"
 st() { sed -n "s/^$1=//p" "$state" 2>/dev/null; }
 expect_state() {
   local name=$1 want=$2 what=$3
