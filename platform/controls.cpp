@@ -1,5 +1,7 @@
 #include "platform/controls.h"
 
+#include <QStyle>
+
 #include <QAbstractButton>
 #include <QFont>
 #include <QFontDatabase>
@@ -17,8 +19,27 @@ TPanel::TPanel(QWidget* Parent) : QFrame(Parent) {
   setBackgroundRole(QPalette::Button);
 }
 
+namespace {
+
+// A label that cuts a text too long for it at the end with an ellipsis, so
+// its start (the readout's date) always shows; the whole text is its tip.
+class TElidingLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect r = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+    style()->drawItemText(&p, r, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+  }
+};
+
+}  // namespace
+
 TStatusBar::TStatusBar(QWidget* Parent)
-    : QStatusBar(Parent), FLabel(new QLabel(this)), FSecond(new QLabel(this)) {
+    : QStatusBar(Parent), FLabel(new QLabel(this)), FSecond(new TElidingLabel(this)) {
   FLabel->setObjectName(QStringLiteral("SimplePanel"));
   FLabel->setTextFormat(Qt::PlainText);
   addWidget(FLabel, 1);
