@@ -8,17 +8,8 @@ build=$(cd "${1:?build folder}" && pwd)
 src=$(cd "${2:?source folder}" && pwd)
 id=org.brelvo.Quellix
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
+# shellcheck source=tests/e2e/lib/xsession.sh
+source "$(dirname "$0")/lib/xsession.sh"
 
 echo "# validators"
 if command -v desktop-file-validate >/dev/null; then
@@ -71,15 +62,9 @@ for m in quellix quellix-pack quellix-chart; do
 done
 
 echo "# the installed program starts"
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit $((failures > 0)); }
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "SKIP: Xvfb could not start"; exit $((failures > 0)); }
-export DISPLAY=:$(head -1 "$tmp/display")
-export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
-mkdir -p "$XDG_CONFIG_HOME/Brelvo" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+start_x
+private_session
+mkdir -p "$XDG_CONFIG_HOME/Brelvo"
 # No tip window in the way of the first frame.
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\r\n"showtip"=dword:00000001\r\n' \
   >"$XDG_CONFIG_HOME/Brelvo/Quellix.reg"

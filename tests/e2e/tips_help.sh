@@ -13,39 +13,13 @@ build=$(cd "${1:?build folder}" && pwd)
 bin=$build/app/quellix
 [ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
 [ -f "$build/app/quellix.chm" ] || { echo "FAIL: no help file built"; exit 1; }
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 0; }
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+# shellcheck source=tests/e2e/lib/xsession.sh
+source "$(dirname "$0")/lib/xsession.sh"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
+start_x
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-if [ ! -s "$tmp/display" ]; then
-  echo "SKIP: Xvfb could not start: $(tail -3 "$tmp/xvfb.log")"
-  exit 0
-fi
-export DISPLAY=:$(head -1 "$tmp/display")
-openbox >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-# openbox names itself a moment before it manages new windows: a window
-# mapped in between stays unmapped for good.
-sleep 1
-
-export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+private_session
 reg=$XDG_CONFIG_HOME/Brelvo/Quellix.reg
 state=$tmp/state
 shots=$tmp/shots
