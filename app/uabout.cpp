@@ -96,17 +96,17 @@ void ShowAbout(QWidget* Owner) {
     ShowMessage("Some error accoured!");
   }
 
-  TReportSpec spec;
-  spec.Caption = AboutCaption();
-  spec.FileName = QString::fromStdString(folder + "/bioabout/index.html");
-  spec.Width = 550;
-  spec.Height = 380;
-  spec.CenterOnScreen = true;
-  spec.FixedDialog = true;
-  spec.HideBar = true;
+  TReportSetup setup;
+  setup.Caption = AboutCaption();
+  setup.FileName = QString::fromStdString(folder + "/bioabout/index.html");
+  setup.Width = 550;
+  setup.Height = 380;
+  setup.CenterOnScreen = true;
+  setup.FixedDialog = true;
+  setup.HideBar = true;
   QString why;
   if (IViewer* viewer = LoadViewer(&why))
-    viewer->ShowReport(Owner, spec);
+    viewer->ShowReport(Owner, setup);
   else
     ShowMessage(why.toStdString());
 

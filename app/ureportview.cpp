@@ -13,10 +13,10 @@
 
 namespace quellix {
 
-void ShowInViewer(QWidget* Owner, const TReportSpec& Spec) {
+void ShowInViewer(QWidget* Owner, const TReportSetup& Setup) {
   QString why;
   if (IViewer* v = LoadViewer(&why))
-    v->ShowReport(Owner, Spec);
+    v->ShowReport(Owner, Setup);
   else
     QMessageBox::warning(Owner, "Quellix", "The report cannot be shown: " + why);
 }
@@ -76,7 +76,7 @@ void TReportFolder::Show(QWidget* Owner, const std::string& Page, const QString&
                              QString::fromStdString(TUtils::TempFolder()) + ".");
     return;
   }
-  TReportSpec report;
+  TReportSetup report;
   report.FileName = QString::fromStdString(file);
   report.Caption = Caption;
   Shower(Owner, report);

@@ -23,8 +23,8 @@ class QWidget;
 namespace quellix {
 
 // What shows a report window; the default goes through the viewer module.
-using TShowReport = std::function<void(QWidget* Owner, const TReportSpec& Spec)>;
-void ShowInViewer(QWidget* Owner, const TReportSpec& Spec);
+using TShowReport = std::function<void(QWidget* Owner, const TReportSetup& Setup)>;
+void ShowInViewer(QWidget* Owner, const TReportSetup& Setup);
 
 // A fresh folder of the current user's own under the private temporary
 // folder, removed with everything in it when the object goes.

@@ -7,7 +7,7 @@
 // show a clear message and the rest of the program goes on.
 //
 //   QString why;
-//   if (IViewer* v = LoadViewer(&why)) v->ShowReport(this, spec);
+//   if (IViewer* v = LoadViewer(&why)) v->ShowReport(this, setup);
 //   else ShowMessage(why.toStdString());
 
 #include <QString>
@@ -18,7 +18,7 @@ class QWidget;
 namespace quellix {
 
 // How the creator of a report window sets it up before showing it.
-struct TReportSpec {
+struct TReportSetup {
   QString FileName;          // the local file to show
   QString Caption;           // window caption; empty for none
   int Width = 0;             // 0 keeps the design size
@@ -31,8 +31,8 @@ struct TReportSpec {
 class IViewer {
  public:
   virtual ~IViewer() = default;
-  // Shows a report window for Spec modally; returns once it is closed and freed.
-  virtual void ShowReport(QWidget* Owner, const TReportSpec& Spec) = 0;
+  // Shows a report window for Setup modally; returns once it is closed and freed.
+  virtual void ShowReport(QWidget* Owner, const TReportSetup& Setup) = 0;
   // Opens, or raises, the help window of HelpFile at Context's topic.
   virtual void HelpContext(QWidget* Owner, const QString& HelpFile, int Context) = 0;
   // Shows HelpFile's topic on using help.

@@ -147,21 +147,21 @@ void TReport::DumpState() const {
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(s.toUtf8());
 }
 
-void ShowReportWindow(QWidget* Owner, const TReportSpec& Spec, TIEPanel::TBrowserFactory Factory) {
+void ShowReportWindow(QWidget* Owner, const TReportSetup& Setup, TIEPanel::TBrowserFactory Factory) {
   TReport report(nullptr, std::move(Factory));  // no owner: freed, with its browser, when this returns
-  report.FileName = Spec.FileName;
-  if (!Spec.Caption.isEmpty()) report.setWindowTitle(Spec.Caption);
-  report.resize(Spec.Width > 0 ? Spec.Width : report.width(),
-                Spec.Height > 0 ? Spec.Height : report.height());
-  if (Spec.FixedDialog) {
+  report.FileName = Setup.FileName;
+  if (!Setup.Caption.isEmpty()) report.setWindowTitle(Setup.Caption);
+  report.resize(Setup.Width > 0 ? Setup.Width : report.width(),
+                Setup.Height > 0 ? Setup.Height : report.height());
+  if (Setup.FixedDialog) {
     // Title bar with the close box only, and a border that cannot be dragged.
     report.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     report.setFixedSize(report.size());
     report.sb1->setSizeGripEnabled(false);
   }
-  if (Spec.HideBar) report.Panel1->hide();
-  if (Spec.CenterOnScreen) {
+  if (Setup.HideBar) report.Panel1->hide();
+  if (Setup.CenterOnScreen) {
     QScreen* screen = Owner && Owner->screen() ? Owner->screen() : QGuiApplication::primaryScreen();
     if (screen) report.move(screen->geometry().center() - report.rect().center());
   }

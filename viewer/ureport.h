@@ -60,8 +60,8 @@ class TReport : public QDialog {
   bool FShown = false;
 };
 
-// Makes a report window as Spec asks, shows it modally and frees it.
-void ShowReportWindow(QWidget* Owner, const TReportSpec& Spec,
+// Makes a report window as Setup asks, shows it modally and frees it.
+void ShowReportWindow(QWidget* Owner, const TReportSetup& Setup,
                       TIEPanel::TBrowserFactory Factory = CreateWebBrowser);
 
 }  // namespace quellix

@@ -20,7 +20,7 @@ class TViewerPlugin : public QObject, public IViewer {
   TViewerPlugin() { InstallBrowserPopupFilter(); }
   ~TViewerPlugin() override { RemoveBrowserPopupFilter(); }
 
-  void ShowReport(QWidget* Owner, const TReportSpec& Spec) override { ShowReportWindow(Owner, Spec); }
+  void ShowReport(QWidget* Owner, const TReportSetup& Setup) override { ShowReportWindow(Owner, Setup); }
   void HelpContext(QWidget* Owner, const QString& HelpFile, int Context) override {
     OpenHelpContext(Owner, HelpFile, Context);
   }

@@ -267,13 +267,13 @@ struct TShown {
 };
 
 TShowReport Recorder(TShown& S) {
-  return [&S](QWidget*, const TReportSpec& Spec) {
-    S.Caption = Spec.Caption;
-    std::ifstream f(Spec.FileName.toStdString(), std::ios::binary);
+  return [&S](QWidget*, const TReportSetup& Setup) {
+    S.Caption = Setup.Caption;
+    std::ifstream f(Setup.FileName.toStdString(), std::ios::binary);
     std::stringstream t;
     t << f.rdbuf();
     S.Page = t.str();
-    S.Folder = fs::path(Spec.FileName.toStdString()).parent_path().string();
+    S.Folder = fs::path(Setup.FileName.toStdString()).parent_path().string();
     struct stat st {};
     S.FolderPrivate = ::stat(S.Folder.c_str(), &st) == 0 && (st.st_mode & 077) == 0;
   };

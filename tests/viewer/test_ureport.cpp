@@ -1,5 +1,5 @@
 // The report window over a stand-in browser: its controls, the loading
-// timer, the status texts, the buttons, Escape, and how a spec sets it up.
+// timer, the status texts, the buttons, Escape, and how its setup shapes it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -140,16 +140,16 @@ TEST(Report, EscapeClosesAlsoWhileThePageHasTheKeyboard) {
   EXPECT_FALSE(r.isVisible());
 }
 
-TEST(Report, SpecMakesTheAboutDialog) {
+TEST(Report, SetupMakesTheAboutDialog) {
   TFakeFactory factory;
-  TReportSpec spec;
-  spec.FileName = "/tmp/x.html";
-  spec.Caption = "About";
-  spec.Width = 550;
-  spec.Height = 380;
-  spec.CenterOnScreen = true;
-  spec.FixedDialog = true;
-  spec.HideBar = true;
+  TReportSetup setup;
+  setup.FileName = "/tmp/x.html";
+  setup.Caption = "About";
+  setup.Width = 550;
+  setup.Height = 380;
+  setup.CenterOnScreen = true;
+  setup.FixedDialog = true;
+  setup.HideBar = true;
   QPointer<TReport> seen;
   QTimer::singleShot(400, [&] {
     seen = qobject_cast<TReport*>(QApplication::activeModalWidget());
@@ -171,7 +171,7 @@ TEST(Report, SpecMakesTheAboutDialog) {
     EXPECT_EQ(factory.Last->Navigated, QStringList{"file:///tmp/x.html"});
     seen->close();
   });
-  ShowReportWindow(nullptr, spec, factory.Make());
+  ShowReportWindow(nullptr, setup, factory.Make());
   EXPECT_TRUE(seen.isNull());  // freed once closed
 }
 
