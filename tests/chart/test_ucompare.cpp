@@ -134,12 +134,14 @@ TEST_F(Compare, OnlyTheComparisonDrawsDashed) {
   TBioCompare c(*Chart);
   Compute(c);
   c.Show("Ann", DayCount(1975, 6, 2));
+  // The panel's own collection, painted once onto a recording device (a
+  // drawer belongs to one collection at a time).
   TRecordingOutput out(600, 260);
-  TGColl coll;
-  for (TDrawer* d : Drawers()) coll.Add(d);
-  coll.FMapping = Chart->Panel->DrawerList().FMapping;
+  TGColl& coll = Chart->Panel->DrawerList();
+  TBaseOutput* const shown = coll.FOutput;
   coll.FOutput = &out;
   coll.PaintAll();
+  coll.FOutput = shown;
   const std::vector<std::string> styles = out.Log({"SetPenStyle"});
   // Three curves, then three legend samples: dashed on, solid back.
   std::vector<std::string> want;

@@ -215,8 +215,8 @@ TEST(TDArrayStream, StreamThatEndsEarlyKeepsTheNewCountAndWhatWasRead) {
     for (std::int32_t v : c.present) AppendLE32(bytes, v);
     bytes.resize(bytes.size() + c.stray, 0xEE);
     TVectorStream s(bytes);
-    TDArray a(8);
-    AddInts(a, {7, 8});
+    TDArray a(8);  // an older array of 8-byte elements
+    for (std::int64_t v : {7, 8}) a.Add(&v);
     EXPECT_THROW(a.LoadFromStream(s), EReadError) << c.name;
     EXPECT_EQ(a.Count(), c.count) << c.name;
     EXPECT_EQ(a.ElementSize(), 4) << c.name;
