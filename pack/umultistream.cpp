@@ -229,21 +229,23 @@ void TMultiStream::SaveStreamToFile(std::int32_t Index, const std::string& FileN
   s->SetPosition(pos);
 }
 
+using M = TMultiStream;  // the header table
+
 TMultiStreamReader::TMultiStreamReader(TStream& Source, bool CheckCRC, TProgressEvent OnProgress)
     : FSource(Source), FOnProgress(std::move(OnProgress)) {
   const std::int32_t at = Source.Position();
   if (at >= 0) FEnd = Source.Size();
-  char magic[4];
-  Source.ReadBuffer(magic, 4);
-  if (std::memcmp(magic, "WMST", 4) != 0) throw EMultiStream("EMultiStream: This is not MultiStream File");
-  std::uint8_t m[TMultiStream::MainHeaderSize];
+  char magic[M::MagicSize];
+  Source.ReadBuffer(magic, M::MagicSize);
+  if (std::memcmp(magic, "WMST", M::MagicSize) != 0) throw EMultiStream("EMultiStream: This is not MultiStream File");
+  std::uint8_t m[M::MainHeaderSize];
   Source.ReadBuffer(m, sizeof m);
-  FTotal = GetLE32(m + 12);
-  const std::uint32_t flag = GetLE32(m + 4);
-  if (flag > 1 || GetLE32(m) != TMultiStream::Signature)
+  FTotal = GetLE32(m + M::MainTotalOfs);
+  const std::uint32_t flag = GetLE32(m + M::MainCompressedOfs);
+  if (flag > 1 || GetLE32(m + M::MainSignatureOfs) != M::Signature)
     throw EMultiStream("EMultiStream: Error in Main Header");
   FCompressed = flag == 1;
-  FCount = static_cast<std::int32_t>(GetLE32(m + 8));
+  FCount = static_cast<std::int32_t>(GetLE32(m + M::MainCountOfs));
   if (FCount < 0) throw EMultiStream("EMultiStream: Error in Main Header");
   if (FCompressed) {
     FCompressor = std::make_unique<TLZRW1KH>();
@@ -270,16 +272,16 @@ bool TMultiStreamReader::Next() {
   if (FIndex + 1 >= FCount) return false;
   ++FIndex;
   FHeaderAt = FSource.Position();
-  std::uint8_t h[TMultiStream::SubHeaderSize];
+  std::uint8_t h[M::SubHeaderSize];
   FSource.ReadBuffer(h, sizeof h);
-  if (GetLE32(h) != TMultiStream::SubMarker)
+  if (GetLE32(h + M::SubMarkerOfs) != M::SubMarker)
     throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(FIndex));
-  FStored = GetLE32(h + 4);
-  FUnpacked = GetLE32(h + 8);
+  FStored = GetLE32(h + M::SubStoredOfs);
+  FUnpacked = GetLE32(h + M::SubUnpackedOfs);
   if (!FCompressed && FStored > 0x7FFFFFFFu)
     throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(FIndex));
-  const std::size_t len = h[12] < TMultiStream::MaxNameLength ? h[12] : TMultiStream::MaxNameLength;
-  FName.assign(reinterpret_cast<const char*>(h + 13), len);
+  const std::size_t len = h[M::SubNameLengthOfs] < M::MaxNameLength ? h[M::SubNameLengthOfs] : M::MaxNameLength;
+  FName.assign(reinterpret_cast<const char*>(h + M::SubNameOfs), len);
   FPending = true;
   return true;
 }
