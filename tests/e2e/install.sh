@@ -50,7 +50,7 @@ done
 for f in "$build"/app/*.so; do
   [ -e "$f" ] || continue
   n=$(basename "$f")
-  [ -s "$root/lib/quellix/$n" ] || ls "$root"/lib*/quellix/"$n" >/dev/null 2>&1 \
+  ls "$root"/lib*/quellix/plugins/"$n" >/dev/null 2>&1 \
     && ok "installed module $n" || fail "module $n not installed"
 done
 if [ -e "$build/app/quellix.chm" ]; then
