@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -393,7 +394,10 @@ void TFMain::FormActivate() { ShowTipOfTheDay(this, *Settings, ShowTipsAtStart, 
 void TFMain::changeEvent(QEvent* Event) {
   QWidget::changeEvent(Event);
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && ShowTipsAtStart && !TipsShown)
-    QTimer::singleShot(0, this, &TFMain::FormActivate);
+    // The tip waits for the chart's first frame: the window is on screen first.
+    AfterFirstChartFrame([self = QPointer<TFMain>(this)] {
+      if (self) self->FormActivate();
+    });
 }
 
 void TFMain::moveEvent(QMoveEvent* Event) {

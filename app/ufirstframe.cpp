@@ -21,6 +21,8 @@ namespace quellix {
 
 namespace {
 
+bool gFrameDone = false;  // the first chart frame has come
+
 // Watches the application's events until a drawing panel paints, then runs
 // the queued actions once the paint is done and leaves.
 class TFirstFrame : public QObject {
@@ -32,6 +34,7 @@ class TFirstFrame : public QObject {
     if (E->type() == QEvent::Paint && dynamic_cast<TDPanel*>(O)) {
       qApp->removeEventFilter(this);
       QTimer::singleShot(0, this, [this] {
+        gFrameDone = true;
         for (auto& a : Actions) a();
         deleteLater();
       });
@@ -104,6 +107,10 @@ QIcon LazyThemeIcon(const QString& Name, const QString& Fallback) {
 }
 
 void AfterFirstChartFrame(std::function<void()> Action) {
+  if (gFrameDone) {
+    QTimer::singleShot(0, qApp, std::move(Action));
+    return;
+  }
   if (!gWatcher) {
     gWatcher = new TFirstFrame;
     QObject::connect(gWatcher, &QObject::destroyed, [] { gWatcher = nullptr; });

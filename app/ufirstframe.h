@@ -11,7 +11,8 @@ namespace quellix {
 
 // Runs Action once, right after the first paint of a drawing panel (from the
 // event loop, so the frame has been handed to the window system by then).
-// Actions queued before that frame run in their order.
+// Actions queued before that frame run in their order; one queued after it
+// runs from the event loop at once.
 void AfterFirstChartFrame(std::function<void()> Action);
 
 // Wraps the application's style so that its standard icons are made when
