@@ -24,13 +24,6 @@ QDate ToQDate(std::int32_t Day) {
   return QDate(y, m, d);
 }
 
-QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text) {
-  auto* b = new QPushButton(Text, Parent);
-  b->setObjectName(Name);
-  b->setAutoDefault(false);
-  return b;
-}
-
 }  // namespace
 
 TFCompat::TFCompat(QWidget* Owner, TPersons Persons, QDate Start)

@@ -24,13 +24,6 @@ namespace {
 
 const char* const kHint = "Doubleclick on entry to use it";
 
-QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text) {
-  auto* b = new QPushButton(Text, Parent);
-  b->setObjectName(Name);
-  b->setAutoDefault(false);
-  return b;
-}
-
 std::int32_t FromQDate(QDate D) { return DayCount(D.year(), D.month(), D.day()); }
 
 // A name on one line of the grid: line breaks and other controls as blanks.

@@ -13,6 +13,7 @@
 
 #include "app/uregdata.h"
 #include "pack/uutil.h"
+#include "platform/controls.h"
 
 namespace quellix {
 
@@ -32,14 +33,6 @@ QFrame* MakePanel(QWidget* Parent, const char* Name, QRect R, bool Tinted) {
     p->setPalette(pal);
   }
   return p;
-}
-
-QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, QRect R) {
-  auto* b = new QPushButton(Text, Parent);
-  b->setObjectName(Name);
-  b->setGeometry(R);
-  b->setAutoDefault(false);
-  return b;
 }
 
 // The window's picture, 65 x 55 on a transparent ground: a lit bulb.

@@ -30,6 +30,7 @@
 #include "app/uversion.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
+#include "platform/controls.h"
 #include "platform/help.h"
 #include "platform/shell.h"
 #include "platform/viewer.h"
@@ -55,14 +56,6 @@ QString Printf(const char* Format, int A, int B, int C) {
   char buf[64];
   std::snprintf(buf, sizeof buf, Format, A, B, C);
   return QString::fromLatin1(buf);
-}
-
-QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, QRect R) {
-  auto* b = new QPushButton(Text, Parent);
-  b->setObjectName(Name);
-  b->setGeometry(R);
-  b->setAutoDefault(false);
-  return b;
 }
 
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, QPoint At) {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPushButton>
 #include <QVariant>
 
 namespace quellix {
@@ -130,6 +131,14 @@ void InstallFontSubstitutes() {
   // it before the first text needs any font).
   for (const char* name : {"MS Sans Serif", "Tahoma"})
     QFont::insertSubstitutions(name, {"Liberation Sans", "Arial"});
+}
+
+QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, QRect R) {
+  auto* b = new QPushButton(Text, Parent);
+  b->setObjectName(Name);
+  if (R.isValid()) b->setGeometry(R);
+  b->setAutoDefault(false);
+  return b;
 }
 
 }  // namespace quellix

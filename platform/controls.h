@@ -5,9 +5,11 @@
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
+#include <QRect>
 #include <QStatusBar>
 
 class QAbstractButton;
+class QPushButton;
 
 namespace quellix {
 
@@ -60,6 +62,10 @@ class TGradientCaption : public QWidget {
 
 // Enter or Return on the focused button presses it, as Space does.
 void ClickOnEnter(QAbstractButton* Button);
+
+// A push button named Name (its design name) with Text, at R when R is given;
+// it does not become the default button of a dialog by taking the focus.
+QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, QRect R = {});
 
 // Help context numbers carried by widgets; a widget without one takes its
 // nearest parent's, 0 when no parent has one.
