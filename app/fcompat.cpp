@@ -57,17 +57,8 @@ TFCompat::TFCompat(QWidget* Owner, TPersons Persons, QDate Start)
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->SetSimpleText("Enter your partner's birth date!");
 
-  auto* rows = new QVBoxLayout(this);
+  QVBoxLayout* rows = LayOutEntryDialog(this, Partner, DateEdit, Ok, Cancel);
   rows->setContentsMargins(8, 8, 8, 0);
-  auto* fields = new QHBoxLayout;
-  fields->addWidget(Partner, 1);
-  fields->addWidget(DateEdit);
-  rows->addLayout(fields);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(Ok);
-  buttons->addWidget(Cancel);
-  rows->addLayout(buttons);
   rows->addWidget(StatusBar1);
   rows->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -58,16 +58,7 @@ TFAddPerson::TFAddPerson(QWidget* Owner) : QDialog(Owner) {
   Ok->setDefault(true);
   Cancel = MakeButton(this, "Cancel", "Cancel");
 
-  auto* rows = new QVBoxLayout(this);
-  auto* fields = new QHBoxLayout;
-  fields->addWidget(NameEdit, 1);
-  fields->addWidget(DateEdit);
-  rows->addLayout(fields);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(Ok);
-  buttons->addWidget(Cancel);
-  rows->addLayout(buttons);
+  LayOutEntryDialog(this, NameEdit, DateEdit, Ok, Cancel);
   NameEdit->setMinimumWidth(180);
 
   connect(Ok, &QPushButton::clicked, this, &TFAddPerson::OkClick);

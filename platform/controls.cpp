@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLinearGradient>
+#include <QBoxLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QVariant>
@@ -139,6 +140,21 @@ QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, 
   if (R.isValid()) b->setGeometry(R);
   b->setAutoDefault(false);
   return b;
+}
+
+QVBoxLayout* LayOutEntryDialog(QWidget* Dialog, QWidget* Field, QWidget* DateField, QPushButton* Ok,
+                               QPushButton* Cancel) {
+  auto* rows = new QVBoxLayout(Dialog);
+  auto* fields = new QHBoxLayout;
+  fields->addWidget(Field, 1);
+  fields->addWidget(DateField);
+  rows->addLayout(fields);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(Ok);
+  buttons->addWidget(Cancel);
+  rows->addLayout(buttons);
+  return rows;
 }
 
 }  // namespace quellix

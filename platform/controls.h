@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QPushButton;
+class QVBoxLayout;
 
 namespace quellix {
 
@@ -66,6 +67,12 @@ void ClickOnEnter(QAbstractButton* Button);
 // A push button named Name (its design name) with Text, at R when R is given;
 // it does not become the default button of a dialog by taking the focus.
 QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, QRect R = {});
+
+// The layout of a small entry dialog: Field (stretching) beside DateField on
+// the first row, Ok and Cancel at the right of the second. Returns the
+// dialog's layout, so rows can be added below.
+QVBoxLayout* LayOutEntryDialog(QWidget* Dialog, QWidget* Field, QWidget* DateField, QPushButton* Ok,
+                               QPushButton* Cancel);
 
 // Help context numbers carried by widgets; a widget without one takes its
 // nearest parent's, 0 when no parent has one.
