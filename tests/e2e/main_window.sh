@@ -28,14 +28,6 @@ notip='"showtip"=dword:00000001\n'
 mkdir -p "$(dirname "$reg")"
 printf "$header$notip" >"$reg"
 
-# value of name=... in the state file
-st() { sed -n "s/^$1=//p" "$state" 2>/dev/null; }
-# waits until the state shows the value
-expect_state() {
-  local name=$1 want=$2 what=$3
-  for _ in $(seq 200); do [ "$(st "$name")" = "$want" ] && { ok "$what"; return; }; sleep 0.1; done
-  fail "$what: $name is '$(st "$name")', expected '$want'"
-}
 day() { date -d "$1" +%d.%m.%Y; }
 
 qpid= win=
@@ -55,17 +47,6 @@ click() {
   IFS=, read -r x y w h <<<"$r"
   xdotool mousemove --window "$win" $((x + w / 2)) $((y + h / 2 + ${2:-0})) click 1
 }
-# closes the window as the user does and waits for the process to end
-close_program() {
-  xdotool windowactivate --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$qpid" 2>/dev/null; then fail "window did not close"; return; fi
-  wait "$qpid"
-  local rc=$?
-  [ "$rc" = 0 ] && ok "program ended with 0" || fail "program ended with $rc"
-}
-reg_has() { grep -qxF "$1" "$reg" && ok "saved $1" || fail "settings lack $1"; }
 
 today=$(day today)
 

@@ -20,12 +20,6 @@ state=$tmp/state
 # The tip of the day has its own test (tips_help.sh): here it stays away.
 mkdir -p "$(dirname "$reg")"
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n"showtip"=dword:00000001\n' >"$reg"
-st() { sed -n "s/^$1=//p" "$state" 2>/dev/null; }
-expect_state() {
-  local name=$1 want=$2 what=$3
-  for _ in $(seq 200); do [ "$(st "$name")" = "$want" ] && { ok "$what"; return; }; sleep 0.1; done
-  fail "$what: $name is '$(st "$name")', expected '$want'"
-}
 # the id of the visible window titled exactly $1, waiting for it
 window() { timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 gone() {

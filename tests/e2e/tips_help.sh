@@ -25,7 +25,6 @@ state=$tmp/state
 shots=$tmp/shots
 mkdir -p "$shots"
 
-st() { sed -n "s/^$1=//p" "$state" 2>/dev/null; }
 expect_eq() { [ "$2" = "$3" ] && ok "$1" || fail "$1: '$2', expected '$3'"; }
 
 qpid= win=
@@ -71,16 +70,6 @@ blue_pixels() {
   import -window "$win" "$tmp/blue.png" 2>/dev/null
   convert "$tmp/blue.png" -fill black +opaque '#0000FF' -fill white -opaque '#0000FF' -format '%[fx:round(mean*w*h)]' info:
 }
-close_program() {
-  xdotool windowactivate --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$qpid" 2>/dev/null; then fail "window did not close"; return; fi
-  wait "$qpid"
-  local rc=$?
-  [ "$rc" = 0 ] && ok "program ended with 0" || fail "program ended with $rc"
-}
-reg_has() { grep -qxF "$1" "$reg" && ok "saved $1" || fail "settings lack $1"; }
 # Opens Help > Display Tip Of The Day.
 display_tip() {
   xdotool windowactivate --sync "$win"

@@ -1,7 +1,9 @@
 # Sourced by the end-to-end scripts: a scratch folder that goes at exit with
 # every process started into pids, the ok/fail count, a private X display
 # with openbox (start_x) and a fresh configuration and runtime folder
-# (private_session).
+# (private_session), and the helpers of a script that drives the program:
+# its state dump ($state), its settings file ($reg), its window ($win) and
+# process ($qpid).
 # shellcheck shell=bash
 
 tmp=$(mktemp -d)
@@ -42,4 +44,24 @@ private_session() {
   export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# The value of name=... in the program's state dump.
+st() { sed -n "s/^$1=//p" "$state" 2>/dev/null; }
+# Waits until the state dump shows the value.
+expect_state() {
+  local name=$1 want=$2 what=$3
+  for _ in $(seq 200); do [ "$(st "$name")" = "$want" ] && { ok "$what"; return; }; sleep 0.1; done
+  fail "$what: $name is '$(st "$name")', expected '$want'"
+}
+reg_has() { grep -qxF "$1" "$reg" && ok "saved $1" || fail "settings lack $1"; }
+# Closes the window as the user does and waits for the process to end.
+close_program() {
+  xdotool windowactivate --sync "$win" 2>/dev/null
+  xdotool key --clearmodifiers alt+F4
+  for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$qpid" 2>/dev/null; then fail "window did not close"; return; fi
+  wait "$qpid"
+  local rc=$?
+  [ "$rc" = 0 ] && ok "program ended with 0" || fail "program ended with $rc"
 }
