@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/uversion.h"
+
 namespace quellix {
 
 namespace {
@@ -30,8 +32,7 @@ int HandleInfoOptions(int Argc, char** Argv, std::FILE* Out) {
       return 0;
     }
     if (std::strcmp(a, "--version") == 0) {
-      std::fprintf(Out, "Quellix %d.%d.%d.%d\n", QUELLIX_VERSION_MAJOR, QUELLIX_VERSION_MINOR,
-                   QUELLIX_VERSION_PATCH, QUELLIX_VERSION_TWEAK);
+      std::fprintf(Out, "Quellix %s\n", FileVersionText().c_str());
       return 0;
     }
   }

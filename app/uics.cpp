@@ -98,6 +98,8 @@ std::uint32_t NameHash(const std::string& Text) {
   return h;
 }
 
+}  // namespace
+
 std::string CycleList(const std::vector<std::int32_t>& Rows, const char* Last) {
   std::string s;
   for (std::size_t i = 0; i < Rows.size(); ++i) {
@@ -106,8 +108,6 @@ std::string CycleList(const std::vector<std::int32_t>& Rows, const char* Last) {
   }
   return s;
 }
-
-}  // namespace
 
 std::string CriticalDaysCalendar(const std::vector<TCriticalDay>& Days, const std::string& PersonName,
                                  std::int32_t BornDay, const TIcsStamp& Stamp) {

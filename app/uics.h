@@ -20,6 +20,10 @@ struct TCriticalDay {
   std::vector<std::int32_t> Cycles;  // cycle-table rows crossing zero, in table order
 };
 
+// The names of the cycle-table rows Rows joined by ", ", the last two by Last:
+// {0, 2} with " and " gives "Physical and Intellectual".
+std::string CycleList(const std::vector<std::int32_t>& Rows, const char* Last);
+
 // Longest span the export offers, in days (about ten years).
 inline constexpr std::int32_t kMaxExportDays = 3660;
 

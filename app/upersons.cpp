@@ -76,7 +76,9 @@ TPersons LoadPersons(TRegData& Settings) {
 }
 
 void SavePersons(TRegData& Settings, const TPersons& Persons) {
-  // Every write replaces the settings file: write only what changed.
+  // One write of the settings file for the whole list, holding only what
+  // changed (nothing at all when nothing did).
+  Settings.BeginUpdate();
   const auto setInt = [&](const std::string& Name, std::int32_t Value) {
     if (Settings.GetInt(Name) != Value) Settings.SetInt(Name, Value);
   };
@@ -100,6 +102,7 @@ void SavePersons(TRegData& Settings, const TPersons& Persons) {
     setInt(Key(n, "Dec31"), 0);
   }
   setInt("PCount", count);
+  Settings.EndUpdate();
 }
 
 std::optional<std::string> NameProblem(const std::string& Name) {

@@ -240,9 +240,7 @@ std::string PersonHtml(const std::string& Name, std::int32_t BornDay) {
 TFields PeriodFields(const TPeriodReport& Report, const std::string& Name, std::int32_t BornDay) {
   std::string critical;
   for (const TCriticalDay& d : Report.Critical) {
-    std::string names;
-    for (std::int32_t k : d.Cycles) names += (names.empty() ? "" : ", ") + std::string(Cycles[k].Name);
-    critical += (critical.empty() ? "" : "<br>\n") + DateText(d.Day) + " (" + names + ")";
+    critical += (critical.empty() ? "" : "<br>\n") + DateText(d.Day) + " (" + CycleList(d.Cycles, ", ") + ")";
   }
   if (critical.empty()) critical = "None in this period.";
   const std::string range = Report.Period > 0

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/udate.h"
 #include "chart/ucycles.h"
@@ -43,10 +42,7 @@ std::string Percent(double Value) {
 std::string ReadoutText(const TDayReadout& Readout, const std::string& AfterDate,
                         const std::string& Between) {
   if (!Readout.Valid) return {};
-  char date[48];
-  std::snprintf(date, sizeof date, "%.2d.%.2d.%.4d", static_cast<int>(Readout.Day),
-                static_cast<int>(Readout.Month), static_cast<int>(Readout.Year));
-  std::string s = date;
+  std::string s = DateText(DayCount(Readout.Year, Readout.Month, Readout.Day));
   for (std::size_t k = 0; k < Readout.Cycles.size(); ++k) {
     const TCycleReading& c = Readout.Cycles[k];
     s += (k == 0 ? AfterDate : Between) + c.Name + " " + Percent(c.Value);

@@ -10,7 +10,7 @@ file(MAKE_DIRECTORY ${gen})
 install(TARGETS quellix quellix-pack quellix-chart RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The viewer module installs itself (viewer/CMakeLists.txt) into
 # ${CMAKE_INSTALL_LIBDIR}/quellix/plugins (a private folder, so no ldconfig),
-# the help file (app/) into
+# the help file (resources/help/) into
 # ${CMAKE_INSTALL_DATADIR}/quellix.
 
 install(FILES ${res}/${QUELLIX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

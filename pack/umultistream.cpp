@@ -271,7 +271,6 @@ bool TMultiStreamReader::Next() {
   if (FPending) Skip();
   if (FIndex + 1 >= FCount) return false;
   ++FIndex;
-  FHeaderAt = FSource.Position();
   std::uint8_t h[M::SubHeaderSize];
   FSource.ReadBuffer(h, sizeof h);
   if (GetLE32(h + M::SubMarkerOfs) != M::SubMarker)

@@ -125,7 +125,6 @@ class TMultiStreamReader {
   std::uint32_t StoredSize() const { return FStored; }
   std::uint32_t UnpackedSize() const { return FUnpacked; }
   // Offset of the current entry's sub-header in Source.
-  std::int64_t HeaderOffset() const { return FHeaderAt; }
   // Writes the current entry's bytes (decoded when compressed) to Dest and
   // answers how many they were.
   std::int64_t CopyTo(TStream& Dest);
@@ -145,7 +144,6 @@ class TMultiStreamReader {
   bool FPending = false;  // the current entry's data is still unread
   std::string FName;
   std::uint32_t FStored = 0, FUnpacked = 0;
-  std::int64_t FHeaderAt = 0;
   std::unique_ptr<TLZRW1KH> FCompressor;
   TProgressEvent FOnProgress;
   std::int64_t FDone = 0;

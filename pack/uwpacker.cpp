@@ -57,24 +57,6 @@ bool NameBefore(const std::string& a, const std::string& b) {
   throw Exception(what + ": " + std::strerror(errno));
 }
 
-// Refuses, before anything is packed, files the format cannot hold: each
-// file's size and their sum are signed 32-bit fields of the pack.
-void CheckPackable(const std::string& folder, const std::vector<std::string>& files) {
-  std::int64_t total = 0;
-  for (const std::string& rel : files) {
-    struct stat st {};
-    const std::string path = folder + ToLocalName(rel);
-    if (::stat(path.c_str(), &st) != 0) SystemError("Cannot read \"" + Printable(path) + "\"");
-    total += st.st_size;
-    if (st.st_size > MaxPackSize)
-      throw Exception("\"" + Printable(path) + "\" is " + std::to_string(st.st_size) +
-                      " bytes; a pack holds files of at most 2 GiB - 1 bytes");
-  }
-  if (total > MaxPackSize)
-    throw Exception("the files come to " + std::to_string(total) +
-                    " bytes; a pack holds at most 2 GiB - 1 bytes in all");
-}
-
 // Threads that compress the entries of a pack: the processors this process
 // may run on (at most 16), or QUELLIX_PACK_THREADS when set (1 to 64).
 int PackThreads() {
@@ -137,8 +119,14 @@ void WriteFolderPack(const std::string& PackFileName, const std::string& folder,
   std::int64_t total = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     paths[i] = folder + ToLocalName(files[i]);
-    struct stat st;
-    const std::int64_t size = ::stat(paths[i].c_str(), &st) == 0 ? st.st_size : 0;
+    // Files the format cannot hold are refused before anything is packed:
+    // each file's size and their sum are signed 32-bit fields of the pack.
+    struct stat st {};
+    if (::stat(paths[i].c_str(), &st) != 0) SystemError("Cannot read \"" + Printable(paths[i]) + "\"");
+    const std::int64_t size = st.st_size;
+    if (size > MaxPackSize)
+      throw Exception("\"" + Printable(paths[i]) + "\" is " + std::to_string(size) +
+                      " bytes; a pack holds files of at most 2 GiB - 1 bytes");
     total += size;
     std::int64_t at = 0;
     do {
@@ -152,6 +140,9 @@ void WriteFolderPack(const std::string& PackFileName, const std::string& folder,
       jobs.push_back(std::move(job));
     } while (at < size);
   }
+  if (total > MaxPackSize)
+    throw Exception("the files come to " + std::to_string(total) +
+                    " bytes; a pack holds at most 2 GiB - 1 bytes in all");
 
   const int threads = PackThreads();
   const std::size_t ahead = static_cast<std::size_t>(threads) + 2;  // pieces in hand beyond the one written
@@ -273,7 +264,6 @@ bool TWWWPackCreator::CreatePack(const std::string& PackFileName, const std::str
     const std::string folder = StripOneSlash(Folder);
     std::vector<std::string> files;
     ListFiles(files, folder, "\\");
-    CheckPackable(folder, files);
     WriteFolderPack(PackFileName, folder, files, OnProgress);
   } catch (const std::exception& e) {
     return Fail(kSomeError, e.what());

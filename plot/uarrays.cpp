@@ -152,7 +152,7 @@ void TDArray::LoadFromStream(TStream& Stream) {
   if (pos >= 0 && end >= pos && bytes > std::int64_t{end} - pos + kMaxShortfall) throw EReadError();
   Reshape(size, count);
   FCount = count;
-  if (bytes > 0 && Stream.Read(FData, static_cast<std::int32_t>(bytes)) != bytes) throw EReadError();
+  Stream.ReadBuffer(FData, static_cast<std::int32_t>(bytes));
 }
 
 TIntegerArray::TIntegerArray() : FArray(std::make_unique<TDArray>(4)) {}

@@ -41,10 +41,7 @@ TStandartPanel::TStandartPanel(TComponent* AOwner, QWidget* AParent) : TDPanel(A
   (void)Registered;
   FAxes = std::make_unique<TPanelAxes>(nullptr);
   DrawerList().Add(FAxes.get());
-  FBorderWidth = 50;
   resize(200, 150);
-  FOffscreen = nullptr;
-  FAxisVisible = true;
 }
 
 TStandartPanel::~TStandartPanel() { FAxes.reset(); }

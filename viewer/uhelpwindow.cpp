@@ -9,12 +9,10 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
 #include <map>
 #include <memory>
 
@@ -170,11 +168,9 @@ THelpWindow::THelpWindow(QWidget* Owner, const QString& File)
   FSplitter->setStretchFactor(1, 1);
   FSplitter->setSizes({210, 570});
   // The one profile all browsers share serves the help pages once.
-  if (auto* view = FBrowser->findChild<QWebEngineView*>()) {
-    QWebEngineProfile* profile = view->page()->profile();
-    if (!profile->urlSchemeHandler(HelpScheme))
-      profile->installUrlSchemeHandler(HelpScheme, new THelpSchemeHandler(profile));
-  }
+  QWebEngineProfile* profile = BrowserProfile();
+  if (!profile->urlSchemeHandler(HelpScheme))
+    profile->installUrlSchemeHandler(HelpScheme, new THelpSchemeHandler(profile));
   FBrowser->OnNavigateComplete2 = [this](TBrowserControl*, const QString& Url, const std::optional<QString>&) {
     Navigated(QUrl(Url));
   };

@@ -23,14 +23,6 @@ QToolButton* SpeedButton(QWidget* Parent, const char* Name, const QString& Capti
   return b;
 }
 
-QPushButton* Button(QWidget* Parent, const char* Name, const QString& Caption, QRect Place) {
-  auto* b = new QPushButton(Caption, Parent);
-  b->setObjectName(QLatin1String(Name));
-  b->setAutoDefault(false);
-  b->setGeometry(Place);
-  return b;
-}
-
 }  // namespace
 
 TReport::TReport(QWidget* Parent, TIEPanel::TBrowserFactory Factory) : QDialog(Parent) {
@@ -49,8 +41,8 @@ TReport::TReport(QWidget* Parent, TIEPanel::TBrowserFactory Factory) : QDialog(P
   Panel1 = new TPanel(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFixedHeight(41);
-  PP = Button(Panel1, "PP", QStringLiteral("Print Preview"), {16, 8, 75, 25});
-  BitBtn1 = Button(Panel1, "BitBtn1", QStringLiteral("Close"), {96, 8, 75, 25});
+  PP = MakeButton(Panel1, "PP", QStringLiteral("Print Preview"), {16, 8, 75, 25});
+  BitBtn1 = MakeButton(Panel1, "BitBtn1", QStringLiteral("Close"), {96, 8, 75, 25});
   BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   sb1 = new TStatusBar(this);
   sb1->setObjectName(QStringLiteral("sb1"));

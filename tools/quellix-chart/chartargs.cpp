@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/udate.h"
+#include "app/uversion.h"
 #include "platform/textutil.h"
 
 namespace quellix {
@@ -112,10 +113,8 @@ std::string ChartDateFault(const std::string& Text) {
 }
 
 std::string ChartCaption(const std::string& Name, const TChartDate& Born) {
-  char date[48];
-  std::snprintf(date, sizeof date, "%.2d.%.2d.%.4d.", static_cast<int>(Born.Day),
-                static_cast<int>(Born.Month), static_cast<int>(Born.Year));
-  return Name.empty() ? std::string(date) : Name + " - " + date;
+  const std::string date = DateText(DayCount(Born.Year, Born.Month, Born.Day)) + ".";
+  return Name.empty() ? date : Name + " - " + date;
 }
 
 std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDate& Today,
@@ -205,19 +204,13 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
     if (!ValidDate(Options.Start)) return "today's date is not usable as start date";
   }
   // The window starts half a period before the selected day, rounded up for an odd period.
-  const std::int32_t first =
-      DayCount(Options.Start.Year, Options.Start.Month, Options.Start.Day) - (Options.Period + 1) / 2;
+  const std::int32_t start = DayCount(Options.Start.Year, Options.Start.Month, Options.Start.Day);
+  const std::int32_t first = start - (Options.Period + 1) / 2;
   if (first < 1) return "the window would start before the year 1";
   DayCountToDate(first, Options.Window.Year, Options.Window.Month, Options.Window.Day);
   // The program's own warning, drawn all the same.
-  if (DayCount(Options.Start.Year, Options.Start.Month, Options.Start.Day) <
-      DayCount(Options.Born.Year, Options.Born.Month, Options.Born.Day)) {
-    char text[96];
-    std::snprintf(text, sizeof text, "Warning: You were not born in %.2d.%.2d.%.4d. !!",
-                  static_cast<int>(Options.Start.Day), static_cast<int>(Options.Start.Month),
-                  static_cast<int>(Options.Start.Year));
-    Options.Notes.push_back(text);
-  }
+  if (start < DayCount(Options.Born.Year, Options.Born.Month, Options.Born.Day))
+    Options.Notes.push_back("Warning: You were not born in " + DateText(start) + ". !!");
   return {};
 }
 
@@ -253,9 +246,7 @@ const char* ChartUsage() {
 }
 
 std::string ChartVersion() {
-  return "quellix-chart (Quellix) " + std::to_string(QUELLIX_VERSION_MAJOR) + "." +
-         std::to_string(QUELLIX_VERSION_MINOR) + "." + std::to_string(QUELLIX_VERSION_PATCH) + "." +
-         std::to_string(QUELLIX_VERSION_TWEAK) + "\n";
+  return "quellix-chart (Quellix) " + FileVersionText() + "\n";
 }
 
 }  // namespace quellix

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/uversion.h"
 #include "pack/umultistream.h"
-#include "platform/byteorder.h"
 #include "pack/uunpack.h"
 #include "pack/uwpacker.h"
 #include "platform/shell.h"
@@ -101,17 +101,13 @@ int List(const std::string& pack) {
 // One pass over the pack: every entry decoded with its CRC checked, nothing kept.
 int Verify(const std::string& pack) {
   TPackInfo info;
-  try {
+  {
     Bar bar;
     TFileStream f(pack, TFileMode::fmOpenReadShareDenyWrite);
-    info = VerifyPack(f, bar.Event());
-  } catch (const std::exception& e) {
-    return Fail(pack + ": " + e.what());
+    info = VerifyPack(f, bar.Event());  // a failure reaches main's handler
   }
-  std::int64_t sum = 0;
-  for (const auto& e : info.Entries) sum += info.Compressed ? e.Unpacked : e.Stored;
   std::printf("%s: OK, %zu entries, %lld bytes\n", Printable(pack).c_str(), info.Entries.size(),
-              static_cast<long long>(sum));
+              static_cast<long long>(info.Total));
   return 0;
 }
 
@@ -217,11 +213,9 @@ int FailIn(const TPackArgs& A, const std::string& Message) { return Fail(A.Opera
 bool PackTotals(const std::string& Pack, std::uint32_t& Count, std::uint32_t& Total, std::int64_t& Size) {
   try {
     TFileStream f(Pack, TFileMode::fmOpenReadShareDenyWrite);
-    using M = TMultiStream;
-    std::uint8_t h[M::MagicSize + M::MainHeaderSize];
-    f.ReadBuffer(h, sizeof h);
-    Count = GetLE32(h + M::MagicSize + M::MainCountOfs);
-    Total = GetLE32(h + M::MagicSize + M::MainTotalOfs);
+    const TMultiStreamReader header(f, false);
+    Count = static_cast<std::uint32_t>(header.Count());
+    Total = static_cast<std::uint32_t>(header.Total());
     Size = f.Size();
     return true;
   } catch (const std::exception&) {
@@ -302,8 +296,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (a.Version) {
-    std::printf("quellix-pack (Quellix) %d.%d.%d.%d\n", QUELLIX_VERSION_MAJOR, QUELLIX_VERSION_MINOR,
-                QUELLIX_VERSION_PATCH, QUELLIX_VERSION_TWEAK);
+    std::printf("quellix-pack (Quellix) %s\n", FileVersionText().c_str());
     return 0;
   }
   gQuiet = a.Quiet;
