@@ -17,10 +17,6 @@
 
 namespace quellix {
 
-namespace {
-constexpr double kChartDpi = 96;  // chart pixels per inch on paper
-}
-
 TPrintSetup::TPrintSetup() = default;
 TPrintSetup::~TPrintSetup() = default;
 
@@ -51,7 +47,7 @@ bool PrintChart(TMainBio& Chart, QPrinter& Printer, bool BW) {
   QPainter* p = canvas.Painter();
   if (!p || !p->isActive()) return false;
   // The painter starts at the top left of the printable area.
-  const double scale = Printer.resolution() / kChartDpi;
+  const double scale = Printer.resolution() / double(kChartDpi);
   const QRectF area = Printer.pageLayout().paintRectPixels(Printer.resolution());
   const auto w = static_cast<std::int32_t>(std::floor(area.width() / scale));
   const auto h = static_cast<std::int32_t>(std::floor(area.height() / scale));

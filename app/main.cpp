@@ -518,10 +518,15 @@ void TFMain::PrintPreview1Click() {
 
 void TFMain::Print1Click() { PrintSetup->ShowSetup(this); }
 
+std::array<bool, CycleCount> TFMain::VisibleCycles() const {
+  std::array<bool, CycleCount> shown{};
+  for (std::int32_t k = 0; k < CycleCount; ++k) shown[static_cast<std::size_t>(k)] = Chart->Lines[k]->Visible();
+  return shown;
+}
+
 // Writes the critical days from the start date on as a calendar file.
 void TFMain::ExportCriticalDays1Click() {
-  TExportRequest r{PersonName, FComputed.Born, FComputed.Selected, {}};
-  for (std::int32_t k = 0; k < CycleCount; ++k) r.Visible[k] = Chart->Lines[k]->Visible();
+  const TExportRequest r{PersonName, FComputed.Born, FComputed.Selected, VisibleCycles()};
   const int n = ExportCriticalDays(this, r);
   if (n >= 0) StatusBar1->SetSimpleText(QString("Critical days exported: %1").arg(n));
 }
@@ -532,11 +537,8 @@ void TFMain::Copytoclipboard1Click() { QApplication::clipboard()->setImage(Chart
 // The period report: the period's days from the start date.
 void TFMain::New1Click() {
   const QDate b = DateBorn->date(), s = DateStart->date();
-  TCycleSet shown;
-  for (std::int32_t k = 0; k < CycleCount; ++k)
-    shown[static_cast<std::size_t>(k)] = Chart->Lines[k]->Visible();
   ShowPeriodReport(this, PersonName, DayCount(b.year(), b.month(), b.day()),
-                   DayCount(s.year(), s.month(), s.day()), UpDownPeriod->Position(), shown);
+                   DayCount(s.year(), s.month(), s.day()), UpDownPeriod->Position(), VisibleCycles());
 }
 
 // The compatibility report of the person against a partner asked for.

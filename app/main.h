@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,8 @@ class TFMain : public QWidget {
   void ShiftStart(std::int64_t Days);
   void DumpState() const;
   QImage ChartPicture() const;
+  // Which of the seven cycles the chart shows.
+  std::array<bool, CycleCount> VisibleCycles() const;
 
   TComputed FComputed;
 

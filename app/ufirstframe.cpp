@@ -1,7 +1,5 @@
 #include "app/ufirstframe.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QEvent>
 #include <QIconEngine>
@@ -9,12 +7,11 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QTimer>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/ufirstframemark.h"
 #include "plot/udpanel.h"
 
 namespace quellix {
@@ -44,14 +41,6 @@ class TFirstFrame : public QObject {
 };
 
 TFirstFrame* gWatcher = nullptr;
-
-// Peak resident set of this process in kB, from /proc.
-long PeakResidentKB() {
-  std::ifstream f("/proc/self/status");
-  for (std::string line; std::getline(f, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
 
 // An icon made by Make when it is first drawn or measured.
 class TLazyIcon : public QIconEngine {
@@ -117,14 +106,6 @@ void AfterFirstChartFrame(std::function<void()> Action) {
     qApp->installEventFilter(gWatcher);
   }
   gWatcher->Actions.push_back(std::move(Action));
-}
-
-void WriteFirstFrameMark() {
-  const char* fd = std::getenv("QUELLIX_FIRST_FRAME_FD");
-  if (!fd || !*fd) return;
-  char line[64];
-  const int n = std::snprintf(line, sizeof line, "frame %ld\n", PeakResidentKB());
-  if (n > 0) (void)!::write(std::atoi(fd), line, static_cast<std::size_t>(n));
 }
 
 void ReportFirstFrame() {

@@ -29,8 +29,5 @@ QIcon LazyThemeIcon(const QString& Name, const QString& Fallback = {});
 // "frame <peak resident kB>\n" to descriptor n after the first chart frame.
 void ReportFirstFrame();
 
-// Writes that line for this process to the descriptor QUELLIX_FIRST_FRAME_FD
-// names, if any; the bare window of the benchmark uses it too.
-void WriteFirstFrameMark();
 
 }  // namespace quellix

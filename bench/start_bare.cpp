@@ -2,25 +2,14 @@
 // button, started the same way as the program. With QUELLIX_FIRST_FRAME_FD=<n>
 // it writes "frame <peak resident kB>\n" to descriptor n once the button has
 // painted, as the program does after its first chart frame.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <string>
+
+#include "app/ufirstframemark.h"
 
 namespace {
-
-long PeakResidentKB() {
-  std::ifstream f("/proc/self/status");
-  for (std::string line; std::getline(f, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
 
 class TMark : public QObject {
  public:
@@ -30,13 +19,7 @@ class TMark : public QObject {
   bool eventFilter(QObject* O, QEvent* E) override {
     if (O == Target && E->type() == QEvent::Paint) {
       qApp->removeEventFilter(this);
-      QTimer::singleShot(0, [] {
-        const char* fd = std::getenv("QUELLIX_FIRST_FRAME_FD");
-        if (!fd || !*fd) return;
-        char line[64];
-        const int n = std::snprintf(line, sizeof line, "frame %ld\n", PeakResidentKB());
-        if (n > 0) (void)!::write(std::atoi(fd), line, static_cast<std::size_t>(n));
-      });
+      QTimer::singleShot(0, [] { quellix::WriteFirstFrameMark(); });
     }
     return false;
   }

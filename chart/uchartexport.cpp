@@ -16,7 +16,6 @@ namespace quellix {
 
 namespace {
 
-constexpr int kChartDpi = 96;  // one chart pixel is 1/96 inch in vector files
 constexpr int kJpegQuality = 95;
 const char* const kTitle = "Biorhythm chart";
 

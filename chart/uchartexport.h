@@ -16,6 +16,9 @@
 
 namespace quellix {
 
+// One chart pixel is 1/96 inch in vector files and on paper.
+inline constexpr int kChartDpi = 96;
+
 class TBaseOutput;
 
 enum class TChartFileFormat { Png, Bmp, Jpg, Svg, Pdf };

@@ -64,12 +64,6 @@ std::uint32_t ReadUInt32(TStream& s) {
          std::uint32_t{b[3]} << 24;
 }
 
-// Percentage rounded to nearest, ties to even.
-std::int32_t Percent(std::int64_t done, std::int64_t total) {
-  return static_cast<std::int32_t>(
-      std::nearbyint(static_cast<double>(done) / static_cast<double>(total) * 100.0));
-}
-
 using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -509,7 +503,7 @@ void TLZRW1KH::CompressStream(TStream* Source, TStream* Dest) {
     BytesIn += n;
     BytesOut += c;
     LastBlockSize = n;
-    if (report && total > 0) OnProgress(this, Percent(BytesIn, total));
+    if (report && total > 0) OnProgress(this, ProgressPercent(BytesIn, total));
     WriteInt32(*Dest, c);
     Dest->WriteBuffer(out.get(), c);
   }
@@ -559,7 +553,7 @@ void TLZRW1KH::DecompressStream(TStream* Source, TStream* Dest) {
     BytesIn += m;
     BytesOut += d;
     LastBlockSize = d;
-    if (report && total > 0) OnProgress(this, Percent(BytesIn, total));
+    if (report && total > 0) OnProgress(this, ProgressPercent(BytesIn, total));
     if (d > 0) Dest->WriteBuffer(out.get(), d);
   }
   // A stream cut off before its CRC field raises the read error here.

@@ -4,6 +4,7 @@
 // words) and its "LZRW" stream format with an optional CRC.
 
 #include <cstdint>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,12 @@ namespace quellix {
 
 // Percentage reports: (sender, percent).
 using TProgressEvent = std::function<void(TObject* Sender, std::int32_t Percent)>;
+
+// The percentage Done of Total that the progress reports give: rounded to
+// nearest, ties to even.
+inline std::int32_t ProgressPercent(std::int64_t Done, std::int64_t Total) {
+  return static_cast<std::int32_t>(std::nearbyint(static_cast<double>(Done) / static_cast<double>(Total) * 100.0));
+}
 
 class ELzrw1KHCompressor : public Exception {
  public:

@@ -92,8 +92,7 @@ void TMultiStream::StepProgress() {
   if (!FProgress) return;
   if (FCompressor) FDone += FCompressor->LastBlockSize;
   if (FTotal > 0)
-    FPercent = static_cast<std::int32_t>(
-        std::nearbyint(static_cast<double>(FDone) / static_cast<double>(FTotal) * 100.0));
+    FPercent = ProgressPercent(FDone, FTotal);
   if (FPercent != FLastPercent && FOnProgress) FOnProgress(this, FPercent);
   FLastPercent = FPercent;
 }
@@ -261,8 +260,7 @@ TMultiStreamReader::~TMultiStreamReader() = default;
 void TMultiStreamReader::Step(std::int64_t Bytes) {
   FDone += Bytes;
   if (FTotal <= 0) return;
-  const auto percent = static_cast<std::int32_t>(
-      std::nearbyint(static_cast<double>(FDone) / static_cast<double>(FTotal) * 100.0));
+  const std::int32_t percent = ProgressPercent(FDone, FTotal);
   if (percent != FLastPercent) FOnProgress(nullptr, percent);
   FLastPercent = percent;
 }
@@ -343,10 +341,7 @@ void TMultiStreamWriter::Step(std::int64_t Unpacked) {
   if (!FOnProgress) return;
   for (std::int64_t left = Unpacked; left > 0; left -= TLZRW1KH::BlockSize) {
     FDone += std::min<std::int64_t>(left, TLZRW1KH::BlockSize);
-    const std::int32_t percent =
-        FTotal > 0 ? static_cast<std::int32_t>(
-                         std::nearbyint(static_cast<double>(FDone) / static_cast<double>(FTotal) * 100.0))
-                   : FLastPercent;
+    const std::int32_t percent = FTotal > 0 ? ProgressPercent(FDone, FTotal) : FLastPercent;
     if (percent != FLastPercent) FOnProgress(this, percent);
     FLastPercent = percent;
   }

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <fstream>
 
+#include "platform/textutil.h"
+
 namespace quellix {
 
 namespace {
@@ -28,14 +30,8 @@ std::string CString(const std::string& D, std::size_t At, std::size_t Len) {
   return D.substr(At, std::min(Len, end == std::string::npos ? Len : end - At));
 }
 
-bool EqualNoCase(const std::string& A, const std::string& B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 std::string Lower(std::string S) {
-  for (char& c : S) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : S) c = AsciiLower(c);
   return S;
 }
 
@@ -128,12 +124,7 @@ bool EncInt(const std::string& D, std::size_t& At, std::size_t End, std::uint64_
 }
 
 bool SameNoCase(const std::string& A, std::size_t At, std::size_t Len, const char* B) {
-  const std::size_t n = std::char_traits<char>::length(B);
-  if (Len != n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(A[At + i])) != std::tolower(static_cast<unsigned char>(B[i])))
-      return false;
-  return true;
+  return SameText(std::string_view(A).substr(At, Len), B);
 }
 
 }  // namespace
@@ -373,7 +364,7 @@ std::string TChmFile::DefaultTopic() const {
 
 std::string TChmFile::HelpOnHelpTopic() const {
   for (const TChmContentsEntry& e : FContents)
-    if (!e.Local.empty() && EqualNoCase(e.Name, "How to use help")) return e.Local;
+    if (!e.Local.empty() && SameText(e.Name, "How to use help")) return e.Local;
   return DefaultTopic();
 }
 
