@@ -68,6 +68,7 @@ TFAddPerson::TFAddPerson(QWidget* Owner) : QDialog(Owner) {
 TPerson TFAddPerson::Person() const { return {NameEdit->text().toStdString(), FromQDate(DateEdit->date())}; }
 
 void TFAddPerson::OkClick() {
+  if (!TakeDateOrSay(*DateEdit, windowTitle(), "Birth date")) return;
   if (const std::optional<std::string> why = NameProblem(Person().Name)) {
     QMessageBox::warning(this, "Add new person", QString::fromStdString(*why));
     NameEdit->setFocus();

@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -144,6 +145,15 @@ QValidator::State TDateField::validate(QString& Input, int& Pos) const {
   return QValidator::Acceptable;
 }
 
+bool TakeDateOrSay(TDateField& Field, const QString& Title, const QString& FieldName) {
+  QString why;
+  if (Field.Take(&why)) return true;
+  QMessageBox::warning(Field.window(), Title, FieldName + ": " + why);
+  Field.setFocus();
+  Field.selectAll();
+  return false;
+}
+
 void TDateField::SetCalendarTitle(const QString& Title) {
   FTitle = Title;
   calendarWidget()->setWindowTitle(Title);
@@ -167,9 +177,9 @@ void TDateField::keyPressEvent(QKeyEvent* Event) {
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(Event->modifiers() & ~Qt::KeypadModifier)) {
     const bool valid = Settle(false);
     lineEdit()->selectAll();
-    // A field nobody asked to hear Enter from (one in a dialog) passes a
-    // valid date's Enter on, so the dialog's default button takes it.
-    if (valid && !isSignalConnected(QMetaMethod::fromSignal(&TDateField::EnterPressed))) {
+    // A field nobody asked to hear Enter from (one in a dialog) passes Enter
+    // on, so the dialog's default button takes the date or says why not.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TDateField::EnterPressed))) {
       Event->ignore();
       return;
     }

@@ -90,4 +90,9 @@ class TDateField : public QDateEdit {
   QString FTyped, FShown;
 };
 
+// What a dialog's Ok does with its date field: takes the date shown, or
+// says why not in a message box titled Title ("Birth date: There is no
+// 31.06.1990: ...") and gives the field the keyboard; false then.
+bool TakeDateOrSay(TDateField& Field, const QString& Title, const QString& FieldName);
+
 }  // namespace quellix

@@ -90,14 +90,72 @@ TEST_F(MainWindow, ADateThatDoesNotExistIsRefusedWithTheReason) {
   EXPECT_EQ(NextMessage().toStdString(), "Birth Date: There is no 30.02.1981: February 1981 has 28 days.");
   EXPECT_EQ(form->DateBorn->date(), QDate(1969, 1, 13));
   EXPECT_EQ(form->LastComputed().Born, before.Born);
-  EXPECT_TRUE(form->StatusBar1->SecondText().startsWith(QDate::currentDate().toString("dd.MM.yyyy") + ": "));
+  // The refused text stays to be mended, and the status says it is not shown.
+  EXPECT_EQ(form->DateBorn->text(), "30.02.1981");
+  EXPECT_EQ(form->StatusBar1->SecondText().toStdString(),
+            "Birth Date 30.02.1981 not shown yet: Calculate or Enter applies it");
+  Type(form->DateBorn, "13011969");
+  QTest::keyClick(form->DateBorn, Qt::Key_Return);
 
-  // Leaving the field refuses as well; Calculate then draws the old date.
+  // Leaving the field refuses as well; Calculate then refuses again and draws nothing.
   Type(form->DateStart, "31042010");
   form->Button1->setFocus();
   EXPECT_EQ(NextMessage().toStdString(), "Start Date: There is no 31.04.2010: April 2010 has 30 days.");
   form->Button1->click();
+  EXPECT_EQ(NextMessage().toStdString(), "Start Date: There is no 31.04.2010: April 2010 has 30 days.");
   EXPECT_EQ(form->LastComputed().Selected, QDate::currentDate());
+}
+
+// Every command reads the chart as applied: a typed date the chart does not
+// show is applied first, and a typed date that is no date stops the command
+// with the field's message.
+TEST_F(MainWindow, CommandsApplyATypedDateOrRefuseIt) {
+  const struct {
+    const char* Name;
+    QAction* TFMain::*Action;
+  } commands[] = {
+      {"Save As PNG", &TFMain::PNG1},
+      {"Print in colour", &TFMain::Color1},
+      {"Copy", &TFMain::Copytoclipboard1},
+      {"Period report", &TFMain::New1},
+      {"Compatibility report", &TFMain::DisplayCompatibilityReport1},
+      {"Export critical days", &TFMain::ExportCriticalDays1},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.Name);
+    const QDate today = QDate::currentDate();
+    // Whatever the command opens is closed; the kinds are noted.
+    QStringList opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        opened << (box ? "message: " + box->text() : QString(w->metaObject()->className()));
+        w->close();
+      }
+    });
+    closer.start(20);
+
+    Type(form->DateStart, "31042010");
+    (form.get()->*c.Action)->trigger();
+    QTest::qWait(120);
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_EQ(opened.first().toStdString(), "message: Start Date: There is no 31.04.2010: April 2010 has 30 days.");
+    EXPECT_EQ(opened.size(), 1) << opened.join(" | ").toStdString();  // the command itself never ran
+    EXPECT_EQ(form->LastComputed().Selected, today);
+
+    opened.clear();
+    Type(form->DateStart, "20032002");
+    (form.get()->*c.Action)->trigger();
+    QTest::qWait(120);
+    EXPECT_EQ(form->LastComputed().Selected, QDate(2002, 3, 20));  // applied before the command ran
+    EXPECT_EQ(form->DateStart->text(), "20.03.2002");
+    for (const QString& o : opened) EXPECT_FALSE(o.startsWith("message: Start Date")) << o.toStdString();
+    closer.stop();
+    form->DateStart->setDate(today);
+    form->Button1->click();
+    QApplication::setActiveWindow(form.get());
+  }
 }
 
 TEST_F(MainWindow, PeriodKeysAndWheelRecalculate) {
