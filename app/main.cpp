@@ -686,7 +686,7 @@ void TFMain::SetupUsability() {
   Panel1->setMinimumWidth(right + 2 * Panel1->frameWidth() + 2);
   Panel2->setMinimumHeight(kMinChartHeight);
 
-  InstallDayTips(*Chart);
+  InstallDayTips(*Chart, FApplied);
 }
 
 void TFMain::ShowSelectedDay() {
@@ -701,7 +701,7 @@ void TFMain::ShowSelectedDay() {
   if (!pending.isEmpty())
     StatusBar1->SetSecondText(pending + " not shown yet: Calculate or Enter applies it");
   else
-    StatusBar1->SetSecondText(SelectedDayText(*Chart));
+    StatusBar1->SetSecondText(SelectedDayText(*Chart, FApplied));
 }
 
 void TFMain::RefuseDate(const QString& Field, const QString& Message) {

@@ -14,6 +14,8 @@
 #include <sstream>
 
 #include "app/main.h"
+#include "app/udate.h"
+#include "app/uics.h"
 #include "app/ureadout.h"
 #include "tests/support/config_home.h"
 
@@ -258,7 +260,7 @@ TEST_F(MainWindow, HoverTipReadsTheDayUnderTheMouse) {
   const int selected = static_cast<int>(c.WindowStart.daysTo(c.Selected));
   // The middle of the selected day's column reads as the status line does.
   const int x = static_cast<int>((selected + 0.5 - m.X0) * m.XScale);
-  const QString tip = DayTipAt(chart, x);
+  const QString tip = DayTipAt(chart, form->Applied(), x);
   QString line = tip;
   line.replace(line.indexOf('\n'), 1, ": ");
   EXPECT_EQ(line.replace('\n', ", ").toStdString(), form->StatusBar1->SecondText().toStdString());
@@ -267,8 +269,58 @@ TEST_F(MainWindow, HoverTipReadsTheDayUnderTheMouse) {
   QApplication::sendEvent(chart.Panel, &e);
   EXPECT_EQ(QToolTip::text().toStdString(), tip.toStdString());
   // The first column is the window's first day.
-  EXPECT_TRUE(DayTipAt(chart, 1).startsWith(c.WindowStart.toString("dd.MM.yyyy") + "\n"));
+  EXPECT_TRUE(DayTipAt(chart, form->Applied(), 1).startsWith(c.WindowStart.toString("dd.MM.yyyy") + "\n"));
   QToolTip::hideText();
 }
 
 }  // namespace
+
+namespace quellix {
+namespace {
+
+// The readout says "critical" on the window's first and last day exactly
+// where the period report's critical days (and the calendar export) do.
+TEST_F(MainWindow, ReadoutAgreesWithTheReportOnTheWindowsEdges) {
+  bool edgeSeen = false;
+  for (int shift = 0; shift < 40; ++shift) {
+    form->DateStart->setDate(QDate(2002, 3, 1).addDays(shift));
+    form->Button1->click();
+    const TChartState& s = form->Applied();
+    const std::vector<TCriticalDay> report = CriticalDays(s.Born, s.WindowStart, s.Period + 1, s.Visible);
+    for (const std::int32_t day : {0, s.Period}) {
+      const TDayReadout r = ChartReadout(*form->Chart, s, day);
+      std::vector<std::string> said;
+      for (const TCycleReading& c : r.Cycles)
+        if (c.Critical) said.push_back(c.Name);
+      std::vector<std::string> listed;
+      for (const TCriticalDay& d : report)
+        if (d.Day == s.WindowStart + day)
+          for (const std::int32_t k : d.Cycles) listed.push_back(Cycles[k].Name);
+      EXPECT_EQ(said, listed) << "shift " << shift << " day " << day;
+      edgeSeen = edgeSeen || !listed.empty();
+    }
+  }
+  EXPECT_TRUE(edgeSeen);  // the stretch holds edge days that are critical
+}
+
+// A pixel column belongs to the day whose grid line is drawn at or left of it.
+TEST_F(MainWindow, HoverTipColumnsFollowTheDrawnGrid) {
+  form->resize(645 + 40, form->height());
+  const TChartState& s = form->Applied();
+  QApplication::processEvents();
+  const TMapping& m = form->Chart->Panel->Mapping();
+  ASSERT_GT(m.XScale, 0);
+  for (std::int32_t d = 1; d <= s.Period; ++d) {
+    const int x = m.WorldToPixel(d, 0).X;
+    std::int32_t y, mo, dd;
+    DayCountToDate(s.WindowStart + d, y, mo, dd);
+    const QString date = QDate(y, mo, dd).toString("dd.MM.yyyy");
+    int from = 0, to = 0;
+    EXPECT_TRUE(DayTipAt(*form->Chart, s, x, &from, &to).startsWith(date)) << d;
+    EXPECT_EQ(from, x);
+    EXPECT_FALSE(DayTipAt(*form->Chart, s, x - 1).startsWith(date)) << d;
+  }
+}
+
+}  // namespace
+}  // namespace quellix
