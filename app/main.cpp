@@ -267,11 +267,10 @@ void TFMain::FormCreate() {
   ShowTipsAtStart = true;
   if (Settings->GetInt("showtip") == 1) ShowTipsAtStart = false;
 
-  const std::int32_t born = Settings->GetInt("LBorn");
   QDate bornDate(1969, 1, 13);
-  if (born > 0) {
+  if (const std::optional<std::int32_t> born = GetBornDay(*Settings, "LBorn", "LBornDec31")) {
     std::int32_t y, m, d;
-    DayNumberToDate(born, y, m, d);
+    DayCountToDate(*born, y, m, d);
     // A number that reads as year 0 or below cannot be shown: keep the default.
     if (QDate(y, m, d).isValid() && y >= DateBorn->minimumDate().year()) bornDate = QDate(y, m, d);
   }
@@ -426,7 +425,7 @@ void TFMain::FormClose() {
   HtmlHelpA(this, HelpFilePath, HH_CLOSE_ALL, 0);
   const QDate born = DateBorn->date();
   Settings->BeginUpdate();  // one atomic write of every value below
-  Settings->SetInt("LBorn", DayNumber(born.year(), born.month(), born.day()));
+  SetBornDay(*Settings, "LBorn", "LBornDec31", DayOf(born));
   Settings->SetStr("LZName", PersonName);
   // A maximised window keeps its normal place and size, and says it is maximised.
   NotePlace();
