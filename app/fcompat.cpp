@@ -96,6 +96,7 @@ std::int32_t TFCompat::PartnerDay() const {
 }
 
 void TFCompat::OkClick() {
+  if (!TakeDateOrSay(*DateEdit, windowTitle(), "Partner's birth date")) return;
   const QDate d = DateEdit->date();
   const QDate today = QDate::currentDate();
   if (const std::optional<std::string> why = PartnerDateProblem(

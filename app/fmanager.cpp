@@ -1,12 +1,14 @@
 #include "app/fmanager.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -68,6 +70,7 @@ TFAddPerson::TFAddPerson(QWidget* Owner) : QDialog(Owner) {
 TPerson TFAddPerson::Person() const { return {NameEdit->text().toStdString(), FromQDate(DateEdit->date())}; }
 
 void TFAddPerson::OkClick() {
+  if (!TakeDateOrSay(*DateEdit, windowTitle(), "Birth date")) return;
   if (const std::optional<std::string> why = NameProblem(Person().Name)) {
     QMessageBox::warning(this, "Add new person", QString::fromStdString(*why));
     NameEdit->setFocus();
@@ -82,6 +85,7 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
                      TCompare OnCompare)
     : QDialog(Owner, Qt::Tool),
       FPersons(std::move(Persons)),
+      FOriginal(FPersons),
       FCompared(std::move(Compared)),
       FUse(std::move(OnUse)),
       FCompare(std::move(OnCompare)) {
@@ -142,10 +146,34 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   });
   connect(Grid, &QTableWidget::itemSelectionChanged, this, &TFManager::ShowHint);
   connect(Ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });  // throws away, no question
+  connect(Grid, &QTableWidget::itemSelectionChanged, this, &TFManager::EnableButtons);
+  auto* del = new QShortcut(QKeySequence::Delete, Grid);
+  del->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(del, &QShortcut::activated, this, &TFManager::RemoveClick);
   Fill();
   if (!FPersons.empty()) Select(0);
   ShowHint();
+  EnableButtons();
+}
+
+void TFManager::EnableButtons() {
+  const bool one = Selected() >= 0;
+  for (QPushButton* b : {Remove, UseSelected, Compare}) b->setEnabled(one);
+  // With a person compared, Compare also takes it off without a selection.
+  if (FCompared) Compare->setEnabled(true);
+}
+
+void TFManager::reject() {
+  if (!Changed()) {
+    QDialog::reject();
+    return;
+  }
+  const QMessageBox::StandardButton a = QMessageBox::question(
+      this, windowTitle(), "The list of persons has changed. Keep the changes?",
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (a == QMessageBox::Save) accept();
+  if (a == QMessageBox::Discard) QDialog::reject();
 }
 
 void TFManager::showEvent(QShowEvent* Event) {
@@ -183,6 +211,12 @@ void TFManager::ShowHint() {
 bool TFManager::AddPerson(const TPerson& Person) {
   if (const std::optional<std::string> why = NameProblem(Person.Name)) {
     QMessageBox::warning(this, "Add new person", QString::fromStdString(*why));
+    return false;
+  }
+  if (std::find(FPersons.begin(), FPersons.end(), Person) != FPersons.end()) {
+    QMessageBox::warning(this, "Add new person",
+                         OneLine(Person.Name) + ", born " + QString::fromStdString(DateText(Person.Born)) +
+                             ", is already in the list.");
     return false;
   }
   FPersons.push_back(Person);
@@ -227,6 +261,7 @@ void TFManager::CompareClick() {
     if (FCompare) FCompare(&*FCompared);
   }
   ShowHint();
+  EnableButtons();
 }
 
 void RunManager(QWidget* Owner, TRegData& Settings, TMainBio& Chart, TBioCompare& Compare,

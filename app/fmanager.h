@@ -2,7 +2,9 @@
 // The birth-date manager ("Manager..."): a list of people with their birth
 // dates, kept in the settings (app/upersons). A person is used for the chart
 // with "Use Selected" or a double click, and laid over it with "Compare".
-// "Ok" keeps the list, "Cancel" throws away the changes made to it.
+// "Ok" keeps the list, "Cancel" throws away the changes made to it; Escape
+// or the window's close button ask first when there are changes. Delete
+// removes the selected person.
 //
 //   RunManager(this, *Settings, *Chart, *Compare, [this](const TPerson& p) { ... });
 
@@ -63,6 +65,11 @@ class TFManager : public QDialog {
   void UseSelectedClick();
   void CompareClick();
 
+  // Escape and the close button: with changes, asks whether to keep them.
+  void reject() override;
+  // The list differs from the one the manager was opened with.
+  bool Changed() const { return FPersons != FOriginal; }
+
   QTableWidget* Grid;
   QPushButton *Add, *Remove, *UseSelected, *Compare, *Ok, *Cancel;
   TStatusBar* StatusBar1;
@@ -73,7 +80,9 @@ class TFManager : public QDialog {
  private:
   void Fill();
   void ShowHint();
-  TPersons FPersons;
+  // Buttons that need a selected person are enabled only with one.
+  void EnableButtons();
+  TPersons FPersons, FOriginal;
   std::optional<TPerson> FCompared;
   TUse FUse;
   TCompare FCompare;

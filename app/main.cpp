@@ -267,11 +267,10 @@ void TFMain::FormCreate() {
   ShowTipsAtStart = true;
   if (Settings->GetInt("showtip") == 1) ShowTipsAtStart = false;
 
-  const std::int32_t born = Settings->GetInt("LBorn");
   QDate bornDate(1969, 1, 13);
-  if (born > 0) {
+  if (const std::optional<std::int32_t> born = GetBornDay(*Settings, "LBorn", "LBornDec31")) {
     std::int32_t y, m, d;
-    DayNumberToDate(born, y, m, d);
+    DayCountToDate(*born, y, m, d);
     // A number that reads as year 0 or below cannot be shown: keep the default.
     if (QDate(y, m, d).isValid() && y >= DateBorn->minimumDate().year()) bornDate = QDate(y, m, d);
   }
@@ -314,24 +313,43 @@ void TFMain::FormCreate() {
   Recalculate();
 }
 
+namespace {
+
+std::int32_t DayOf(QDate D) { return DayCount(D.year(), D.month(), D.day()); }
+
+QDate DateOf(std::int32_t Day) {
+  std::int32_t y = 0, m = 0, d = 0;
+  DayCountToDate(Day, y, m, d);
+  return QDate(y, m, d);
+}
+
+}  // namespace
+
 void TFMain::Recalculate() {
-  const QDate born = DateBorn->date(), start = DateStart->date();
-  const int period = UpDownPeriod->Position();
-  // Half the period before the start date, an odd period rounded up.
-  const QDate win = start.addDays(-((period + 1) / 2));
-  if (start >= born)
-    StatusBar1->SetSimpleText("Welcome to Quellix");
-  else
-    StatusBar1->SetSimpleText("Warning: You were not born in " +
-                              Printf("%.2d.%.2d.%.4d. !!", start.day(), start.month(), start.year()));
-  const QString date = Printf("%.2d.%.2d.%.4d.", born.day(), born.month(), born.year());
-  Chart->SetCaption(PersonName.empty() ? date.toStdString() : PersonName + " - " + date.toStdString());
-  FComputed = {born, win, start, period};
-  Compare->Compute(DayCount(win.year(), win.month(), win.day()), period);
-  Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), period,
+  std::optional<TShownPartner> partner;
+  if (Compare->Shown()) partner = TShownPartner{Compare->Name(), Compare->BornDay()};
+  FApplied = MakeChartState(DayOf(DateBorn->date()), DayOf(DateStart->date()), UpDownPeriod->Position(),
+                            VisibleCycles(), PersonName, partner);
+  StatusBar1->SetSimpleText(QString::fromStdString(StatusText(FApplied)));
+  Chart->SetCaption(ChartCaption(FApplied));
+  const QDate born = DateOf(FApplied.Born), win = DateOf(FApplied.WindowStart), start = DateOf(FApplied.Selected);
+  Compare->Compute(FApplied.WindowStart, FApplied.Period);
+  Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), FApplied.Period,
                  start.year(), start.month(), start.day());
   ShowSelectedDay();
   DumpState();
+}
+
+TFMain::TComputed TFMain::LastComputed() const {
+  return {DateOf(FApplied.Born), DateOf(FApplied.WindowStart), DateOf(FApplied.Selected), FApplied.Period};
+}
+
+bool TFMain::ApplyTyped() {
+  // Both fields are settled first, so a refusal in either runs nothing.
+  const bool born = DateBorn->Take(), start = DateStart->Take();
+  if (!born || !start) return false;
+  if (DayOf(DateBorn->date()) != FApplied.Born || DayOf(DateStart->date()) != FApplied.Selected) Recalculate();
+  return true;
 }
 
 // Test hook: with QUELLIX_DUMP_STATE=<path> in the environment, every
@@ -350,7 +368,7 @@ void TFMain::DumpState() const {
   s += "Status=" + StatusBar1->SimpleText() + "\n";
   s += "Readout=" + StatusBar1->SecondText() + "\n";
   s += "Caption=" + QString::fromStdString(Chart->Caption) + "\n";
-  s += "WindowStart=" + FComputed.WindowStart.toString("dd.MM.yyyy") + "\n";
+  s += "WindowStart=" + DateOf(FApplied.WindowStart).toString("dd.MM.yyyy") + "\n";
   s += "Visible=" + vis + "\n";
   s += "Viewer=" + ViewerModuleFile() + "\n";
   s += QString("Geometry=%1,%2,%3,%4\n").arg(x()).arg(y()).arg(width()).arg(height());
@@ -407,7 +425,7 @@ void TFMain::FormClose() {
   HtmlHelpA(this, HelpFilePath, HH_CLOSE_ALL, 0);
   const QDate born = DateBorn->date();
   Settings->BeginUpdate();  // one atomic write of every value below
-  Settings->SetInt("LBorn", DayNumber(born.year(), born.month(), born.day()));
+  SetBornDay(*Settings, "LBorn", "LBornDec31", DayOf(born));
   Settings->SetStr("LZName", PersonName);
   // A maximised window keeps its normal place and size, and says it is maximised.
   NotePlace();
@@ -432,7 +450,9 @@ void TFMain::FormDestroy() {
   Chart.reset();
 }
 
-void TFMain::Button1Click() { Recalculate(); }
+void TFMain::Button1Click() {
+  if (ApplyTyped()) Recalculate();
+}
 
 void TFMain::DateBornAcceptDate(QDate Date) {
   DateBorn->setDate(Date);
@@ -468,8 +488,7 @@ void TFMain::CustButClick() {
   Tbvis vis(this);
   vis.CycleLines = &Chart->Lines;
   vis.exec();
-  Chart->Panel->Redraw();
-  ShowSelectedDay();  // the readout lists the visible cycles
+  Recalculate();  // the applied state keeps the visible cycles
 }
 
 // Sets the name shown with the birth date.
@@ -498,6 +517,7 @@ void TFMain::fpbutClick() {
     DateBorn->setDate(QDate(y, m, d));
     Recalculate();
   });
+  Recalculate();  // the person compared, if any, is part of the chart shown
 }
 
 void TFMain::Exit1Click() { close(); }
@@ -506,13 +526,16 @@ QImage TFMain::ChartPicture() const { return Chart->Panel->grab().toImage(); }
 
 // Saves the current chart as a picture of the chosen format.
 void TFMain::SaveAs1Click(const char* Format) {
+  if (!ApplyTyped()) return;
   TChartFileFormat f = TChartFileFormat::Png;
   ChartFileFormatOf(QString::fromLatin1(Format), f);
-  SaveChartAs(this, *Chart, PersonName, FComputed.Selected, f);
+  if (SaveChartAs(this, *Chart, FApplied.Name, DateOf(FApplied.Selected), f))
+    StatusBar1->SetSimpleText("Saved the chart");
 }
 
 // Shows the page as it will print; the first item prints in black and white.
 void TFMain::PrintPreview1Click() {
+  if (!ApplyTyped()) return;
   TFPrint(this, *Chart, PrintSetup->Printer(), sender() == BlackWhite1).exec();
 }
 
@@ -526,28 +549,31 @@ std::array<bool, CycleCount> TFMain::VisibleCycles() const {
 
 // Writes the critical days from the start date on as a calendar file.
 void TFMain::ExportCriticalDays1Click() {
-  const TExportRequest r{PersonName, FComputed.Born, FComputed.Selected, VisibleCycles()};
+  if (!ApplyTyped()) return;
+  const TExportRequest r{FApplied.Name, DateOf(FApplied.Born), DateOf(FApplied.Selected), FApplied.Visible};
   const int n = ExportCriticalDays(this, r);
   if (n >= 0) StatusBar1->SetSimpleText(QString("Critical days exported: %1").arg(n));
 }
 
 // Places the current chart on the clipboard.
-void TFMain::Copytoclipboard1Click() { QApplication::clipboard()->setImage(ChartPicture()); }
+void TFMain::Copytoclipboard1Click() {
+  if (!ApplyTyped()) return;
+  QApplication::clipboard()->setImage(ChartPicture());
+  StatusBar1->SetSimpleText("Copied the chart");
+}
 
 // The period report: the period's days from the start date.
 void TFMain::New1Click() {
-  const QDate b = DateBorn->date(), s = DateStart->date();
-  ShowPeriodReport(this, PersonName, DayCount(b.year(), b.month(), b.day()),
-                   DayCount(s.year(), s.month(), s.day()), UpDownPeriod->Position(), VisibleCycles());
+  if (!ApplyTyped()) return;
+  ShowPeriodReport(this, FApplied.Name, FApplied.Born, FApplied.Selected, FApplied.Period, FApplied.Visible);
 }
 
 // The compatibility report of the person against a partner asked for.
 void TFMain::DisplayCompatibilityReport1Click() {
-  const QDate b = DateBorn->date();
-  TFCompat d(this, LoadPersons(*Settings), b);
+  if (!ApplyTyped()) return;
+  TFCompat d(this, LoadPersons(*Settings), DateOf(FApplied.Born));
   if (d.exec() != QDialog::Accepted) return;
-  ShowCompatibilityReport(this, PersonName, DayCount(b.year(), b.month(), b.day()), d.PartnerName(),
-                          d.PartnerDay());
+  ShowCompatibilityReport(this, FApplied.Name, FApplied.Born, d.PartnerName(), d.PartnerDay());
 }
 
 
@@ -659,20 +685,22 @@ void TFMain::SetupUsability() {
   Panel1->setMinimumWidth(right + 2 * Panel1->frameWidth() + 2);
   Panel2->setMinimumHeight(kMinChartHeight);
 
-  InstallDayTips(*Chart);
+  InstallDayTips(*Chart, FApplied);
 }
 
 void TFMain::ShowSelectedDay() {
   if (!Chart) return;
-  const auto shows = [](const TDateField* F, QDate D) { return F->text() == D.toString(F->displayFormat()); };
+  const auto shows = [](const TDateField* F, std::int32_t Day) {
+    return F->text() == DateOf(Day).toString(F->displayFormat());
+  };
   QString pending;
-  if (!shows(DateBorn, FComputed.Born)) pending = Label1->text() + " " + DateBorn->text();
-  if (!shows(DateStart, FComputed.Selected))
+  if (!shows(DateBorn, FApplied.Born)) pending = Label1->text() + " " + DateBorn->text();
+  if (!shows(DateStart, FApplied.Selected))
     pending += (pending.isEmpty() ? "" : " and ") + Label2->text() + " " + DateStart->text();
   if (!pending.isEmpty())
     StatusBar1->SetSecondText(pending + " not shown yet: Calculate or Enter applies it");
   else
-    StatusBar1->SetSecondText(SelectedDayText(*Chart));
+    StatusBar1->SetSecondText(SelectedDayText(*Chart, FApplied));
 }
 
 void TFMain::RefuseDate(const QString& Field, const QString& Message) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/fprint.h"
+#include "app/uchartstate.h"
 #include "app/uregdata.h"
 #include "chart/ubdrawer.h"
 #include "chart/ucompare.h"
@@ -70,12 +71,18 @@ class TFMain : public QWidget {
   std::string PersonName;
   std::unique_ptr<TPrintSetup> PrintSetup;  // the printer kept for the whole run
 
-  // The dates and period of the last recalculation, as handed to the chart.
+  // The chart as last applied; every command reads it.
+  const TChartState& Applied() const { return FApplied; }
+  // Its dates and period as the date fields hold them.
   struct TComputed {
     QDate Born, WindowStart, Selected;
     int Period = 0;
   };
-  const TComputed& LastComputed() const { return FComputed; }
+  TComputed LastComputed() const;
+  // Before a command: a date typed into a field and not yet shown is
+  // applied (the chart is recalculated), or refused with the field's
+  // message; false then, and the command runs nothing.
+  bool ApplyTyped();
 
   // Handlers.
   void Button1Click();
@@ -136,7 +143,7 @@ class TFMain : public QWidget {
   // Which of the seven cycles the chart shows.
   std::array<bool, CycleCount> VisibleCycles() const;
 
-  TComputed FComputed;
+  TChartState FApplied;
 
   // Keyboard, shortcuts, tab order, the status readout and the window's
   // limits, wired once the controls exist.

@@ -11,19 +11,11 @@ std::vector<TCriticalDay> CriticalDays(std::int32_t BornDay, std::int32_t FirstD
                                        const std::array<bool, CycleCount>& Visible) {
   std::vector<TCriticalDay> result;
   if (Days <= 0) return result;
-  // Marks per day offset. The series runs from the day before the first
-  // (a crossing that ends right on the first day) to the day after the last
-  // (a crossing on the way out of the last day), as a wider chart shows them.
   std::vector<std::vector<std::int32_t>> marks(static_cast<std::size_t>(Days));
-  const std::int32_t from = FirstDay - 1;
-  TPoints points;
   for (std::int32_t k = 0; k < CycleCount; ++k) {
     if (!Visible[static_cast<std::size_t>(k)]) continue;
-    ComputeSeries(points, BornDay, from, Cycles[k].Length, Days + 1);
-    for (const std::int32_t offset : ZeroMarkDays(points)) {
-      const std::int32_t i = offset - 1;
-      if (i >= 0 && i < Days) marks[static_cast<std::size_t>(i)].push_back(k);
-    }
+    for (const std::int32_t i : CriticalOffsets(BornDay, FirstDay, Days, Cycles[k].Length))
+      marks[static_cast<std::size_t>(i)].push_back(k);
   }
   for (std::int32_t i = 0; i < Days; ++i)
     if (!marks[static_cast<std::size_t>(i)].empty())

@@ -36,19 +36,12 @@ std::string CutTo(const std::string& Text, std::size_t Count) {
 
 // The birth of entry N as a day count, or nothing when it cannot be read.
 std::optional<std::int32_t> ReadBorn(TRegData& Settings, std::int32_t N) {
-  const std::int32_t number = Settings.GetInt(Key(N, "Born"));
-  if (number <= 0) return std::nullopt;
+  const std::optional<std::int32_t> born = GetBornDay(Settings, Key(N, "Born"), Key(N, "Dec31"));
+  if (!born) return std::nullopt;
   std::int32_t y = 0, m = 0, d = 0;
-  DayNumberToDate(number, y, m, d);
-  // The number 31 December of a leap year shares with the next 1 January.
-  if (Settings.GetInt(Key(N, "Dec31")) == 1 && m == 1 && d == 1 && IsLeap(y - 1) &&
-      DayNumber(y - 1, 12, 31) == number) {
-    --y;
-    m = 12;
-    d = 31;
-  }
+  DayCountToDate(*born, y, m, d);
   if (y < 100 || y > 9999) return std::nullopt;
-  return DayCount(y, m, d);
+  return born;
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <QHelpEvent>
 #include <QToolTip>
-#include <cmath>
 #include <vector>
 
+#include "app/uchartstate.h"
 #include "app/udate.h"
 #include "chart/ubdrawer.h"
 
@@ -12,19 +12,14 @@ namespace quellix {
 
 namespace {
 
-std::int32_t WindowStart(const TMainBio& Chart) {
-  const TBioAxesDrawer& a = *Chart.AxesDrawer;
-  return DayCount(a.WinYear, a.WinMonth, a.WinDay);
-}
-
 class TDayTips : public QObject {
  public:
-  TDayTips(TMainBio& Chart) : QObject(Chart.Panel), FChart(Chart) {}
+  TDayTips(TMainBio& Chart, const TChartState& State) : QObject(Chart.Panel), FChart(Chart), FState(State) {}
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() != QEvent::ToolTip) return false;
     auto* help = static_cast<QHelpEvent*>(Event);
     int from = 0, to = 0;
-    const QString text = DayTipAt(FChart, help->pos().x(), &from, &to);
+    const QString text = DayTipAt(FChart, FState, help->pos().x(), &from, &to);
     if (text.isEmpty()) {
       QToolTip::hideText();
       return true;
@@ -38,34 +33,38 @@ class TDayTips : public QObject {
 
  private:
   TMainBio& FChart;
+  const TChartState& FState;
 };
 
 }  // namespace
 
-TDayReadout ChartReadout(const TMainBio& Chart, std::int32_t Day) {
+TDayReadout ChartReadout(const TMainBio& Chart, const TChartState& State, std::int32_t Day) {
   std::vector<TReadoutLine> lines;
   for (std::int32_t k = 0; k < CycleCount; ++k) {
     const TBioLineDrawer* l = Chart.Lines[static_cast<std::size_t>(k)];
-    lines.push_back({&l->Points(), Cycles[k].Name, l->Visible()});
+    lines.push_back({&l->Points(), Cycles[k].Name, l->Visible(), Cycles[k].Length});
   }
-  return DayReadout(lines, WindowStart(Chart), Day);
+  return DayReadout(lines, State.Born, State.WindowStart, Day);
 }
 
-QString SelectedDayText(const TMainBio& Chart) {
-  const TBioAxesDrawer& a = *Chart.AxesDrawer;
-  const std::int32_t day = DayCount(a.SelYear, a.SelMonth, a.SelDay) - WindowStart(Chart);
-  return QString::fromStdString(ReadoutText(ChartReadout(Chart, day), ": ", ", "));
+QString SelectedDayText(const TMainBio& Chart, const TChartState& State) {
+  return QString::fromStdString(ReadoutText(ChartReadout(Chart, State, State.Selected - State.WindowStart), ": ", ", "));
 }
 
-QString DayTipAt(const TMainBio& Chart, int X, int* From, int* To) {
+QString DayTipAt(const TMainBio& Chart, const TChartState& State, int X, int* From, int* To) {
   const TMapping& m = Chart.Panel->Mapping();
   if (!(m.XScale > 0)) return {};  // not painted yet
-  const std::int32_t day = DayAtX(X / m.XScale + m.X0, Chart.AxesDrawer->Period);
-  if (From) *From = static_cast<int>(std::lround((day - m.X0) * m.XScale));
-  if (To) *To = static_cast<int>(std::lround((day + 1 - m.X0) * m.XScale));
-  return QString::fromStdString(ReadoutText(ChartReadout(Chart, day), "\n", "\n"));
+  // A column starts at the pixel its day's grid line is drawn on, which the
+  // mapping rounds: pixel 64 of a 645-pixel 10-day chart is day 1's.
+  std::int32_t day = DayAtX(m.PixelToWorld(X, 0).X, State.Period);
+  if (day < State.Period && m.WorldToPixel(day + 1, 0).X <= X) ++day;
+  if (From) *From = m.WorldToPixel(day, 0).X;
+  if (To) *To = m.WorldToPixel(day + 1, 0).X;
+  return QString::fromStdString(ReadoutText(ChartReadout(Chart, State, day), "\n", "\n"));
 }
 
-void InstallDayTips(TMainBio& Chart) { Chart.Panel->installEventFilter(new TDayTips(Chart)); }
+void InstallDayTips(TMainBio& Chart, const TChartState& State) {
+  Chart.Panel->installEventFilter(new TDayTips(Chart, State));
+}
 
 }  // namespace quellix

@@ -13,15 +13,17 @@
 namespace quellix {
 
 class TMainBio;
+struct TChartState;
 
-// The readout of day offset Day of the chart's last Compute.
-TDayReadout ChartReadout(const TMainBio& Chart, std::int32_t Day);
+// The readout of day offset Day of the chart as applied in State.
+TDayReadout ChartReadout(const TMainBio& Chart, const TChartState& State, std::int32_t Day);
 // The selected day's readout as one line: "20.03.2002: Physical +40%, ...".
-QString SelectedDayText(const TMainBio& Chart);
+QString SelectedDayText(const TMainBio& Chart, const TChartState& State);
 // The tooltip for the panel pixel column X (a line per cycle), and the
 // column's pixel span in From .. To.
-QString DayTipAt(const TMainBio& Chart, int X, int* From = nullptr, int* To = nullptr);
-// Shows DayTipAt as the tooltip of the chart's panel while the mouse rests on it.
-void InstallDayTips(TMainBio& Chart);
+QString DayTipAt(const TMainBio& Chart, const TChartState& State, int X, int* From = nullptr, int* To = nullptr);
+// Shows DayTipAt as the tooltip of the chart's panel while the mouse rests
+// on it; State is read at each tip and must outlive the chart.
+void InstallDayTips(TMainBio& Chart, const TChartState& State);
 
 }  // namespace quellix

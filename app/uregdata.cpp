@@ -1,5 +1,7 @@
 #include "app/uregdata.h"
 
+#include "app/udate.h"
+
 #include <thread>
 
 #include "platform/byteorder.h"
@@ -93,6 +95,26 @@ void TRegData::SetStr(const std::string& Name, const std::string& Value) {
   if (!FRegistry || !FRegistry->OpenKey(KeyPath, true)) return;
   FRegistry->WriteString(Name, Value);
   FRegistry->CloseKey();
+}
+
+std::optional<std::int32_t> GetBornDay(TRegData& Settings, const std::string& NumberName,
+                                       const std::string& Dec31Name) {
+  const std::int32_t number = Settings.GetInt(NumberName);
+  if (number <= 0) return std::nullopt;
+  std::int32_t y = 0, m = 0, d = 0;
+  DayNumberToDate(number, y, m, d);
+  if (m == 1 && d == 1 && IsLeap(y - 1) && DayNumber(y - 1, 12, 31) == number &&
+      Settings.GetInt(Dec31Name) == 1)
+    return DayCount(y - 1, 12, 31);
+  return DayCount(y, m, d);
+}
+
+void SetBornDay(TRegData& Settings, const std::string& NumberName, const std::string& Dec31Name,
+                std::int32_t Day) {
+  std::int32_t y = 0, m = 0, d = 0;
+  DayCountToDate(Day, y, m, d);
+  Settings.SetInt(NumberName, DayNumber(y, m, d));
+  Settings.SetInt(Dec31Name, m == 12 && d == 31 && IsLeap(y) ? 1 : 0);
 }
 
 }  // namespace quellix

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,19 @@ class TRegData {
   int FUpdating = 0;
   std::vector<TRegValue> FPending;
 };
+
+// A birth date kept as a day number (DayNumber) under NumberName, beside a
+// companion value Dec31Name = 1 for 31 December of a leap year, which the
+// number alone reads as the following 1 January. Readers that know only the
+// number keep working; the companion is read only when it is there.
+//
+//   SetBornDay(settings, "LBorn", "LBornDec31", DayCount(2000, 12, 31));
+//   GetBornDay(settings, "LBorn", "LBornDec31");  // DayCount(2000, 12, 31)
+//
+// The day count, or nothing for a number of 0 or less.
+std::optional<std::int32_t> GetBornDay(TRegData& Settings, const std::string& NumberName,
+                                       const std::string& Dec31Name);
+void SetBornDay(TRegData& Settings, const std::string& NumberName, const std::string& Dec31Name,
+                std::int32_t Day);
 
 }  // namespace quellix

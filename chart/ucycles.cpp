@@ -48,4 +48,21 @@ std::vector<std::int32_t> ZeroMarkDays(const TPoints& Points) {
   return days;
 }
 
+std::vector<std::int32_t> CriticalOffsets(std::int32_t BornDay, std::int32_t FirstDay, std::int32_t Days,
+                                          std::int32_t Length) {
+  std::vector<std::int32_t> result;
+  if (Days <= 0) return result;
+  TPoints points;
+  ComputeSeries(points, BornDay, FirstDay - 1, Length, Days + 1);
+  for (const std::int32_t offset : ZeroMarkDays(points)) {
+    const std::int32_t i = offset - 1;
+    if (i >= 0 && i < Days) result.push_back(i);
+  }
+  return result;
+}
+
+bool IsCriticalOn(std::int32_t BornDay, std::int32_t Day, std::int32_t Length) {
+  return !CriticalOffsets(BornDay, Day, 1, Length).empty();
+}
+
 }  // namespace quellix

@@ -60,4 +60,15 @@ bool ZeroMark(double X0, double Y0, double X1, double Y1, double& X, double& Y);
 // a diamond at x is floor(x).
 std::vector<std::int32_t> ZeroMarkDays(const TPoints& Points);
 
+// Critical days of the cycle of Length days over Days days from the day
+// count FirstDay: the offsets 0 .. Days - 1 whose column holds a diamond
+// when the series runs a day further on each side, as a wider chart shows
+// it (a crossing that ends right on the first day, or leaves the last).
+// The reports, the calendar export and the readout all judge by this.
+std::vector<std::int32_t> CriticalOffsets(std::int32_t BornDay, std::int32_t FirstDay, std::int32_t Days,
+                                          std::int32_t Length);
+
+// Whether the day count Day is a critical day of the cycle of Length days.
+bool IsCriticalOn(std::int32_t BornDay, std::int32_t Day, std::int32_t Length);
+
 }  // namespace quellix

@@ -20,14 +20,14 @@ bool IsCriticalDay(const TPoints& Points, std::int32_t Day) {
   return std::binary_search(days.begin(), days.end(), Day);
 }
 
-TDayReadout DayReadout(const std::vector<TReadoutLine>& Lines, std::int32_t WindowStartDay,
+TDayReadout DayReadout(const std::vector<TReadoutLine>& Lines, std::int32_t BornDay, std::int32_t WindowStartDay,
                        std::int32_t Day) {
   TDayReadout r;
   if (Day < 0) return r;
   for (const TReadoutLine& l : Lines) {
     if (!l.Points || Day >= l.Points->Count()) continue;
     r.Valid = true;
-    if (l.Visible) r.Cycles.push_back({l.Name, l.Points->GetY(Day), IsCriticalDay(*l.Points, Day)});
+    if (l.Visible) r.Cycles.push_back({l.Name, l.Points->GetY(Day), IsCriticalOn(BornDay, WindowStartDay + Day, l.Length)});
   }
   if (r.Valid) DayCountToDate(WindowStartDay + Day, r.Year, r.Month, r.Day);
   return r;

@@ -4,14 +4,15 @@
 // "critical" where the cycle crosses zero that day, that is where the chart
 // puts a diamond. The hover tooltip and the status line both read it.
 //
-//   std::vector<TReadoutLine> lines = {{&physical, "Physical", true}, ...};
-//   const TDayReadout r = DayReadout(lines, WindowStartDay, DayAtX(x, Period));
+//   std::vector<TReadoutLine> lines = {{&physical, "Physical", true, 23}, ...};
+//   const TDayReadout r = DayReadout(lines, BornDay, WindowStartDay, DayAtX(x, Period));
 //   ReadoutText(r, "\n", "\n");  // "07.12.2001\nPhysical +40%\n..."
 //
 // Column i of the chart spans x = i .. i + 1 and shows the date of day
-// offset i; its curve points stand at x = i. Critical days are the chart's
-// own (ZeroMarkDays of the cycle unit): a diamond at x belongs to the column
-// floor(x), so a crossing between two days counts for the first of them.
+// offset i; its curve points stand at x = i. "Critical" is decided as the
+// reports and the calendar export decide it (IsCriticalOn of the cycle
+// unit), so the window's first and last day agree with them too; inside the
+// window that is where the chart puts its diamonds.
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,7 @@ struct TReadoutLine {
   const TPoints* Points = nullptr;
   std::string Name;
   bool Visible = false;
+  std::int32_t Length = 0;  // the cycle's length in days
 };
 
 struct TCycleReading {
@@ -47,8 +49,9 @@ struct TDayReadout {
 };
 
 // The readout of day offset Day of a window that starts on the day count
-// WindowStartDay.
-TDayReadout DayReadout(const std::vector<TReadoutLine>& Lines, std::int32_t WindowStartDay, std::int32_t Day);
+// WindowStartDay, for a person born on the day count BornDay.
+TDayReadout DayReadout(const std::vector<TReadoutLine>& Lines, std::int32_t BornDay, std::int32_t WindowStartDay,
+                       std::int32_t Day);
 
 // A value as a signed whole percentage of the amplitude: 3.984 -> "+40%",
 // -0.26 -> "-3%", anything that rounds to 0 -> "0%".

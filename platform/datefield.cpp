@@ -2,9 +2,11 @@
 
 #include <QMetaMethod>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -50,26 +52,41 @@ void TDateField::ShowCalendar() {
 
 namespace {
 
-// Day, month and year of a text of the form d.m.y; false for another form.
-bool SplitTyped(const QString& Text, int& D, int& M, int& Y) {
-  static const QRegularExpression kForm(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})\\s*$"));
-  const QRegularExpressionMatch m = kForm.match(Text);
-  if (!m.hasMatch()) return false;
-  D = m.captured(1).toInt();
-  M = m.captured(2).toInt();
-  Y = m.captured(3).toInt();
+// Day, month and year of a text in one of the forms a date is typed or
+// pasted in, with the number of digits the year was given with; false for
+// another form.
+bool SplitTyped(const QString& Text, int& D, int& M, int& Y, int& YearDigits) {
+  static const QRegularExpression kDotted(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})\\s*$"));
+  static const QRegularExpression kIso(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+  static const QRegularExpression kDigits(QStringLiteral("^\\s*(\\d{2})(\\d{2})(\\d{4})\\s*$"));
+  QRegularExpressionMatch m = kDotted.match(Text);
+  int day = 1, month = 2, year = 3;
+  if (!m.hasMatch()) m = kDigits.match(Text);
+  if (!m.hasMatch()) {
+    m = kIso.match(Text);
+    if (!m.hasMatch()) return false;
+    year = 1;
+    day = 3;
+  }
+  D = m.captured(day).toInt();
+  M = m.captured(month).toInt();
+  Y = m.captured(year).toInt();
+  YearDigits = static_cast<int>(m.captured(year).size());
   return true;
 }
 
 }  // namespace
 
-QString TDateField::Refusal(const QString& Text, QDate Min, QDate Max) {
+QString TDateField::Refusal(const QString& Text, QDate Min, QDate Max, QDate* Date) {
   static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                         "July",    "August",   "September", "October", "November", "December"};
-  int d = 0, mo = 0, y = 0;
-  if (!SplitTyped(Text, d, mo, y))
+  int d = 0, mo = 0, y = 0, digits = 0;
+  if (!SplitTyped(Text, d, mo, y, digits))
     return QStringLiteral("\"%1\" is not a date: type day.month.year, for example 13.01.1969.").arg(Text);
   const QString shown = Text.trimmed();
+  if (digits <= 2)
+    return QStringLiteral("%1 has a two-digit year, which could be of any century: type all four digits.")
+        .arg(shown);
   if (mo < 1 || mo > 12) return QStringLiteral("There is no %1: a year has the months 01 to 12.").arg(shown);
   if (y < Min.year() || y > Max.year())
     return QStringLiteral("There is no %1 here: years run from %2 to %3.").arg(shown).arg(Min.year()).arg(Max.year());
@@ -80,26 +97,60 @@ QString TDateField::Refusal(const QString& Text, QDate Min, QDate Max) {
   if (date < Min || date > Max)
     return QStringLiteral("There is no %1 here: dates run from %2 to %3.")
         .arg(shown, Min.toString("dd.MM.yyyy"), Max.toString("dd.MM.yyyy"));
+  if (Date) *Date = date;
   return {};
 }
 
-bool TDateField::Settle() {
+bool TDateField::Pending() const { return lineEdit()->text() != date().toString(displayFormat()); }
+
+bool TDateField::Take(QString* Why) { return Settle(false, Why); }
+
+bool TDateField::Settle(bool Quiet, QString* Why) {
   const QString text = lineEdit()->text();
-  // TypeOver leaves a typed text that is no date as it was typed.
-  const QString why = Refusal(text, minimumDate(), maximumDate());
+  FFree = false;
   FTyped.clear();
   FShown.clear();
+  QDate typed;
+  const QString why = Refusal(text, minimumDate(), maximumDate(), &typed);
+  if (Why) *Why = why;
   if (why.isEmpty()) {
-    int d = 0, m = 0, y = 0;
-    SplitTyped(text, d, m, y);
-    if (QDate(y, m, d) != date()) setDate(QDate(y, m, d));
+    FRefused.clear();
+    if (typed != date()) setDate(typed);
+    const QString shown = date().toString(displayFormat());
+    if (lineEdit()->text() != shown) lineEdit()->setText(shown);
     FSettled = date();
     return true;
   }
-  const QDate back = FSettled.isValid() ? FSettled : date();
-  setDate(back);
-  lineEdit()->setText(back.toString(displayFormat()));
-  emit DateRefused(why);
+  // The text stays as typed, to be mended; the date goes back to the one
+  // held before the typing, not one reached half-way through it.
+  if (FSettled.isValid() && date() != FSettled) {
+    FTyping = true;
+    setDate(FSettled);
+    FTyping = false;
+    ShowAsTyped(text);
+  }
+  const bool again = Quiet && text == FRefused;
+  FRefused = text;
+  if (!again) emit DateRefused(why);
+  return false;
+}
+
+QValidator::State TDateField::validate(QString& Input, int& Pos) const {
+  const QValidator::State s = QDateEdit::validate(Input, Pos);
+  if (s != QValidator::Invalid) return s;
+  QDate d;
+  if (!Refusal(Input, minimumDate(), maximumDate(), &d).isEmpty()) return s;
+  Input = d.toString(displayFormat());
+  Pos = static_cast<int>(Input.size());
+  return QValidator::Acceptable;
+}
+
+bool TakeDateOrSay(TDateField& Field, const QString& Title, const QString& FieldName) {
+  QString why;
+  if (Field.Take(&why)) return true;
+  QMessageBox::warning(Field.window(), Title, FieldName + ": " + why);
+  Field.setFocus();
+  Field.selectAll();
   return false;
 }
 
@@ -124,11 +175,11 @@ void TDateField::keyPressEvent(QKeyEvent* Event) {
     return;
   }
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(Event->modifiers() & ~Qt::KeypadModifier)) {
-    const bool valid = Settle();
+    const bool valid = Settle(false);
     lineEdit()->selectAll();
-    // A field nobody asked to hear Enter from (one in a dialog) passes a
-    // valid date's Enter on, so the dialog's default button takes it.
-    if (valid && !isSignalConnected(QMetaMethod::fromSignal(&TDateField::EnterPressed))) {
+    // A field nobody asked to hear Enter from (one in a dialog) passes Enter
+    // on, so the dialog's default button takes the date or says why not.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TDateField::EnterPressed))) {
       Event->ignore();
       return;
     }
@@ -138,11 +189,27 @@ void TDateField::keyPressEvent(QKeyEvent* Event) {
   }
   const QString t = Event->text();
   const bool plain = !(Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
-  if (plain && !isReadOnly() && t.size() == 1 && (t[0].isDigit() || t[0] == u'.')) {
-    TypeOver(t[0]);
+  QLineEdit* e = lineEdit();
+  const bool free = FFree && e->text() == FShown;
+  if (plain && !isReadOnly() && t.size() == 1 && (t[0].isDigit() || t[0] == u'.' || t[0] == u'-')) {
+    if (!free && e->hasSelectedText() && e->selectedText() == e->text()) {
+      FFree = true;
+      FTyped.clear();
+      TypeFree(t[0]);
+    } else if (free) {
+      TypeFree(t[0]);
+    } else if (t[0] != u'-') {
+      TypeOver(t[0]);
+    }
     Event->accept();
     return;
   }
+  if (free && key == Qt::Key_Backspace && !Event->modifiers()) {
+    TypeFree(QChar());
+    Event->accept();
+    return;
+  }
+  FFree = false;
   QDateEdit::keyPressEvent(Event);
 }
 
@@ -150,8 +217,52 @@ void TDateField::keyPressEvent(QKeyEvent* Event) {
 bool TDateField::focusNextPrevChild(bool Next) { return QWidget::focusNextPrevChild(Next); }
 
 void TDateField::focusOutEvent(QFocusEvent* Event) {
-  Settle();
+  // A menu or a pop-up taking the keyboard for a moment settles nothing.
+  if (Event->reason() == Qt::PopupFocusReason) {
+    QWidget::focusOutEvent(Event);
+    return;
+  }
+  if (!Settle(true)) {
+    // The spin box's own handling would put its date back over the text.
+    QWidget::focusOutEvent(Event);
+    QApplication::sendEvent(lineEdit(), Event);
+    return;
+  }
   QDateEdit::focusOutEvent(Event);
+}
+
+void TDateField::focusInEvent(QFocusEvent* Event) {
+  const QString kept = lineEdit()->text();
+  QDateEdit::focusInEvent(Event);
+  // A refused text stays to be mended; the spin box would show its date.
+  if (!FRefused.isEmpty() && kept == FRefused && lineEdit()->text() != kept) ShowAsTyped(kept);
+}
+
+void TDateField::ShowAsTyped(const QString& Text) {
+  QLineEdit* e = lineEdit();
+  const QSignalBlocker quiet(e);
+  const QValidator* v = e->validator();
+  e->setValidator(nullptr);
+  e->setText(Text);
+  e->setValidator(v);
+  FShown = e->text();
+  emit Edited();
+}
+
+void TDateField::TypeFree(QChar C) {
+  QString text = FTyped;
+  if (C.isNull())
+    text.chop(1);
+  else
+    text += C;
+  QDate d;
+  if (Refusal(text, minimumDate(), maximumDate(), &d).isEmpty() && d != date()) {
+    FTyping = true;
+    setDate(d);
+    FTyping = false;
+  }
+  FTyped = text;
+  ShowAsTyped(text);
 }
 
 void TDateField::TypeOver(QChar C) {

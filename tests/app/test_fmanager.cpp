@@ -344,3 +344,113 @@ TEST_F(ManagerTest, UnreadablePackOrEntrySaysWhyWithoutAMessageBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// Escape and the close button ask before changes are lost; Cancel throws
+// them away without a question; without changes nothing is asked.
+TEST_F(ManagerTest, ClosingWithChangesAsksSaveDiscardOrCancel) {
+  const struct {
+    const char* How;
+    bool Change;
+    QMessageBox::StandardButton Answer;  // NoButton: no question expected
+    bool Open, Kept;                     // afterwards: still open; accepted
+  } cases[] = {
+      {"escape", true, QMessageBox::Save, false, true},
+      {"escape", true, QMessageBox::Discard, false, false},
+      {"close", true, QMessageBox::Cancel, true, false},
+      {"close", true, QMessageBox::Discard, false, false},
+      {"escape", false, QMessageBox::NoButton, false, false},
+      {"cancel", true, QMessageBox::NoButton, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.How) + (c.Change ? " with a change" : ""));
+    TFManager m(nullptr, {ann}, std::nullopt, {}, {});
+    m.show();
+    QApplication::setActiveWindow(&m);
+    if (c.Change) {
+      m.Select(0);
+      m.Grid->setFocus();
+      QTest::keyClick(m.Grid, Qt::Key_Delete);  // the Delete key removes
+      ASSERT_TRUE(m.Persons().empty());
+    }
+    QString asked;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = box->text();
+        box->button(c.Answer == QMessageBox::NoButton ? QMessageBox::Cancel : c.Answer)->click();
+      }
+    });
+    int result = -1;
+    QObject::connect(&m, &QDialog::finished, [&](int R) { result = R; });
+    if (std::string(c.How) == "escape")
+      QTest::keyClick(&m, Qt::Key_Escape);
+    else if (std::string(c.How) == "close")
+      m.close();
+    else
+      m.Cancel->click();
+    QTest::qWait(30);
+    EXPECT_EQ(!asked.isEmpty(), c.Answer != QMessageBox::NoButton) << asked.toStdString();
+    EXPECT_EQ(m.isVisible(), c.Open);
+    if (!c.Open) EXPECT_EQ(result == QDialog::Accepted, c.Kept);
+  }
+}
+
+TEST_F(ManagerTest, SelectionButtonsFollowTheSelectionAndDuplicatesAreRefused) {
+  TFManager m(nullptr, {ann, bob}, std::nullopt, {}, {});
+  for (QPushButton* b : {m.Remove, m.UseSelected, m.Compare}) EXPECT_TRUE(b->isEnabled());
+  m.Select(-1);
+  for (QPushButton* b : {m.Remove, m.UseSelected, m.Compare}) EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+  QString said;
+  AnswerMessage(said);
+  EXPECT_FALSE(m.AddPerson(bob));
+  EXPECT_EQ(said.toStdString(), "Bob, born 31.12.2000, is already in the list.");
+  EXPECT_EQ(m.Persons().size(), 2u);
+  EXPECT_TRUE(m.AddPerson({"Bob", bob.Born + 1}));  // same name, another birth: a person of its own
+  m.Select(-1);
+  m.RemoveClick();  // nothing selected: nothing removed
+  EXPECT_EQ(m.Persons().size(), 3u);
+}
+
+// Ok with a date that does not exist: the reason, and the dialog stays
+// open with the text to mend; the same for the partner's dialog.
+TEST_F(ManagerTest, EntryDialogsRefuseAnImpossibleDateAndStayOpen) {
+  TFAddPerson add(nullptr);
+  TFCompat compat(nullptr, {}, QDate(1969, 1, 13));
+  const struct {
+    QDialog* Dialog;
+    TDateField* Field;
+    QPushButton* Ok;
+    const char* Typed;
+    const char* Says;
+  } cases[] = {
+      {&add, add.DateEdit, add.Ok, "31061990", "Birth date: There is no 31.06.1990: June 1990 has 30 days."},
+      {&compat, compat.DateEdit, compat.Ok, "31041990",
+       "Partner's birth date: There is no 31.04.1990: April 1990 has 30 days."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    c.Dialog->show();
+    QApplication::setActiveWindow(c.Dialog);
+    const QDate before = c.Field->date();
+    c.Field->setFocus();
+    QTest::keyClick(c.Field, Qt::Key_Home);
+    QTest::keyClicks(c.Field, c.Typed);
+    for (bool byEnter : {true, false}) {
+      QString said;
+      AnswerMessage(said);
+      if (byEnter)
+        QTest::keyClick(c.Field, Qt::Key_Return);
+      else
+        QTest::mouseClick(c.Ok, Qt::LeftButton);
+      QTest::qWait(30);
+      EXPECT_EQ(said.toStdString(), c.Says) << (byEnter ? "Enter" : "Ok");
+      EXPECT_TRUE(c.Dialog->isVisible());
+      EXPECT_EQ(c.Field->date(), before);
+      EXPECT_EQ(c.Field->text().remove('.'), c.Typed);  // kept to be mended
+    }
+    c.Dialog->hide();
+  }
+}
+
+}  // namespace

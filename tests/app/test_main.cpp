@@ -375,6 +375,38 @@ TEST_F(MainWindowTest, CloseSavesEverySettingAndTheNextStartRestoresIt) {
   EXPECT_EQ(again.DateStart->date(), QDate::currentDate());  // the start date is not kept
 }
 
+// 31 December of a leap year shares its stored number with the next
+// 1 January: the companion value tells them apart across a restart, and a
+// settings file without it still reads the number alone.
+TEST_F(MainWindowTest, YearEndBirthDatesSurviveARestart) {
+  const struct {
+    QDate Born;
+    int Dec31;
+  } cases[] = {{QDate(2000, 12, 31), 1}, {QDate(2001, 1, 1), 0}, {QDate(2001, 12, 31), 0}, {QDate(1996, 12, 30), 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Born.toString("dd.MM.yyyy").toStdString());
+    {
+      TFMain f;
+      emit f.DateBorn->calendarWidget()->clicked(c.Born);
+      f.close();
+    }
+    TRegData reg;
+    EXPECT_EQ(reg.GetInt("LBorn"), DayNumber(c.Born.year(), c.Born.month(), c.Born.day()));
+    EXPECT_EQ(reg.GetInt("LBornDec31"), c.Dec31);
+    TFMain again;
+    EXPECT_EQ(again.DateBorn->date(), c.Born);
+    again.close();
+  }
+  // Only the number, as an older copy writes it: 730851 reads as 01.01.2001.
+  {
+    TRegData reg;
+    reg.SetInt("LBorn", 730851);
+    reg.SetInt("LBornDec31", -1);
+  }
+  TFMain older;
+  EXPECT_EQ(older.DateBorn->date(), QDate(2001, 1, 1));
+}
+
 TEST_F(MainWindowTest, DestroyDeletesTheTemporaryFiles) {
   const std::string tmp = dir + "/leftover.tmp";
   std::ofstream(tmp) << "x";

@@ -14,6 +14,8 @@
 #include <sstream>
 
 #include "app/main.h"
+#include "app/udate.h"
+#include "app/uics.h"
 #include "app/ureadout.h"
 #include "tests/support/config_home.h"
 
@@ -90,14 +92,72 @@ TEST_F(MainWindow, ADateThatDoesNotExistIsRefusedWithTheReason) {
   EXPECT_EQ(NextMessage().toStdString(), "Birth Date: There is no 30.02.1981: February 1981 has 28 days.");
   EXPECT_EQ(form->DateBorn->date(), QDate(1969, 1, 13));
   EXPECT_EQ(form->LastComputed().Born, before.Born);
-  EXPECT_TRUE(form->StatusBar1->SecondText().startsWith(QDate::currentDate().toString("dd.MM.yyyy") + ": "));
+  // The refused text stays to be mended, and the status says it is not shown.
+  EXPECT_EQ(form->DateBorn->text(), "30.02.1981");
+  EXPECT_EQ(form->StatusBar1->SecondText().toStdString(),
+            "Birth Date 30.02.1981 not shown yet: Calculate or Enter applies it");
+  Type(form->DateBorn, "13011969");
+  QTest::keyClick(form->DateBorn, Qt::Key_Return);
 
-  // Leaving the field refuses as well; Calculate then draws the old date.
+  // Leaving the field refuses as well; Calculate then refuses again and draws nothing.
   Type(form->DateStart, "31042010");
   form->Button1->setFocus();
   EXPECT_EQ(NextMessage().toStdString(), "Start Date: There is no 31.04.2010: April 2010 has 30 days.");
   form->Button1->click();
+  EXPECT_EQ(NextMessage().toStdString(), "Start Date: There is no 31.04.2010: April 2010 has 30 days.");
   EXPECT_EQ(form->LastComputed().Selected, QDate::currentDate());
+}
+
+// Every command reads the chart as applied: a typed date the chart does not
+// show is applied first, and a typed date that is no date stops the command
+// with the field's message.
+TEST_F(MainWindow, CommandsApplyATypedDateOrRefuseIt) {
+  const struct {
+    const char* Name;
+    QAction* TFMain::*Action;
+  } commands[] = {
+      {"Save As PNG", &TFMain::PNG1},
+      {"Print in colour", &TFMain::Color1},
+      {"Copy", &TFMain::Copytoclipboard1},
+      {"Period report", &TFMain::New1},
+      {"Compatibility report", &TFMain::DisplayCompatibilityReport1},
+      {"Export critical days", &TFMain::ExportCriticalDays1},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.Name);
+    const QDate today = QDate::currentDate();
+    // Whatever the command opens is closed; the kinds are noted.
+    QStringList opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        opened << (box ? "message: " + box->text() : QString(w->metaObject()->className()));
+        w->close();
+      }
+    });
+    closer.start(20);
+
+    Type(form->DateStart, "31042010");
+    (form.get()->*c.Action)->trigger();
+    QTest::qWait(120);
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_EQ(opened.first().toStdString(), "message: Start Date: There is no 31.04.2010: April 2010 has 30 days.");
+    EXPECT_EQ(opened.size(), 1) << opened.join(" | ").toStdString();  // the command itself never ran
+    EXPECT_EQ(form->LastComputed().Selected, today);
+
+    opened.clear();
+    Type(form->DateStart, "20032002");
+    (form.get()->*c.Action)->trigger();
+    QTest::qWait(120);
+    EXPECT_EQ(form->LastComputed().Selected, QDate(2002, 3, 20));  // applied before the command ran
+    EXPECT_EQ(form->DateStart->text(), "20.03.2002");
+    for (const QString& o : opened) EXPECT_FALSE(o.startsWith("message: Start Date")) << o.toStdString();
+    closer.stop();
+    form->DateStart->setDate(today);
+    form->Button1->click();
+    QApplication::setActiveWindow(form.get());
+  }
 }
 
 TEST_F(MainWindow, PeriodKeysAndWheelRecalculate) {
@@ -200,7 +260,7 @@ TEST_F(MainWindow, HoverTipReadsTheDayUnderTheMouse) {
   const int selected = static_cast<int>(c.WindowStart.daysTo(c.Selected));
   // The middle of the selected day's column reads as the status line does.
   const int x = static_cast<int>((selected + 0.5 - m.X0) * m.XScale);
-  const QString tip = DayTipAt(chart, x);
+  const QString tip = DayTipAt(chart, form->Applied(), x);
   QString line = tip;
   line.replace(line.indexOf('\n'), 1, ": ");
   EXPECT_EQ(line.replace('\n', ", ").toStdString(), form->StatusBar1->SecondText().toStdString());
@@ -209,8 +269,58 @@ TEST_F(MainWindow, HoverTipReadsTheDayUnderTheMouse) {
   QApplication::sendEvent(chart.Panel, &e);
   EXPECT_EQ(QToolTip::text().toStdString(), tip.toStdString());
   // The first column is the window's first day.
-  EXPECT_TRUE(DayTipAt(chart, 1).startsWith(c.WindowStart.toString("dd.MM.yyyy") + "\n"));
+  EXPECT_TRUE(DayTipAt(chart, form->Applied(), 1).startsWith(c.WindowStart.toString("dd.MM.yyyy") + "\n"));
   QToolTip::hideText();
 }
 
 }  // namespace
+
+namespace quellix {
+namespace {
+
+// The readout says "critical" on the window's first and last day exactly
+// where the period report's critical days (and the calendar export) do.
+TEST_F(MainWindow, ReadoutAgreesWithTheReportOnTheWindowsEdges) {
+  bool edgeSeen = false;
+  for (int shift = 0; shift < 40; ++shift) {
+    form->DateStart->setDate(QDate(2002, 3, 1).addDays(shift));
+    form->Button1->click();
+    const TChartState& s = form->Applied();
+    const std::vector<TCriticalDay> report = CriticalDays(s.Born, s.WindowStart, s.Period + 1, s.Visible);
+    for (const std::int32_t day : {0, s.Period}) {
+      const TDayReadout r = ChartReadout(*form->Chart, s, day);
+      std::vector<std::string> said;
+      for (const TCycleReading& c : r.Cycles)
+        if (c.Critical) said.push_back(c.Name);
+      std::vector<std::string> listed;
+      for (const TCriticalDay& d : report)
+        if (d.Day == s.WindowStart + day)
+          for (const std::int32_t k : d.Cycles) listed.push_back(Cycles[k].Name);
+      EXPECT_EQ(said, listed) << "shift " << shift << " day " << day;
+      edgeSeen = edgeSeen || !listed.empty();
+    }
+  }
+  EXPECT_TRUE(edgeSeen);  // the stretch holds edge days that are critical
+}
+
+// A pixel column belongs to the day whose grid line is drawn at or left of it.
+TEST_F(MainWindow, HoverTipColumnsFollowTheDrawnGrid) {
+  form->resize(645 + 40, form->height());
+  const TChartState& s = form->Applied();
+  QApplication::processEvents();
+  const TMapping& m = form->Chart->Panel->Mapping();
+  ASSERT_GT(m.XScale, 0);
+  for (std::int32_t d = 1; d <= s.Period; ++d) {
+    const int x = m.WorldToPixel(d, 0).X;
+    std::int32_t y, mo, dd;
+    DayCountToDate(s.WindowStart + d, y, mo, dd);
+    const QString date = QDate(y, mo, dd).toString("dd.MM.yyyy");
+    int from = 0, to = 0;
+    EXPECT_TRUE(DayTipAt(*form->Chart, s, x, &from, &to).startsWith(date)) << d;
+    EXPECT_EQ(from, x);
+    EXPECT_FALSE(DayTipAt(*form->Chart, s, x - 1).startsWith(date)) << d;
+  }
+}
+
+}  // namespace
+}  // namespace quellix

@@ -130,9 +130,9 @@ TEST(DayReadout, WorkedExampleDayAndTexts) {
   std::vector<TReadoutLine> lines;
   for (std::int32_t k = 0; k < CycleCount; ++k) {
     ComputeSeries(p[k], born, start, Cycles[k].Length, 30);
-    lines.push_back({&p[k], Cycles[k].Name, k == 0 || k == 2});
+    lines.push_back({&p[k], Cycles[k].Name, k == 0 || k == 2, Cycles[k].Length});
   }
-  TDayReadout r = DayReadout(lines, start, 0);
+  TDayReadout r = DayReadout(lines, born, start, 0);
   ASSERT_TRUE(r.Valid);
   EXPECT_EQ((std::vector<std::int32_t>{r.Year, r.Month, r.Day}), (std::vector<std::int32_t>{2001, 12, 7}));
   EXPECT_EQ(ReadoutText(r, ": ", ", "), "07.12.2001: Physical +40%, Intellectual +69%");
@@ -143,7 +143,7 @@ TEST(DayReadout, WorkedExampleDayAndTexts) {
   for (std::int32_t d = 0; d <= 30 && day < 0; ++d)
     if (IsCriticalDay(p[0], d)) day = d;
   ASSERT_GE(day, 0);
-  r = DayReadout(lines, start, day);
+  r = DayReadout(lines, born, start, day);
   ASSERT_EQ(r.Cycles.size(), 2u);
   EXPECT_TRUE(r.Cycles[0].Critical);
   EXPECT_NE(ReadoutText(r, ": ", ", ").find("Physical " + Percent(p[0].GetY(day)) + " critical"),
@@ -154,10 +154,10 @@ TEST(DayReadout, WorkedExampleDayAndTexts) {
 
   // No cycle visible: the date alone; past the series or before it: nothing.
   for (auto& l : lines) l.Visible = false;
-  EXPECT_EQ(ReadoutText(DayReadout(lines, start, 30), ": ", ", "), "06.01.2002");
-  EXPECT_FALSE(DayReadout(lines, start, 31).Valid);
-  EXPECT_FALSE(DayReadout(lines, start, -1).Valid);
-  EXPECT_EQ(ReadoutText(DayReadout(lines, start, 31), ": ", ", "), "");
+  EXPECT_EQ(ReadoutText(DayReadout(lines, born, start, 30), ": ", ", "), "06.01.2002");
+  EXPECT_FALSE(DayReadout(lines, born, start, 31).Valid);
+  EXPECT_FALSE(DayReadout(lines, born, start, -1).Valid);
+  EXPECT_EQ(ReadoutText(DayReadout(lines, born, start, 31), ": ", ", "), "");
 }
 
 }  // namespace

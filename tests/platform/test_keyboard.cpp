@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,7 +25,8 @@ TEST(DateField, RefusalSaysWhyATextIsNoDate) {
   const QDate min(100, 1, 1), max(9999, 12, 31);
   const struct {
     const char* Text;
-    const char* Says;  // empty: a date
+    const char* Says;  // empty: a date, namely Date
+    QDate Date;
   } cases[] = {
       {"30.02.1981", "There is no 30.02.1981: February 1981 has 28 days."},
       {"29.02.1900", "There is no 29.02.1900: February 1900 has 28 days."},
@@ -32,17 +34,27 @@ TEST(DateField, RefusalSaysWhyATextIsNoDate) {
       {"00.05.1960", "There is no 00.05.1960: May 1960 has 31 days."},
       {"12.13.1981", "There is no 12.13.1981: a year has the months 01 to 12."},
       {"12.05.0050", "There is no 12.05.0050 here: years run from 100 to 9999."},
-      {"1981-02-12", "\"1981-02-12\" is not a date: type day.month.year, for example 13.01.1969."},
+      {"1.2.85", "1.2.85 has a two-digit year, which could be of any century"},
+      {"1985-13-01", "There is no 1985-13-01: a year has the months 01 to 12."},
+      {"1985/07/14", "\"1985/07/14\" is not a date: type day.month.year, for example 13.01.1969."},
+      {"14.07.1985.", "\"14.07.1985.\" is not a date"},
       {"", "\"\" is not a date"},
-      {"29.02.2004", ""},
-      {"01.01.0100", ""},
+      {"29.02.2004", "", QDate(2004, 2, 29)},
+      {"01.01.0100", "", QDate(100, 1, 1)},
+      {"1.2.1985", "", QDate(1985, 2, 1)},
+      {" 1985-07-14 ", "", QDate(1985, 7, 14)},
+      {"1985-7-4", "", QDate(1985, 7, 4)},
+      {"14071985", "", QDate(1985, 7, 14)},
   };
   for (const auto& c : cases) {
-    const QString why = TDateField::Refusal(c.Text, min, max);
-    if (*c.Says)
+    QDate got;
+    const QString why = TDateField::Refusal(c.Text, min, max, &got);
+    if (*c.Says) {
       EXPECT_TRUE(why.startsWith(c.Says)) << c.Text << ": " << why.toStdString();
-    else
+    } else {
       EXPECT_TRUE(why.isEmpty()) << c.Text << ": " << why.toStdString();
+      EXPECT_EQ(got, c.Date) << c.Text;
+    }
   }
 }
 
@@ -74,12 +86,51 @@ TEST(DateField, TypedNonDateIsRefusedOnEnterAndOnLeaving) {
     ASSERT_EQ(refused.count(), 1);
     EXPECT_EQ(refused.at(0).at(0).toString(), "There is no 30.02.1981: February 1981 has 28 days.");
     EXPECT_EQ(enter.count(), 0);
-    // Back to the date before the typing, not a date half-way through it.
+    // The date is the one before the typing, not one half-way through it;
+    // the text stays as typed, to be mended.
     EXPECT_EQ(f.Field->date(), QDate(2026, 12, 22));
-    EXPECT_EQ(f.Field->text(), "22.12.2026");
+    EXPECT_EQ(f.Field->text(), "30.02.1981");
+    EXPECT_TRUE(f.Field->Pending());
     f.Other->setFocus();
     f.Field->setFocus();
-    EXPECT_EQ(refused.count(), 1);  // settled: no second message
+    EXPECT_EQ(refused.count(), 1);  // the same text again: no second message
+    QString why;
+    EXPECT_FALSE(f.Field->Take(&why));  // a command asking for the date hears it again
+    EXPECT_EQ(refused.count(), 2);
+    EXPECT_EQ(why, "There is no 30.02.1981: February 1981 has 28 days.");
+  }
+}
+
+// After Ctrl+A the field takes free text; a paste takes either form.
+TEST(DateField, FreeTextAndPastedDatesAreReadAndShownInFull) {
+  const struct {
+    const char* Keys;  // typed after Ctrl+A; empty: Paste pasted
+    const char* Paste;
+    QDate Date;
+    const char* Shown;  // after Enter
+  } cases[] = {
+      {"1.2.1985", nullptr, QDate(1985, 2, 1), "01.02.1985"},
+      {"14071985", nullptr, QDate(1985, 7, 14), "14.07.1985"},
+      {"1985-07-14", nullptr, QDate(1985, 7, 14), "14.07.1985"},
+      {"1.2.85", nullptr, QDate(2026, 12, 22), "1.2.85"},  // refused, kept for mending
+      {"", "1985-07-14", QDate(1985, 7, 14), "14.07.1985"},
+      {"", "3.4.2001", QDate(2001, 4, 3), "03.04.2001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.Keys ? c.Keys : c.Paste);
+    TFieldForm f;
+    QSignalSpy refused(f.Field, &TDateField::DateRefused);
+    QTest::keyClick(f.Field, Qt::Key_A, Qt::ControlModifier);
+    if (*c.Keys) {
+      QTest::keyClicks(f.Field, c.Keys);
+    } else {
+      QApplication::clipboard()->setText(c.Paste);
+      QTest::keyClick(f.Field, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTest::keyClick(f.Field, Qt::Key_Return);
+    EXPECT_EQ(f.Field->date(), c.Date);
+    EXPECT_EQ(f.Field->text(), c.Shown);
+    EXPECT_EQ(refused.count(), c.Date == QDate(2026, 12, 22) ? 1 : 0);
   }
 }
 

@@ -106,6 +106,7 @@ TEST(DateField, TypedDigitsOverwriteTheDate) {
     const char* Keys;
     bool SelectAll;  // else the cursor stands at the start
     QDate Typed, AfterLeaving;
+    const char* Kept = nullptr;  // a refused text, left as typed
   } cases[] = {
       {"10.05.1960", false, QDate(1960, 5, 10), QDate(1960, 5, 10)},
       {"10051960", true, QDate(1960, 5, 10), QDate(1960, 5, 10)},
@@ -113,7 +114,7 @@ TEST(DateField, TypedDigitsOverwriteTheDate) {
       // 29 is kept while February of 2026 lacks it, until the year makes it a date
       {"29022004", false, QDate(2004, 2, 29), QDate(2004, 2, 29)},
       {"31.12.9999.1", false, QDate(9999, 12, 31), QDate(9999, 12, 31)},  // nothing beyond the end
-      {"3", false, QDate(2026, 12, 22), QDate(2026, 12, 22)},             // 32 is no day: the last date stays
+      {"3", false, QDate(2026, 12, 22), QDate(2026, 12, 22), "32.12.2026"},  // 32 is no day: the last date stays
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Keys);
@@ -133,7 +134,7 @@ TEST(DateField, TypedDigitsOverwriteTheDate) {
     EXPECT_EQ(f.date(), c.Typed);
     other.setFocus();  // leaving the field settles what it shows
     EXPECT_EQ(f.date(), c.AfterLeaving);
-    EXPECT_EQ(f.text(), c.AfterLeaving.toString("dd.MM.yyyy"));
+    EXPECT_EQ(f.text(), c.Kept ? QString(c.Kept) : c.AfterLeaving.toString("dd.MM.yyyy"));
   }
 }
 

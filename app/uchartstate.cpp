@@ -1,0 +1,45 @@
+#include "app/uchartstate.h"
+
+#include <cstdio>
+
+#include "app/udate.h"
+
+namespace quellix {
+
+namespace {
+
+std::string DottedDate(std::int32_t Day) {
+  std::int32_t y = 0, m = 0, d = 0;
+  DayCountToDate(Day, y, m, d);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2d.%.2d.%.4d.", d, m, y);
+  return buf;
+}
+
+}  // namespace
+
+TChartState MakeChartState(std::int32_t Born, std::int32_t Selected, std::int32_t Period,
+                           const std::array<bool, CycleCount>& Visible, const std::string& Name,
+                           std::optional<TShownPartner> Partner) {
+  TChartState s;
+  s.Born = Born;
+  s.Selected = Selected;
+  s.Period = Period;
+  s.WindowStart = Selected - (Period + 1) / 2;
+  s.Visible = Visible;
+  s.Name = Name;
+  s.Partner = std::move(Partner);
+  return s;
+}
+
+std::string ChartCaption(const TChartState& State) {
+  const std::string date = DottedDate(State.Born);
+  return State.Name.empty() ? date : State.Name + " - " + date;
+}
+
+std::string StatusText(const TChartState& State) {
+  if (State.Selected >= State.Born) return "Welcome to Quellix";
+  return "Warning: You were not born in " + DottedDate(State.Selected) + " !!";
+}
+
+}  // namespace quellix
