@@ -63,29 +63,6 @@ std::string CycleNames(const TCycleSet& Shown, std::int32_t Count) {
 
 }  // namespace
 
-std::size_t Utf8Sequence(std::string_view S, std::size_t I, std::uint32_t& CodePoint) {
-  const unsigned char c = static_cast<unsigned char>(S[I]);
-  std::size_t n;
-  std::uint32_t min;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, min = 0x80, CodePoint = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, min = 0x800, CodePoint = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, min = 0x10000, CodePoint = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (I + n > S.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const unsigned char t = static_cast<unsigned char>(S[I + k]);
-    if ((t & 0xC0) != 0x80) return 0;
-    CodePoint = CodePoint << 6 | (t & 0x3F);
-  }
-  if (CodePoint < min || CodePoint > 0x10FFFF || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF)) return 0;
-  return n;
-}
-
 std::string HtmlEscape(std::string_view Text) {
   std::string out;
   out.reserve(Text.size());

@@ -47,7 +47,9 @@ TEST(Utf8, EachSequenceDecodesOrIsRefused) {
   for (const TUtf8Case& c : kUtf8Cases) {
     std::uint32_t cp = 0xDEAD;
     EXPECT_EQ(Utf8Sequence(c.Bytes, 0, cp), c.Length) << c.What;
-    if (c.Length) EXPECT_EQ(cp, c.CodePoint) << c.What;
+    if (c.Length) {
+      EXPECT_EQ(cp, c.CodePoint) << c.What;
+    }
     // A text holding the sequence between two letters is well-formed exactly when the sequence is.
     const std::string framed = "a" + std::string(c.Bytes) + "b";
     EXPECT_EQ(WellFormedUtf8(framed), c.Length != 0) << c.What;
@@ -79,7 +81,9 @@ TEST(OneLine, ControlsAndBadBytesBecomeBlanksAndLongNamesAreCut) {
       {"abc", 3, "abc"},
       {"abcd", 3, "abc..."},
   };
-  for (const auto& c : cases) EXPECT_EQ(OneLineText(c.In, c.Max), c.Out) << c.In;
+  for (const auto& c : cases) {
+    EXPECT_EQ(OneLineText(c.In, c.Max), c.Out) << c.In;
+  }
 }
 
 }  // namespace
