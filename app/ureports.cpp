@@ -260,12 +260,24 @@ TFields CompatibilityFields(const std::string& Name0, std::int32_t BornDay0, con
   return f;
 }
 
+namespace {
+
+// The cycles' lengths from the table: "23, 28, ... and 53".
+std::string LengthList() {
+  std::string out;
+  for (std::int32_t k = 0; k < CycleCount; ++k)
+    out += (k == 0 ? "" : k + 1 == CycleCount ? " and " : ", ") + std::to_string(Cycles[k].Length);
+  return out;
+}
+
+}  // namespace
+
 std::string CompatibilityNote(std::int32_t BornDay0, std::int32_t BornDay1) {
   const std::int64_t d = std::llabs(static_cast<std::int64_t>(BornDay1) - BornDay0);
   return "The compatibility of a rhythm is 100 &times; |cos(&pi; &times; d / L)|, with d the number of days "
          "between the two birth dates (here " +
          std::to_string(d) +
-         ") and L the rhythm's length in days (23, 28, 33, 38, 43, 48 and 53): 100 % when both stand at the "
+         ") and L the rhythm's length in days (" + LengthList() + "): 100 % when both stand at the "
          "same point of the rhythm, 0 % when they are half a rhythm apart.";
 }
 
