@@ -5,26 +5,13 @@
 #include "app/udate.h"
 #include "app/uregdata.h"
 #include "app/ureports.h"
+#include "platform/textutil.h"
 
 namespace quellix {
 
 namespace {
 
 std::string Key(std::int32_t N, const char* Field) { return "P" + std::to_string(N) + Field; }
-
-bool WellFormed(const std::string& Text) {
-  for (std::size_t i = 0; i < Text.size();) {
-    if (static_cast<unsigned char>(Text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    std::uint32_t cp = 0;
-    const std::size_t n = Utf8Sequence(Text, i, cp);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
 
 // The first Count code points of a well-formed text.
 std::string CutTo(const std::string& Text, std::size_t Count) {
@@ -59,7 +46,7 @@ TPersons LoadPersons(TRegData& Settings) {
   for (std::int32_t n = 0; n < count; ++n) {
     std::string name = Settings.GetStr(Key(n, "Name"));
     // "-1" is the store's answer for a value it cannot read.
-    if (name.empty() || name == "-1" || !WellFormed(name)) continue;
+    if (name.empty() || name == "-1" || !WellFormedUtf8(name)) continue;
     const std::optional<std::int32_t> born = ReadBorn(Settings, n);
     if (!born) continue;
     if (CodePoints(name) > MaxNameLength) name = CutTo(name, MaxNameLength);
@@ -100,7 +87,7 @@ void SavePersons(TRegData& Settings, const TPersons& Persons) {
 
 std::optional<std::string> NameProblem(const std::string& Name) {
   if (Name.find_first_not_of(" \t\r\n") == std::string::npos) return "Please enter a name.";
-  if (!WellFormed(Name)) return "The name is not valid text.";
+  if (!WellFormedUtf8(Name)) return "The name is not valid text.";
   if (Name.find('\0') != std::string::npos) return "The name may not contain a NUL character.";
   if (Name == "-1") return "The name \"-1\" cannot be kept; please choose another one.";
   if (CodePoints(Name) > MaxNameLength)

@@ -63,29 +63,6 @@ std::string CycleNames(const TCycleSet& Shown, std::int32_t Count) {
 
 }  // namespace
 
-std::size_t Utf8Sequence(std::string_view S, std::size_t I, std::uint32_t& CodePoint) {
-  const unsigned char c = static_cast<unsigned char>(S[I]);
-  std::size_t n;
-  std::uint32_t min;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, min = 0x80, CodePoint = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, min = 0x800, CodePoint = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, min = 0x10000, CodePoint = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (I + n > S.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const unsigned char t = static_cast<unsigned char>(S[I + k]);
-    if ((t & 0xC0) != 0x80) return 0;
-    CodePoint = CodePoint << 6 | (t & 0x3F);
-  }
-  if (CodePoint < min || CodePoint > 0x10FFFF || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF)) return 0;
-  return n;
-}
-
 std::string HtmlEscape(std::string_view Text) {
   std::string out;
   out.reserve(Text.size());
@@ -283,12 +260,24 @@ TFields CompatibilityFields(const std::string& Name0, std::int32_t BornDay0, con
   return f;
 }
 
+namespace {
+
+// The cycles' lengths from the table: "23, 28, ... and 53".
+std::string LengthList() {
+  std::string out;
+  for (std::int32_t k = 0; k < CycleCount; ++k)
+    out += (k == 0 ? "" : k + 1 == CycleCount ? " and " : ", ") + std::to_string(Cycles[k].Length);
+  return out;
+}
+
+}  // namespace
+
 std::string CompatibilityNote(std::int32_t BornDay0, std::int32_t BornDay1) {
   const std::int64_t d = std::llabs(static_cast<std::int64_t>(BornDay1) - BornDay0);
   return "The compatibility of a rhythm is 100 &times; |cos(&pi; &times; d / L)|, with d the number of days "
          "between the two birth dates (here " +
          std::to_string(d) +
-         ") and L the rhythm's length in days (23, 28, 33, 38, 43, 48 and 53): 100 % when both stand at the "
+         ") and L the rhythm's length in days (" + LengthList() + "): 100 % when both stand at the "
          "same point of the rhythm, 0 % when they are half a rhythm apart.";
 }
 

@@ -26,10 +26,6 @@
 namespace quellix {
 
 
-// Length of the well-formed UTF-8 sequence of more than one byte at S[I],
-// with its code point in CodePoint; 0 when there is none there.
-std::size_t Utf8Sequence(std::string_view S, std::size_t I, std::uint32_t& CodePoint);
-
 // Text (UTF-8) as HTML text: & < > " ' and % as references, every character
 // beyond ASCII as a numeric reference, line breaks and tabs as blanks, other
 // control characters and malformed byte sequences as U+FFFD.

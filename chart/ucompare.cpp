@@ -4,6 +4,7 @@
 
 #include "chart/ubdrawer.h"
 #include "chart/ucycles.h"
+#include "platform/textutil.h"
 #include "plot/uotherpanels.h"
 
 namespace quellix {
@@ -19,23 +20,7 @@ TBioCompare::TBioCompare(TMainBio& Chart) : FChart(Chart), FGuard(std::make_uniq
 TBioCompare::~TBioCompare() { Hide(); }
 
 std::string TBioCompare::LegendText(const std::string& Name, std::int32_t K) {
-  // One line of at most LegendNameLength code points: line breaks and other
-  // control characters become blanks.
-  std::string shown;
-  std::size_t points = 0;
-  bool cut = false;
-  for (std::size_t i = 0; i < Name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(Name[i]);
-    const bool starts = (c & 0xC0) != 0x80;
-    if (starts && points == LegendNameLength) {
-      cut = true;
-      break;
-    }
-    if (starts) ++points;
-    shown += (c < 0x20 || c == 0x7F) ? ' ' : Name[i];
-  }
-  if (cut) shown += "...";
-  return shown + ": " + Cycles[K].Name;
+  return OneLineText(Name, LegendNameLength) + ": " + Cycles[K].Name;
 }
 
 void TBioCompare::Show(const std::string& Name, std::int32_t BornDay) {

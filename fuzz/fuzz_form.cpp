@@ -77,7 +77,7 @@ const bool Registered = [] {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  (void)Registered;
+  (void)Registered;  // a use of the table: its class is registered before the first object
   if (Size > (1u << 16)) return 0;
   const std::string text(reinterpret_cast<const char*>(Data), Size);
   TRoot root;

@@ -124,7 +124,6 @@ class TMultiStreamReader {
   const std::string& Name() const { return FName; }
   std::uint32_t StoredSize() const { return FStored; }
   std::uint32_t UnpackedSize() const { return FUnpacked; }
-  // Offset of the current entry's sub-header in Source.
   // Writes the current entry's bytes (decoded when compressed) to Dest and
   // answers how many they were.
   std::int64_t CopyTo(TStream& Dest);

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/textutil.h"
+
 namespace quellix {
 
 namespace {
@@ -112,26 +114,6 @@ void RemoveProcessFolder() {
   if (!ProcessFolder().empty()) ::nftw(ProcessFolder().c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-// Decoded length of the UTF-8 sequence at s[i], 0 when it is none.
-std::size_t Utf8Length(std::string_view s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  std::size_t n;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF)
-    n = 2;
-  else if (b >= 0xE0 && b <= 0xEF)
-    n = 3, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
-  else if (b >= 0xF0 && b <= 0xF4)
-    n = 4, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
-  else
-    return 0;
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return 0;
-  }
-  return n;
-}
 
 }  // namespace
 
@@ -160,21 +142,12 @@ std::string Printable(std::string_view Text) {
     out += digits[c & 15];
   };
   for (std::size_t i = 0; i < Text.size();) {
-    const auto c = static_cast<unsigned char>(Text[i]);
-    if (c < 0x80) {
-      if (c < 0x20 || c == 0x7F)
-        escape(c);
-      else
-        out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    const std::size_t n = Utf8Length(Text, i);
-    // C1 controls are U+0080 .. U+009F: C2 80 .. C2 9F.
-    const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(Text[i + 1]) <= 0x9F;
-    if (n == 0 || c1) {
-      for (std::size_t k = 0; k < (c1 ? 2 : 1); ++k) escape(static_cast<unsigned char>(Text[i + k]));
-      i += c1 ? 2 : 1;
+    std::uint32_t cp = 0;
+    const std::size_t n = Utf8Sequence(Text, i, cp);
+    if (n == 0 || IsControl(cp)) {
+      // a malformed byte alone, a control with all its bytes
+      for (std::size_t k = 0; k < (n ? n : 1); ++k) escape(static_cast<unsigned char>(Text[i + k]));
+      i += n ? n : 1;
     } else {
       out.append(Text.substr(i, n));
       i += n;

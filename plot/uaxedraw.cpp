@@ -43,7 +43,7 @@ const bool Registered = [] {
 }  // namespace
 
 TPanelAxes::TPanelAxes(TComponent* AOwner) : TDrawer(AOwner) {
-  (void)Registered;
+  (void)Registered;  // a use of the table: its class is registered before the first object
   FTopLayer = true;
 }
 

@@ -94,7 +94,7 @@ std::function<void(const std::exception&)> TDPanel::OnEventError = [](const std:
 };
 
 TDPanel::TDPanel(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TComponent(AOwner) {
-  (void)Registered;
+  (void)Registered;  // a use of the table: its class is registered before the first object
   if (AOwner && AOwner->Designing()) SetDesigning(true);
   if (Designing()) {
     resize(150, 100);

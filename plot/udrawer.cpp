@@ -194,7 +194,7 @@ bool ClipLine(std::int32_t& X1, std::int32_t& Y1, std::int32_t& X2, std::int32_t
 }
 
 TDrawer::TDrawer(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
-  (void)Registered;
+  (void)Registered;  // a use of the table: its class is registered before the first object
   FMapping = TMapping{1, 1, 0, 0, 1, 1, 0, 0};
 }
 

@@ -96,7 +96,7 @@ bool ClipLine(std::int32_t& X1, std::int32_t& Y1, std::int32_t& X2, std::int32_t
 
 class TDrawer : public TComponent {
  public:
-  // Virtual operations in slot order (the constructor first).
+  // The operations a drawer may override, each described with the base's behaviour.
   explicit TDrawer(TComponent* AOwner);
   ~TDrawer() override;
   // Base: clears Changed when unlocked and visible; draws nothing.

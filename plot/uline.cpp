@@ -25,7 +25,7 @@ const bool Registered = [] {
 }  // namespace
 
 TLine::TLine(TComponent* AOwner) : TLineBase(AOwner), FPoints(std::make_unique<TPoints>()) {
-  (void)Registered;
+  (void)Registered;  // a use of the table: its class is registered before the first object
 }
 
 TLine::~TLine() { FPoints.reset(); }

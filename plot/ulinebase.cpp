@@ -27,7 +27,9 @@ void DiagonalCross(TBaseOutput& Output, std::int32_t X, std::int32_t Y, std::int
 }
 }  // namespace
 
-TLineBase::TLineBase(TComponent* AOwner) : TDrawer(AOwner) { (void)Registered; }
+TLineBase::TLineBase(TComponent* AOwner) : TDrawer(AOwner) {
+  (void)Registered;  // a use of the table: its class is registered before the first object
+}
 
 void DrawMarker(TBaseOutput* Output, std::int32_t X, std::int32_t Y, std::int32_t Style, std::int32_t Size) {
   if (!Output || Size < 1 || static_cast<std::uint32_t>(Style) > msTriangleRight) return;

@@ -21,7 +21,7 @@ const bool Registered = [] {
 }  // namespace
 
 TStdPanel::TStdPanel(TComponent* AOwner, QWidget* AParent) : TStandartPanel(AOwner, AParent) {
-  (void)Registered;
+  (void)Registered;  // a use of the table: its class is registered before the first object
   // The bitmap starts at 100 x 100 and follows the panel's size at every paint.
   FBitmapOutput = std::make_unique<TBitmapOutput>(100, 100);
   FOffscreen = FBitmapOutput.get();

@@ -15,8 +15,8 @@ class TBaseOutput {
   TBaseOutput(const TBaseOutput&) = delete;
   TBaseOutput& operator=(const TBaseOutput&) = delete;
 
-  // Virtual operations in slot order. The base stores what it is given and
-  // draws nothing; FillRect has no base implementation.
+  // The operations an output device overrides. The base stores what it is
+  // given and draws nothing; FillRect has no base implementation.
   virtual TColor GetBrushColor();
   virtual void SetBrushColor(TColor Color);
   virtual TColor GetPenColor();

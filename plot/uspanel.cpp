@@ -38,7 +38,7 @@ struct TBottomLayerAfter {
 }  // namespace
 
 TStandartPanel::TStandartPanel(TComponent* AOwner, QWidget* AParent) : TDPanel(AOwner, AParent) {
-  (void)Registered;
+  (void)Registered;  // a use of the table: its class is registered before the first object
   FAxes = std::make_unique<TPanelAxes>(nullptr);
   DrawerList().Add(FAxes.get());
   resize(200, 150);

@@ -219,6 +219,7 @@ TEST(Pages, PeriodAndCompatibilityFields) {
   EXPECT_EQ(compat, "Ann - 13.01.1969/&lt;Bob&gt; - 27.01.1969/33 %/0 %/24 %/40 %/52 %/61 %/67 %");
   EXPECT_NE(CompatibilityNote(born, born + 14).find("(here 14)"), std::string::npos);
   EXPECT_NE(CompatibilityNote(born + 14, born).find("(here 14)"), std::string::npos);
+  EXPECT_NE(CompatibilityNote(born, born).find("length in days (23, 28, 33, 38, 43, 48 and 53)"), std::string::npos);
 }
 
 }  // namespace
