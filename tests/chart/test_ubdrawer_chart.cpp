@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "chart/ubdrawer.h"
 #include "platform/controls.h"
 #include "plot/uotherpanels.h"
+#include "plot/uoutput_canvas.h"
 
 namespace quellix {
 namespace {
@@ -151,6 +153,41 @@ TEST_F(MainBioPicture, BandEdgesAndBoxesLandWhereTheDrawersPutThem) {
   EXPECT_EQ(PixelAt(p, 594, 30), QColor(128, 128, 128).rgb() & 0xFFFFFF);
   EXPECT_EQ(PixelAt(p, 595, 30), 0u);                                     // shadow
   EXPECT_GT(CountColour(p.WindowImage(), QColor(0, 0, 255).rgb()), 100);  // Physical curve and sample
+}
+
+TEST(MainBioLines, EveryLineOfThePictureHasThePixelsQtDraws) {
+  // The chart painted as it is and again with its painter clipped to the
+  // whole picture, which sends every line through Qt's own drawing: the two
+  // pictures agree at every pixel, at the sizes people use, with all seven
+  // cycles shown and markers of every kind, in colour and black and white.
+  struct TCase {
+    int W, H, Period;
+    bool BW;
+  };
+  const TCase cases[] = {{320, 220, 30, false}, {640, 440, 30, true}, {1920, 1080, 30, false},
+                         {600, 260, 92, false}, {211, 97, 7, false}};
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(testing::Message() << t.W << "x" << t.H << " period " << t.Period << (t.BW ? " bw" : ""));
+    QWidget host;
+    host.resize(t.W, t.H);
+    TMainBio chart(&host);
+    chart.Panel->SetBWColors(t.BW);
+    chart.SetCaption("13.01.1969.");
+    for (TBioLineDrawer* l : chart.Lines) l->SetVisible(true);
+    chart.Compute(1969, 1, 13, 2002, 3, 10, t.Period, 2002, 3, 25);
+    chart.Panel->Redraw();  // the first paint's legend changes the axes' font
+    auto* offscreen = dynamic_cast<TBitmapOutput*>(chart.Panel->Offscreen());
+    ASSERT_NE(offscreen, nullptr);
+    TBitmap& bitmap = *offscreen->Bitmap();
+    const QImage direct = bitmap.Image().copy();
+    QPainter* p = bitmap.Canvas().Painter();
+    ASSERT_NE(p, nullptr);
+    p->setClipRect(QRect(0, 0, t.W, t.H));
+    chart.Panel->Redraw();
+    ASSERT_TRUE(p->hasClipping());
+    EXPECT_EQ(direct, bitmap.Image());
+    EXPECT_GT(t.W * t.H - CountColour(direct, QColor(255, 255, 255).rgb()), 2000);  // a chart was drawn
+  }
 }
 
 TEST_F(MainBioPicture, BlackAndWhiteKeepsOnlyTheBandGrey) {
