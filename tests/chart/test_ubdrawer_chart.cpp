@@ -103,6 +103,34 @@ TEST(MainBio, ComputeFillsEveryCycleAndFollowsThePeriod) {
   EXPECT_EQ(chart.Lines[6]->Points().GetX(15), 15);
 }
 
+TEST(MainBio, SeriesFollowEachDateAndThePeriodWhileTheSelectedDayAloneKeepsThem) {
+  // One chart through a run of calls, each changing one input; after every
+  // call each line holds exactly the series of the dates just given.
+  struct TCall {
+    int BornY, BornM, BornD, WinY, WinM, WinD, Period, SelD;
+  };
+  const TCall calls[] = {
+      {1969, 1, 13, 2002, 3, 5, 30, 20}, {1969, 1, 13, 2002, 3, 5, 30, 21},  // selected day only
+      {1969, 1, 14, 2002, 3, 5, 30, 21}, {1969, 1, 14, 2002, 3, 6, 30, 21},  // birth, window
+      {1969, 1, 14, 2002, 3, 6, 31, 21}, {1969, 1, 13, 2002, 3, 5, 30, 20},  // period, back to the first
+  };
+  QWidget host;
+  host.resize(300, 200);
+  TMainBio chart(&host);
+  for (const TCall& c : calls) {
+    SCOPED_TRACE(testing::Message() << c.BornD << " " << c.WinD << " " << c.Period << " " << c.SelD);
+    chart.Compute(c.BornY, c.BornM, c.BornD, c.WinY, c.WinM, c.WinD, c.Period, c.WinY, c.WinM, c.SelD);
+    for (std::int32_t k = 0; k < CycleCount; ++k) {
+      TPoints want;
+      ComputeSeries(want, DayCount(c.BornY, c.BornM, c.BornD), DayCount(c.WinY, c.WinM, c.WinD),
+                    Cycles[k].Length, c.Period);
+      const TPoints& got = chart.Lines[static_cast<std::size_t>(k)]->Points();
+      ASSERT_EQ(got.Count(), want.Count());
+      for (std::int32_t i = 0; i < want.Count(); ++i) ASSERT_EQ(got.GetY(i), want.GetY(i)) << k << " " << i;
+    }
+  }
+}
+
 TEST(MainBio, EveryLineHoldsTheSeriesOfItsCycle) {
   // Worked out apart from the cycle table: the seven lengths, 10 sin(2 pi t / L).
   const int lengths[CycleCount] = {23, 28, 33, 38, 43, 48, 53};
