@@ -386,9 +386,14 @@ void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
         const QRgb colour = ToQColor(FPenColor).rgb();
         uchar* bits = image->bits();
         const qsizetype stride = image->bytesPerLine();
-        for (std::int64_t row = t; row < b; ++row) {
-          auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
-          std::fill(line + l, line + r, colour);
+        if (r - l == 1) {  // upright: one pixel a row
+          uchar* at = bits + t * stride + l * static_cast<qsizetype>(sizeof(QRgb));
+          for (std::int64_t row = t; row < b; ++row, at += stride) *reinterpret_cast<QRgb*>(at) = colour;
+        } else {
+          for (std::int64_t row = t; row < b; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+            std::fill(line + l, line + r, colour);
+          }
         }
       } else if (l < r && t < b) {
         p->fillRect(
