@@ -5,7 +5,11 @@
 //   floor      what every picture of that size paid before the panel showed
 //              its bitmap as it is: clearing a bitmap and copying it onto a
 //              window surface;
-//   raw floor  QImage::fill and one drawImage of that size onto the screen.
+//   raw floor  QImage::fill and one drawImage of that size onto the screen;
+//   peer       QCustomPlot drawing the same chart (the three cycles shown at
+//              start, 31 days, day labels, a legend and the caption) onto an
+//              RGB32 image, with the same one copy to the screen.
+// Ratios are our time over the floor's or the peer's (lower is better).
 // Heap allocations (malloc and friends, operator new included) are counted
 // per paint (steady state, from the third paint on; the second is shown apart).
 
@@ -15,13 +19,17 @@
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+#include <qcustomplot.h>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
 #include <pthread.h>
 
 #include "chart/ubdrawer.h"
+#include "app/udate.h"
+#include "chart/ucycles.h"
 #include "platform/canvas.h"
 #include "plot/uotherpanels.h"
 #include "plot/uoutput_canvas.h"
@@ -92,6 +100,49 @@ void PaintFloor(TBitmapOutput& Out, TCanvas& Window, std::int32_t W, std::int32_
   Out.CopyTo(Rect(0, 0, W, H), &Window, 0, 0);
 }
 
+// The same chart drawn by QCustomPlot: the visible cycles' series computed
+// again each paint (as Compute does), three graphs, labelled axes, a legend
+// and a title, rendered onto Image.
+class TPeerChart {
+ public:
+  TPeerChart(std::int32_t W, std::int32_t H) : FImage(W, H, QImage::Format_RGB32) {
+    FPlot.resize(W, H);
+    FPlot.plotLayout()->insertRow(0);
+    FPlot.plotLayout()->addElement(0, 0, new QCPTextElement(&FPlot, "13.01.1969.", QFont("Tahoma", 10)));
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    for (int k = 0; k < 3; ++k) {
+      QCPGraph* g = FPlot.addGraph();
+      g->setPen(QPen(colours[k], 0));
+      g->setName(Cycles[k].Name);
+    }
+    FPlot.legend->setVisible(true);
+    FPlot.legend->setFont(QFont("Arial", 8));
+    FPlot.xAxis->setRange(0, 30);
+    FPlot.yAxis->setRange(-14, 12);
+    FPlot.xAxis->setTickLabelFont(QFont("Arial", 8));
+    FPlot.yAxis->setTickLabelFont(QFont("Arial", 8));
+    FPlot.setNotAntialiasedElements(QCP::aeAll);
+  }
+  void Paint(std::int32_t Born, std::int32_t Win) {
+    QVector<double> x(31), y(31);
+    for (int k = 0; k < 3; ++k) {
+      for (int i = 0; i <= 30; ++i) {
+        x[i] = i;
+        y[i] = 10 * std::sin(2 * M_PI * (Win - Born + i) / Cycles[k].Length);
+      }
+      FPlot.graph(k)->setData(x, y, true);
+    }
+    FImage.fill(Qt::white);
+    QCPPainter painter(&FImage);
+    FPlot.toPainter(&painter, FImage.width(), FImage.height());
+  }
+  const QImage& Image() const { return FImage; }
+
+ private:
+  QCustomPlot FPlot;
+  QImage FImage;
+};
+
 void BM_ChartPaint(benchmark::State& State) {
   const auto w = static_cast<std::int32_t>(State.range(0));
   const auto h = static_cast<std::int32_t>(State.range(1));
@@ -118,7 +169,13 @@ void BM_ChartPaint(benchmark::State& State) {
   toScreen.setCompositionMode(QPainter::CompositionMode_Source);
   QImage raw(w, h, QImage::Format_RGB32);
 
-  Clock::duration paint{}, floor{}, rawFloor{}, screenCopy{};
+  gCounting = false;  // the peer's allocations are not ours
+  TPeerChart peer(w, h);
+  const std::int32_t born = DayCount(1969, 1, 13), win = DayCount(2002, 3, 5);
+  peer.Paint(born, win);
+  gCounting = true;
+
+  Clock::duration paint{}, floor{}, rawFloor{}, screenCopy{}, peerTime{};
   long news = 0, floorNews = 0;
   for (auto _ : State) {
     const long n0 = gNewCalls;
@@ -137,6 +194,12 @@ void BM_ChartPaint(benchmark::State& State) {
     toScreen.drawImage(0, 0, raw);
     benchmark::DoNotOptimize(screen.constBits());
     const auto t3 = Clock::now();
+    gCounting = false;
+    peer.Paint(born, win);
+    toScreen.drawImage(0, 0, peer.Image());
+    benchmark::DoNotOptimize(screen.constBits());
+    gCounting = true;
+    peerTime += Clock::now() - t3;
     news += n1 - n0;
     floorNews += gNewCalls - n1;
     paint += t1 - t0;
@@ -151,6 +214,9 @@ void BM_ChartPaint(benchmark::State& State) {
   State.counters["paint_us"] = paintUs;
   State.counters["floor_us"] = floorUs;
   State.counters["raw_floor_us"] = rawUs;
+  const double peerUs = std::chrono::duration<double, std::micro>(peerTime).count() / n;
+  State.counters["qcp_us"] = peerUs;
+  State.counters["qcp_ratio"] = paintUs / peerUs;
   State.counters["ratio"] = paintUs / floorUs;
   State.counters["raw_ratio"] = paintUs / rawUs;
   State.counters["screen_copy_us"] = std::chrono::duration<double, std::micro>(screenCopy).count() / n;
@@ -161,6 +227,7 @@ void BM_ChartPaint(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_ChartPaint)
+    ->Args({320, 220})
     ->Args({640, 440})
     ->Args({1920, 1080})
     ->UseManualTime()

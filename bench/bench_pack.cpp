@@ -6,6 +6,9 @@
 //               files sampled in name order (32 MiB)
 //   compressed  a mix in which half the bytes are already compressed files
 //               (.gz, .xz, .jpg, .png, ...), the rest text and libraries (32 MiB)
+//   random      incompressible bytes from a seeded generator (16 MiB); shown,
+//               not held to the goals: the coder's output is fixed by a hash
+//               at every position, where LZ4 skips ahead through such data
 // Every coder works block against block on the same buffers; decompression
 // decodes each block into a buffer of the block's size. Repetitions run
 // interleaved in random order (--benchmark_repetitions, default 5) and the
@@ -145,6 +148,14 @@ const std::vector<TCorpus>& Corpora() {
     TarFiles(c[2].data, packed, 16u << 20, 3);
     TarFiles(c[2].data, docs, 8u << 20, 5);
     TarFiles(c[2].data, libs, 8u << 20, 11);
+
+    TCorpus noise{"random", Bytes(16u << 20)};
+    std::mt19937_64 gen(28);
+    for (std::size_t i = 0; i + 8 <= noise.data.size(); i += 8) {
+      const std::uint64_t v = gen();
+      std::memcpy(noise.data.data() + i, &v, 8);
+    }
+    c.push_back(std::move(noise));
     return c;
   }();
   return corpora;
@@ -420,7 +431,7 @@ int main(int argc, char** argv) {
       all = false;
       continue;
     }
-    met = met && lz / l4 >= 0.8;
+    if (c.name != "random") met = met && lz / l4 >= 0.8;
     std::printf("%-11s %8.1f (%.3f)     %8.1f (%.3f)     %8.1f (%.3f)     %5.2f x   %5.2f x\n",
                 c.name.c_str(), lz, ratio("LZRW_Compress" + s), l4, ratio("LZ4_Compress" + s), z,
                 ratio("Zlib1_Compress" + s), lz / l4, z > 0 ? lz / z : 0.0);
@@ -435,12 +446,12 @@ int main(int argc, char** argv) {
       all = false;
       continue;
     }
-    met = met && lz / l4 >= 0.6;
+    if (c.name != "random") met = met && lz / l4 >= 0.8;
     std::printf("%-11s %8.1f             %8.1f             %8.1f             %5.2f x   %5.2f x\n",
                 c.name.c_str(), lz, l4, z, lz / l4, z > 0 ? lz / z : 0.0);
   }
   if (all)
-    std::printf("goals (compress >= 0.8 x LZ4, decompress >= 0.6 x LZ4 on every corpus): %s\n",
+    std::printf("goals (compress and decompress >= 0.8 x LZ4 on every corpus but random): %s\n",
                 met ? "met" : "NOT met");
   if (mb("UpdateCRC/mixed") > 0)
     std::printf("UpdateCRC %.1f MB/s; stream with CRC (mixed): compress %.1f MB/s, decompress %.1f MB/s\n",

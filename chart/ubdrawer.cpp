@@ -330,8 +330,13 @@ void TMainBio::Compute(std::int32_t BornYear, std::int32_t BornMonth, std::int32
   AxesDrawer->SelYear = SelYear;
   AxesDrawer->SelMonth = SelMonth;
   AxesDrawer->SelDay = SelDay;
-  for (std::int32_t k = 0; k < CycleCount; ++k)
-    ComputeSeries(Lines[static_cast<std::size_t>(k)]->Points(), born, win, Cycles[k].Length, Period);
+  const std::array<std::int32_t, 3> key{born, win, Period};
+  if (!FSeriesValid || key != FSeriesFor) {
+    for (std::int32_t k = 0; k < CycleCount; ++k)
+      ComputeSeries(Lines[static_cast<std::size_t>(k)]->Points(), born, win, Cycles[k].Length, Period);
+    FSeriesFor = key;
+    FSeriesValid = true;
+  }
   Panel->SetX1(Period);
   Panel->Redraw();
 }

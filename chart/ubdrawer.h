@@ -126,7 +126,8 @@ class TBioLegendDrawer : public TDrawer {
 // Compute takes the birth date, the first day of the window, the period (the
 // last day offset shown, which becomes the right world bound) and the
 // selected day, each as year, month, day of valid dates; it refills every
-// line and repaints the panel at once. SetCaption only stores the text.
+// line (unless the birth date, window and period are those of the last
+// call) and repaints the panel at once. SetCaption only stores the text.
 // After a paint the picture is in Panel->WindowImage().
 //
 // The panel owns every drawer; destroying the chart destroys the panel and
@@ -154,6 +155,10 @@ class TMainBio {
  private:
   struct TGuard;
   std::unique_ptr<TGuard> FGuard;  // notices a panel destroyed with its host
+  // Birth day, window start and period the lines' series were filled for: a
+  // repaint with the same dates (a cycle shown or hidden) computes nothing.
+  std::array<std::int32_t, 3> FSeriesFor{};
+  bool FSeriesValid = false;
 };
 
 }  // namespace quellix

@@ -386,20 +386,35 @@ void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
         const QRgb colour = ToQColor(FPenColor).rgb();
         uchar* bits = image->bits();
         const qsizetype stride = image->bytesPerLine();
-        for (std::int64_t row = t; row < b; ++row) {
-          auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
-          std::fill(line + l, line + r, colour);
+        if (r - l == 1) {  // upright: one pixel a row
+          uchar* at = bits + t * stride + l * static_cast<qsizetype>(sizeof(QRgb));
+          for (std::int64_t row = t; row < b; ++row, at += stride) *reinterpret_cast<QRgb*>(at) = colour;
+        } else {
+          for (std::int64_t row = t; row < b; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+            std::fill(line + l, line + r, colour);
+          }
         }
       } else if (l < r && t < b) {
         p->fillRect(
             QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
             ToQColor(FPenColor));
       }
-    } else {
+    } else if (!DirectSlantedLine(*p, from, {X, Y})) {
       p->drawLine(QLine(from.X, from.Y, X, Y));
     }
   }
   FPenPos = {X, Y};
+}
+
+bool TCanvas::DirectSlantedLine(QPainter& P, TPoint From, TPoint To) {
+  if (FPenStyle != psSolid || FPenMode != TPenMode::pmCopy || FLineWidth > 0 ||
+      FDevice->devType() != QInternal::Image || P.hasClipping() || !P.transform().isIdentity())
+    return false;
+  auto* image = static_cast<QImage*>(FDevice);
+  if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1) return false;
+  DrawSlantedLine(*image, From, To, ToQColor(FPenColor).rgb());
+  return true;
 }
 
 void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
@@ -422,6 +437,93 @@ void TCanvas::Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_
   if (span <= 0) span += 360 * 16;  // equal rays: the whole ellipse
   p->drawArc(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1), static_cast<int>(std::lround(a)),
              static_cast<int>(std::lround(span)));
+}
+
+namespace {
+// Qt's 16.16 fixed-point quotient of two 26.6 lengths.
+std::int32_t FixedDiv(std::int32_t A, std::int32_t B) {
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(A) * 65536) / B);
+}
+
+// Cuts the line to one pixel beyond the image on every side, in floating
+// point, the way Qt's one-pixel pen does before it steps; false when nothing
+// is left.
+bool CutToImage(double& X1, double& Y1, double& X2, double& Y2, int W, int H) {
+  const double xmin = -1, xmax = W + 1, ymin = -1, ymax = H + 1;
+  if (X1 < xmin) {
+    if (X2 <= xmin) return false;
+    Y1 += (Y2 - Y1) / (X2 - X1) * (xmin - X1);
+    X1 = xmin;
+  } else if (X1 > xmax) {
+    if (X2 >= xmax) return false;
+    Y1 += (Y2 - Y1) / (X2 - X1) * (xmax - X1);
+    X1 = xmax;
+  }
+  if (X2 < xmin) {
+    Y2 += (Y2 - Y1) / (X2 - X1) * (xmin - X2);
+    X2 = xmin;
+  } else if (X2 > xmax) {
+    Y2 += (Y2 - Y1) / (X2 - X1) * (xmax - X2);
+    X2 = xmax;
+  }
+  if (Y1 < ymin) {
+    if (Y2 <= ymin) return false;
+    X1 += (X2 - X1) / (Y2 - Y1) * (ymin - Y1);
+    Y1 = ymin;
+  } else if (Y1 > ymax) {
+    if (Y2 >= ymax) return false;
+    X1 += (X2 - X1) / (Y2 - Y1) * (ymax - Y1);
+    Y1 = ymax;
+  }
+  if (Y2 < ymin) {
+    X2 += (X2 - X1) / (Y2 - Y1) * (ymin - Y2);
+    Y2 = ymin;
+  } else if (Y2 > ymax) {
+    X2 += (X2 - X1) / (Y2 - Y1) * (ymax - Y2);
+    Y2 = ymax;
+  }
+  return true;
+}
+
+// Steps along the major axis from Lo (26.6, its pixel included) to Hi (its
+// pixel left out); the minor coordinate, Minor in 26.6 at Lo, moves by Inc
+// (16.16) a pixel and is rounded as Qt's aliased cosmetic pen rounds it.
+template <typename TPlot>
+void StepLine(std::int32_t Lo, std::int32_t Hi, std::int32_t Minor, std::int32_t Inc, TPlot&& Plot) {
+  std::int32_t at = (Lo + 32) >> 6;
+  const std::int32_t end = (Hi + 32) >> 6;
+  if (at == end) return;
+  std::int32_t m = Minor * 1024;
+  m += ((at * 64 + (Inc > 0 ? 32 : 0) - Lo) * Inc) >> 6;
+  for (; at < end; ++at, m += Inc) Plot(at, m >> 16);
+}
+}  // namespace
+
+void DrawSlantedLine(QImage& Image, TPoint From, TPoint To, QRgb Colour) {
+  const int w = Image.width(), h = Image.height();
+  double fx = From.X, fy = From.Y, tx = To.X, ty = To.Y;
+  if (w <= 0 || h <= 0 || !CutToImage(fx, fy, tx, ty, w, h)) return;
+  auto x1 = static_cast<std::int32_t>(fx * 64.), y1 = static_cast<std::int32_t>(fy * 64.);
+  auto x2 = static_cast<std::int32_t>(tx * 64.), y2 = static_cast<std::int32_t>(ty * 64.);
+  uchar* bits = Image.bits();
+  const qsizetype stride = Image.bytesPerLine();
+  const auto put = [&](std::int32_t X, std::int32_t Y) {
+    if (X >= 0 && X < w && Y >= 0 && Y < h) reinterpret_cast<QRgb*>(bits + Y * stride)[X] = Colour;
+  };
+  if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
+    if (y1 > y2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    StepLine(y1, y2, x1, FixedDiv(x2 - x1, y2 - y1), [&](std::int32_t Y, std::int32_t X) { put(X, Y); });
+  } else {
+    if (x1 == x2) return;
+    if (x1 > x2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    StepLine(x1, x2, y1, FixedDiv(y2 - y1, x2 - x1), put);
+  }
 }
 
 namespace {

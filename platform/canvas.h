@@ -92,6 +92,9 @@ class TCanvas {
   TFontInfo& CurrentFont();
   // What is known of Text in the font; its width is measured.
   TTextInfo& Measured(TFontInfo& Font, const std::string& Text);
+  // A solid one-pixel line of any slope written straight into an RGB32
+  // image; false when the state asks for Qt's own drawing.
+  bool DirectSlantedLine(QPainter& P, TPoint From, TPoint To);
   // Makes the glyph runs of Text; false when it must go through drawText.
   bool Prepare(QPainter& P, TFontInfo& Font, TTextInfo& Info, const std::string& Text);
 
@@ -144,6 +147,11 @@ class TBitmap {
   std::int32_t FHeight = 0;
   double FRatio = 1;
 };
+
+// The pixels Qt's one-pixel cosmetic aliased pen sets for a line from From
+// to To (along the longer axis the lower end's pixel in, the higher end's
+// out), set to Colour straight in the rows of an RGB32 image.
+void DrawSlantedLine(QImage& Image, TPoint From, TPoint To, QRgb Colour);
 
 QColor ToQColor(TColor Color);
 TColor FromQColor(const QColor& Color);

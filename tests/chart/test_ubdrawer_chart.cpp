@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "chart/ubdrawer.h"
 #include "platform/controls.h"
 #include "plot/uotherpanels.h"
+#include "plot/uoutput_canvas.h"
 
 namespace quellix {
 namespace {
@@ -101,6 +103,34 @@ TEST(MainBio, ComputeFillsEveryCycleAndFollowsThePeriod) {
   EXPECT_EQ(chart.Lines[6]->Points().GetX(15), 15);
 }
 
+TEST(MainBio, SeriesFollowEachDateAndThePeriodWhileTheSelectedDayAloneKeepsThem) {
+  // One chart through a run of calls, each changing one input; after every
+  // call each line holds exactly the series of the dates just given.
+  struct TCall {
+    int BornY, BornM, BornD, WinY, WinM, WinD, Period, SelD;
+  };
+  const TCall calls[] = {
+      {1969, 1, 13, 2002, 3, 5, 30, 20}, {1969, 1, 13, 2002, 3, 5, 30, 21},  // selected day only
+      {1969, 1, 14, 2002, 3, 5, 30, 21}, {1969, 1, 14, 2002, 3, 6, 30, 21},  // birth, window
+      {1969, 1, 14, 2002, 3, 6, 31, 21}, {1969, 1, 13, 2002, 3, 5, 30, 20},  // period, back to the first
+  };
+  QWidget host;
+  host.resize(300, 200);
+  TMainBio chart(&host);
+  for (const TCall& c : calls) {
+    SCOPED_TRACE(testing::Message() << c.BornD << " " << c.WinD << " " << c.Period << " " << c.SelD);
+    chart.Compute(c.BornY, c.BornM, c.BornD, c.WinY, c.WinM, c.WinD, c.Period, c.WinY, c.WinM, c.SelD);
+    for (std::int32_t k = 0; k < CycleCount; ++k) {
+      TPoints want;
+      ComputeSeries(want, DayCount(c.BornY, c.BornM, c.BornD), DayCount(c.WinY, c.WinM, c.WinD),
+                    Cycles[k].Length, c.Period);
+      const TPoints& got = chart.Lines[static_cast<std::size_t>(k)]->Points();
+      ASSERT_EQ(got.Count(), want.Count());
+      for (std::int32_t i = 0; i < want.Count(); ++i) ASSERT_EQ(got.GetY(i), want.GetY(i)) << k << " " << i;
+    }
+  }
+}
+
 TEST(MainBio, EveryLineHoldsTheSeriesOfItsCycle) {
   // Worked out apart from the cycle table: the seven lengths, 10 sin(2 pi t / L).
   const int lengths[CycleCount] = {23, 28, 33, 38, 43, 48, 53};
@@ -151,6 +181,41 @@ TEST_F(MainBioPicture, BandEdgesAndBoxesLandWhereTheDrawersPutThem) {
   EXPECT_EQ(PixelAt(p, 594, 30), QColor(128, 128, 128).rgb() & 0xFFFFFF);
   EXPECT_EQ(PixelAt(p, 595, 30), 0u);                                     // shadow
   EXPECT_GT(CountColour(p.WindowImage(), QColor(0, 0, 255).rgb()), 100);  // Physical curve and sample
+}
+
+TEST(MainBioLines, EveryLineOfThePictureHasThePixelsQtDraws) {
+  // The chart painted as it is and again with its painter clipped to the
+  // whole picture, which sends every line through Qt's own drawing: the two
+  // pictures agree at every pixel, at the sizes people use, with all seven
+  // cycles shown and markers of every kind, in colour and black and white.
+  struct TCase {
+    int W, H, Period;
+    bool BW;
+  };
+  const TCase cases[] = {{320, 220, 30, false}, {640, 440, 30, true}, {1920, 1080, 30, false},
+                         {600, 260, 92, false}, {211, 97, 7, false}};
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(testing::Message() << t.W << "x" << t.H << " period " << t.Period << (t.BW ? " bw" : ""));
+    QWidget host;
+    host.resize(t.W, t.H);
+    TMainBio chart(&host);
+    chart.Panel->SetBWColors(t.BW);
+    chart.SetCaption("13.01.1969.");
+    for (TBioLineDrawer* l : chart.Lines) l->SetVisible(true);
+    chart.Compute(1969, 1, 13, 2002, 3, 10, t.Period, 2002, 3, 25);
+    chart.Panel->Redraw();  // the first paint's legend changes the axes' font
+    auto* offscreen = dynamic_cast<TBitmapOutput*>(chart.Panel->Offscreen());
+    ASSERT_NE(offscreen, nullptr);
+    TBitmap& bitmap = *offscreen->Bitmap();
+    const QImage direct = bitmap.Image().copy();
+    QPainter* p = bitmap.Canvas().Painter();
+    ASSERT_NE(p, nullptr);
+    p->setClipRect(QRect(0, 0, t.W, t.H));
+    chart.Panel->Redraw();
+    ASSERT_TRUE(p->hasClipping());
+    EXPECT_EQ(direct, bitmap.Image());
+    EXPECT_GT(t.W * t.H - CountColour(direct, QColor(255, 255, 255).rgb()), 2000);  // a chart was drawn
+  }
 }
 
 TEST_F(MainBioPicture, BlackAndWhiteKeepsOnlyTheBandGrey) {

@@ -168,6 +168,70 @@ TEST(TCanvasLines, LevelAndUprightLinesCoverWhatQtsOnePixelPenCovers) {
         }
 }
 
+TEST(TCanvasLines, SlantedLinesSetThePixelsOfQtsOnePixelPen) {
+  // Every pair of ends from the table: all slopes and both directions, steep
+  // and flat, 45 degrees, ends on the edges, just off them and far outside.
+  const TPoint ends[] = {{0, 0},      {1, 2},       {5, 3},      {39, 29},          {40, 30},   {17, 0},
+                         {0, 13},     {38, 1},      {2, 28},     {-1, -1},          {-3, 12},   {20, -4},
+                         {44, 31},    {12, 35},     {-7, 40},    {-300, 7},         {9, 1000},  {23, 14},
+                         {24, 16},    {-2000000000, 5},          {30, 2000000000},  {2000000000, -2000000000}};
+  constexpr int W = 40, H = 30;
+  TBitmap bmp(W, H);
+  TCanvas& c = bmp.Canvas();
+  QImage want(W, H, QImage::Format_RGB32);
+  QPen pen(QColor(Rgb(clNavy)));
+  pen.setWidth(0);
+  pen.setCosmetic(true);
+  pen.setCapStyle(Qt::FlatCap);
+  for (const TPoint& a : ends)
+    for (const TPoint& b : ends) {
+      if (a.X == b.X || a.Y == b.Y) continue;  // level and upright lines above
+      SCOPED_TRACE(testing::Message() << a.X << "," << a.Y << " - " << b.X << "," << b.Y);
+      c.SetBrushColor(clWhite);
+      c.FillRect(Rect(0, 0, W, H));
+      c.SetPenColor(clNavy);
+      c.MoveTo(a.X, a.Y);
+      c.LineTo(b.X, b.Y);
+      want.fill(Qt::white);
+      QPainter p(&want);
+      p.setPen(pen);
+      p.drawLine(QLine(a.X, a.Y, b.X, b.Y));
+      p.end();
+      ASSERT_EQ(bmp.Image(), want);
+    }
+}
+
+TEST(TCanvasLines, LinesOfEverySlopeFromOnePointMatchQtAcrossTheImage) {
+  // A fan from one centre to every pixel of a ring, on an image whose
+  // background shows a pixel set twice or missed (colours alternate).
+  constexpr int W = 61, H = 47;
+  TBitmap bmp(W, H);
+  TCanvas& c = bmp.Canvas();
+  QImage want(W, H, QImage::Format_RGB32);
+  c.SetBrushColor(clWhite);
+  c.FillRect(Rect(0, 0, W, H));
+  want.fill(Qt::white);
+  QPainter p(&want);
+  const TColor colours[] = {clRed, clGreen, clBlue, clMaroon};
+  int n = 0;
+  for (int x = -3; x <= W + 2; ++x)
+    for (int y = -3; y <= H + 2; ++y) {
+      if (x > -3 && x < W + 2 && y > -3 && y < H + 2) continue;
+      const TColor col = colours[n++ % 4];
+      QPen pen(QColor(Rgb(col)));
+      pen.setWidth(0);
+      pen.setCosmetic(true);
+      pen.setCapStyle(Qt::FlatCap);
+      p.setPen(pen);
+      p.drawLine(QLine(29, 21, x, y));
+      c.SetPenColor(col);
+      c.MoveTo(29, 21);
+      c.LineTo(x, y);
+    }
+  p.end();
+  EXPECT_EQ(bmp.Image(), want);
+}
+
 TEST(TCanvasState, PictureIsCurrentWhileItsPainterStaysOpen) {
   TBitmap bmp(20, 20);
   TCanvas& c = bmp.Canvas();
