@@ -4,7 +4,10 @@
 // copy or cast, so the bytes are the same on every machine. The compiler
 // turns each into one load or store (plus a byte swap on big-endian hosts).
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace quellix {
 
@@ -40,6 +43,15 @@ constexpr std::uint64_t GetLE64(const std::uint8_t* p) {
 
 constexpr std::uint16_t GetBE16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+
+// Turns Bytes bytes of Word-byte host-order words into little-endian ones or
+// back (the same step either way); nothing to do on a little-endian host.
+inline void SwapToLE(std::uint8_t* p, std::size_t Bytes, std::size_t Word) {
+  if constexpr (std::endian::native == std::endian::little) return;
+  if (Word < 2) return;
+  for (std::size_t at = 0; at + Word <= Bytes; at += Word)
+    for (std::size_t i = 0, j = Word - 1; i < j; ++i, --j) std::swap(p[at + i], p[at + j]);
 }
 
 }  // namespace quellix
