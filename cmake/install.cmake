@@ -88,6 +88,8 @@ foreach(t quellix-pack quellix-chart)
     add_custom_command(OUTPUT ${gen}/man/${t}.1.gz
       COMMAND ${HELP2MAN} -N --no-discard-stderr --version-string=${PROJECT_VERSION}
               --name=${what} --output=${gen}/man/${t}.1 $<TARGET_FILE:${t}>
+      # The list of cycle numbers under --cycles starts a line of its own.
+      COMMAND sed -i "s/^0 Physical,/.br\\n&/" ${gen}/man/${t}.1
       COMMAND gzip -9nf ${gen}/man/${t}.1
       DEPENDS ${t}
       COMMENT "Manual page of ${t}"

@@ -213,6 +213,8 @@ TEST_F(SavePrint, SavedPicturesOpenWithIndependentReaders) {
   if (Have("pdfinfo") && Have("pdftotext")) {
     const std::string info = Shell("pdfinfo " + Quote(Path("chart.pdf")));
     EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
+    EXPECT_EQ(InfoField(info, "Title"), kChartTitle) << info;
+    EXPECT_EQ(InfoField(info, "Creator"), kChartCreator) << info;
     EXPECT_EQ(InfoField(info, "Page size"), "480 x 330 pts") << info;
     const std::string text = Shell("pdftotext " + Quote(Path("chart.pdf")) + " -");
     EXPECT_NE(text.find("Ann - 13.01.1969."), std::string::npos) << text;
