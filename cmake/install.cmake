@@ -125,9 +125,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quellix.brelvo.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Used at run time, so not seen in the binaries: the web engine's helper
-# process and the fonts the windows ask for.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, fonts-liberation, fonts-dejavu-core")
+# Used at run time, so not seen in the binaries: the fonts the windows ask
+# for. The web engine's helper process (libqt6webenginecore6-bin) comes with
+# the engine library's own dependencies from shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quellix draws a person's biorhythms: seven sine cycles of 23 to 53 days over
 a window of 10 to 60 days around a start date, with a day grid, a band on
 the start date, diamonds where a cycle crosses zero, and a legend.
