@@ -43,6 +43,9 @@ void TPrintSetup::ShowSetup(QWidget* Parent) {
 }
 
 bool PrintChart(TMainBio& Chart, QPrinter& Printer, bool BW) {
+  // Printed to a file, the PDF names itself as a saved one does.
+  Printer.setDocName(kChartTitle);
+  Printer.setCreator(kChartCreator);
   TCanvas canvas(&Printer);
   QPainter* p = canvas.Painter();
   if (!p || !p->isActive()) return false;

@@ -1,9 +1,13 @@
 #include "chart/uchartexport.h"
 
 #include <QBuffer>
+#include <QFont>
+#include <QFontInfo>
+#include <QHash>
 #include <QImageWriter>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <memory>
@@ -17,7 +21,6 @@ namespace quellix {
 namespace {
 
 constexpr int kJpegQuality = 95;
-const char* const kTitle = "Biorhythm chart";
 
 // The panel's own render pass (mapping from the world window and the area,
 // clearing, the current layer), reached from outside the panel.
@@ -83,16 +86,64 @@ void PaintChart(TMainBio& Chart, TBaseOutput& Out, std::int32_t Width, std::int3
 
 namespace {
 
+// The family fontconfig gives for Family: the one Qt lays the text out with.
+QString ResolvedFamily(const QString& Family) {
+  static QHash<QString, QString> known;
+  auto it = known.find(Family);
+  if (it == known.end()) {
+    QFont f(Family);
+    it = known.insert(Family, QFontInfo(f).family());
+  }
+  return *it;
+}
+
+}  // namespace
+
+QByteArray PortableSvg(const QByteArray& Svg, std::int32_t Width, std::int32_t Height) {
+  QString s = QString::fromUtf8(Svg);
+  // The size in pixels: millimetres at 96 dpi round to a pixel more in readers.
+  static const QRegularExpression size(R"re(<svg width="[^"]*" height="[^"]*")re");
+  s.replace(size, QString(R"re(<svg width="%1px" height="%2px")re").arg(Width).arg(Height));
+  // The family Qt laid the text out with, then the generic one, in place of
+  // the name asked for, which another reader would match to another face.
+  static const QRegularExpression family(R"re(font-family="([^"]*)")re");
+  QString out;
+  out.reserve(s.size());
+  qsizetype from = 0;
+  for (auto it = family.globalMatch(s); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += QStringView(s).mid(from, m.capturedStart() - from);
+    out += QString(R"re(font-family="'%1', sans-serif")re").arg(ResolvedFamily(m.captured(1)));
+    from = m.capturedEnd();
+  }
+  out += QStringView(s).mid(from);
+  // Qt writes each script run of a text as a <text> of its own at its own x;
+  // laid out anew by a reader, runs overlap or leave gaps. Runs that follow
+  // each other on one baseline in one style become one <text>.
+  static const QRegularExpression runs(
+      R"re(<text ([^>]*?) x="([^"]*)" y="([^"]*)"([^>]*)>([^<]*)</text>\s*<text \1 x="[^"]*" y="\3"\4>([^<]*)</text>)re");
+  for (;;) {
+    const QString joined = QString(out).replace(runs, R"re(<text \1 x="\2" y="\3"\4>\5\6</text>)re");
+    if (joined == out) break;
+    out = joined;
+  }
+  return out.toUtf8();
+}
+
+namespace {
+
 bool WriteVector(TMainBio& Chart, TChartFileFormat Format, QIODevice& Device, std::int32_t Width,
                  std::int32_t Height, bool BW, std::string& Error) {
   std::unique_ptr<QPaintDevice> device;
+  QBuffer svgBytes;
   if (Format == TChartFileFormat::Svg) {
+    svgBytes.open(QIODevice::WriteOnly);
     auto svg = std::make_unique<QSvgGenerator>();
-    svg->setOutputDevice(&Device);
+    svg->setOutputDevice(&svgBytes);
     svg->setSize(QSize(Width, Height));
     svg->setViewBox(QRect(0, 0, Width, Height));
     svg->setResolution(kChartDpi);
-    svg->setTitle(kTitle);
+    svg->setTitle(kChartTitle);
     device = std::move(svg);
   } else {
     auto pdf = std::make_unique<QPdfWriter>(&Device);
@@ -100,8 +151,8 @@ bool WriteVector(TMainBio& Chart, TChartFileFormat Format, QIODevice& Device, st
     pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf->setPageSize(QPageSize(QSizeF(Width * 72.0 / kChartDpi, Height * 72.0 / kChartDpi), QPageSize::Point,
                                QString(), QPageSize::ExactMatch));
-    pdf->setTitle(kTitle);
-    pdf->setCreator("Quellix");
+    pdf->setTitle(kChartTitle);
+    pdf->setCreator(kChartCreator);
     device = std::move(pdf);
   }
   TCanvas canvas(device.get());
@@ -110,9 +161,19 @@ bool WriteVector(TMainBio& Chart, TChartFileFormat Format, QIODevice& Device, st
         Device.errorString().isEmpty() ? "the file cannot be written" : Device.errorString().toStdString();
     return false;
   }
+  // Lines one pixel of the chart wide (0.75 pt in a PDF), as printed, not
+  // hairlines whose width each reader and device picks.
+  if (Format == TChartFileFormat::Pdf) canvas.SetLineWidth(1);
   TCanvasOutput out(&canvas, Width, Height);
   PaintChart(Chart, out, Width, Height, BW);
   canvas.SetDevice(nullptr);  // finishes the file
+  if (Format == TChartFileFormat::Svg) {
+    const QByteArray bytes = PortableSvg(svgBytes.data(), Width, Height);
+    if (Device.write(bytes) != bytes.size()) {
+      Error = Device.errorString().isEmpty() ? "the file cannot be written" : Device.errorString().toStdString();
+      return false;
+    }
+  }
   return true;
 }
 

@@ -18,6 +18,9 @@ namespace quellix {
 
 // One chart pixel is 1/96 inch in vector files and on paper.
 inline constexpr int kChartDpi = 96;
+// Title and creator of every chart file and printed chart that can carry them.
+inline constexpr const char* kChartTitle = "Biorhythm chart";
+inline constexpr const char* kChartCreator = "Quellix";
 
 class TBaseOutput;
 
@@ -42,6 +45,11 @@ void PaintChart(TMainBio& Chart, TBaseOutput& Out, std::int32_t Width, std::int3
 // with a reason in Error when the device cannot take it.
 bool WriteChart(TMainBio& Chart, TChartFileFormat Format, QIODevice& Device, std::int32_t Width,
                 std::int32_t Height, bool BW, std::string& Error);
+
+// The SVG Qt wrote for a Width x Height chart, made to show alike in other
+// readers: its size in pixels, each font family the one the text was laid
+// out with followed by sans-serif, and each text whole in one <text>.
+QByteArray PortableSvg(const QByteArray& Svg, std::int32_t Width, std::int32_t Height);
 
 // Writes Data as the file Path: into a temporary file beside it that
 // replaces the file only once every byte is written, so that a failure (a

@@ -14,7 +14,37 @@ install(TARGETS quellix quellix-pack quellix-chart RUNTIME DESTINATION ${CMAKE_I
 # ${CMAKE_INSTALL_DATADIR}/quellix.
 
 install(FILES ${res}/${QUELLIX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-string(TIMESTAMP QUELLIX_RELEASE_DATE "%Y-%m-%d" UTC)
+# The release's version and date come from the changelog's newest entry; the
+# project version must be the same.
+file(STRINGS ${res}/debian/changelog changelog_head LIMIT_COUNT 1)
+file(STRINGS ${res}/debian/changelog changelog_date REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^quellix \\(([^)]+)\\)"
+   OR NOT changelog_date MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "resources/debian/changelog: no version or date in its newest entry")
+endif()
+string(REGEX MATCH "^quellix \\(([^)]+)\\)" _ "${changelog_head}")
+set(changelog_version ${CMAKE_MATCH_1})
+string(REGEX MATCH ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) " _ "${changelog_date}")
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+set(QUELLIX_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND QUELLIX_MONTHS ${CMAKE_MATCH_2} month)
+if(month LESS 0)
+  message(FATAL_ERROR "resources/debian/changelog: unknown month ${CMAKE_MATCH_2}")
+endif()
+if(NOT changelog_version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "resources/debian/changelog names version ${changelog_version}, "
+                      "the project ${PROJECT_VERSION}: make them the same")
+endif()
+math(EXPR month "${month} + 1")
+string(LENGTH "${day}" n)
+if(n EQUAL 1)
+  set(day 0${day})
+endif()
+if(month LESS 10)
+  set(month 0${month})
+endif()
+set(QUELLIX_RELEASE_DATE ${year}-${month}-${day})
 configure_file(${res}/${QUELLIX_APP_ID}.metainfo.xml.in ${gen}/${QUELLIX_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${gen}/${QUELLIX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
@@ -58,6 +88,8 @@ foreach(t quellix-pack quellix-chart)
     add_custom_command(OUTPUT ${gen}/man/${t}.1.gz
       COMMAND ${HELP2MAN} -N --no-discard-stderr --version-string=${PROJECT_VERSION}
               --name=${what} --output=${gen}/man/${t}.1 $<TARGET_FILE:${t}>
+      # The list of cycle numbers under --cycles starts a line of its own.
+      COMMAND sed -i "s/^0 Physical,/.br\\n&/" ${gen}/man/${t}.1
       COMMAND gzip -9nf ${gen}/man/${t}.1
       DEPENDS ${t}
       COMMENT "Manual page of ${t}"
@@ -83,7 +115,9 @@ set(CPACK_PACKAGE_NAME quellix)
 set(CPACK_PACKAGE_VENDOR Brelvo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "biorhythm chart for the desktop")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package installs under the prefix the build was made for (scripts/package
+# configures /usr), so that the manual pages name the paths it installs.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quellix developers <quellix@brelvo.org>")
@@ -91,9 +125,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quellix.brelvo.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Used at run time, so not seen in the binaries: the web engine's helper
-# process and the fonts the windows ask for.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, fonts-liberation, fonts-dejavu-core")
+# Used at run time, so not seen in the binaries: the fonts the windows ask
+# for. The web engine's helper process (libqt6webenginecore6-bin) comes with
+# the engine library's own dependencies from shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quellix draws a person's biorhythms: seven sine cycles of 23 to 53 days over
 a window of 10 to 60 days around a start date, with a day grid, a band on
 the start date, diamonds where a cycle crosses zero, and a legend.

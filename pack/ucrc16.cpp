@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/byteorder.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -42,11 +44,8 @@ constexpr SliceTables MakeSlices() {
 
 alignas(64) constexpr SliceTables kSlice = MakeSlices();
 
-inline std::uint64_t Load64(const unsigned char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;  // little-endian host
-}
+// The table steps take the bytes as one little-endian word on every host.
+inline std::uint64_t Load64(const unsigned char* p) { return GetLE64(p); }
 
 // Plain 16-bit CRC over n bytes, sixteen bytes per step.
 std::uint32_t Crc16(std::uint32_t crc, const unsigned char* p, std::int32_t n) {

@@ -1,7 +1,5 @@
 #include "pack/ulzpack.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -13,6 +11,11 @@
 #include <string>
 
 #include "pack/ucrc16.h"
+#include "platform/byteorder.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quellix {
 
@@ -38,30 +41,26 @@ constexpr auto kReversed = [] {
   return t;
 }();
 
+// Host-order words, only for copies and for equality tests whose first
+// differing byte EqualBytes finds for either byte order.
 inline std::uint64_t Load64(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
 }
 inline void Store64(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
-inline std::uint32_t Load16BE(const std::uint8_t* p) {
-  std::uint16_t v;
-  std::memcpy(&v, p, 2);
-  if constexpr (std::endian::native == std::endian::little) v = static_cast<std::uint16_t>(v >> 8 | v << 8);
-  return v;
-}
+inline std::uint32_t Load16BE(const std::uint8_t* p) { return GetBE16(p); }
 
 void WriteInt32(TStream& s, std::uint32_t v) {
-  const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+  std::uint8_t b[4];
+  PutLE32(b, v);
   s.WriteBuffer(b, 4);
 }
 
 std::uint32_t ReadUInt32(TStream& s) {
   std::uint8_t b[4];
   s.ReadBuffer(b, 4);
-  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-         std::uint32_t{b[3]} << 24;
+  return GetLE32(b);
 }
 
 using Clock = std::chrono::steady_clock;

@@ -7,20 +7,20 @@
 #include <cctype>
 #include <fstream>
 
+#include "platform/byteorder.h"
 #include "platform/textutil.h"
 
 namespace quellix {
 
 namespace {
 
-std::uint32_t Le32(const std::string& D, std::size_t At) {
-  const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(D[At + i])); };
-  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+const std::uint8_t* Bytes(const std::string& D, std::size_t At) {
+  return reinterpret_cast<const std::uint8_t*>(D.data()) + At;
 }
 
-std::uint16_t Le16(const std::string& D, std::size_t At) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(D[At]) | static_cast<unsigned char>(D[At + 1]) << 8);
-}
+std::uint32_t Le32(const std::string& D, std::size_t At) { return GetLE32(Bytes(D, At)); }
+
+std::uint16_t Le16(const std::string& D, std::size_t At) { return GetLE16(Bytes(D, At)); }
 
 // Text up to the first NUL of [At, At + Len), clipped to D.
 std::string CString(const std::string& D, std::size_t At, std::size_t Len) {
@@ -100,9 +100,7 @@ std::string ContextStringFromTables(const std::string& Ivb, const std::string& S
 
 namespace {
 
-std::uint64_t Le64(const std::string& D, std::size_t At) {
-  return static_cast<std::uint64_t>(Le32(D, At)) | static_cast<std::uint64_t>(Le32(D, At + 4)) << 32;
-}
+std::uint64_t Le64(const std::string& D, std::size_t At) { return GetLE64(Bytes(D, At)); }
 
 // Sizes chmlib allocates from: a directory block, a compressed block.
 constexpr std::uint32_t MaxBlock = 1u << 20;

@@ -1,10 +1,12 @@
 #include "plot/uarrays.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "platform/byteorder.h"
 #include "platform/streams.h"
@@ -12,6 +14,14 @@
 namespace quellix {
 
 namespace {
+
+// Elements are numbers or records of 8-byte numbers: the width of the words
+// that a stream stores little-endian.
+std::size_t WordSize(std::int32_t ElementSize) {
+  if (ElementSize == 2 || ElementSize == 4) return static_cast<std::size_t>(ElementSize);
+  if (ElementSize % 8 == 0) return 8;
+  return ElementSize % 4 == 0 ? 4 : 1;
+}
 constexpr std::uint32_t kBlock = 64;
 // How far an array stream may announce more than the stream holds and still
 // be read as far as it goes.
@@ -127,9 +137,17 @@ void TDArray::SaveToStream(TStream& Stream) {
   // for any array a stream could have loaded, but write in slices regardless.
   std::size_t left = Bytes(static_cast<std::uint32_t>(FCount), FElementSize);
   const unsigned char* p = FData;
+  const std::size_t word = WordSize(FElementSize);
+  std::vector<std::uint8_t> swapped;
   while (left > 0) {
     const std::size_t n = std::min<std::size_t>(left, 1u << 30);
-    Stream.WriteBuffer(p, static_cast<std::int32_t>(n));
+    if constexpr (std::endian::native == std::endian::little) {
+      Stream.WriteBuffer(p, static_cast<std::int32_t>(n));
+    } else {
+      swapped.assign(p, p + n);
+      SwapToLE(swapped.data(), n, word);
+      Stream.WriteBuffer(swapped.data(), static_cast<std::int32_t>(n));
+    }
     p += n;
     left -= n;
   }
@@ -152,6 +170,12 @@ void TDArray::LoadFromStream(TStream& Stream) {
   if (pos >= 0 && end >= pos && bytes > std::int64_t{end} - pos + kMaxShortfall) throw EReadError();
   Reshape(size, count);
   FCount = count;
+  // What was read before an early end is kept, in host order too.
+  struct HostOrder {
+    unsigned char* data;
+    std::size_t bytes, word;
+    ~HostOrder() { SwapToLE(data, bytes, word); }
+  } host{FData, static_cast<std::size_t>(bytes), WordSize(size)};
   Stream.ReadBuffer(FData, static_cast<std::int32_t>(bytes));
 }
 

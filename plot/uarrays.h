@@ -80,7 +80,8 @@ class TDArray : public TAbstractArray {
   void Clear() override;
   // Removes element Index; an index outside 0 .. Count - 1 does nothing.
   void Delete(std::int32_t Index) override;
-  // Count (int32), ElementSize (int32), then the raw elements; little-endian.
+  // Count (int32), ElementSize (int32), then the elements as little-endian
+  // words (numbers of the element's size, or of 8 bytes in larger records).
   void SaveToStream(TStream& Stream) override;
   void LoadFromStream(TStream& Stream) override;
 

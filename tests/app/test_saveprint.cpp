@@ -55,10 +55,11 @@ std::string Shell(const std::string& Command, int* Status = nullptr) {
 
 // The value of "Name:" in the output of pdfinfo.
 std::string InfoField(const std::string& Info, const std::string& Name) {
-  const auto at = Info.find("\n" + Name + ":");
+  const std::string lines = "\n" + Info;  // the first field too
+  const auto at = lines.find("\n" + Name + ":");
   if (at == std::string::npos) return {};
-  const auto from = Info.find_first_not_of(' ', at + Name.size() + 2);
-  return Info.substr(from, Info.find('\n', from) - from);
+  const auto from = lines.find_first_not_of(' ', at + Name.size() + 2);
+  return lines.substr(from, lines.find('\n', from) - from);
 }
 
 bool Have(const std::string& Tool) {
@@ -213,6 +214,8 @@ TEST_F(SavePrint, SavedPicturesOpenWithIndependentReaders) {
   if (Have("pdfinfo") && Have("pdftotext")) {
     const std::string info = Shell("pdfinfo " + Quote(Path("chart.pdf")));
     EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
+    EXPECT_EQ(InfoField(info, "Title"), kChartTitle) << info;
+    EXPECT_EQ(InfoField(info, "Creator"), kChartCreator) << info;
     EXPECT_EQ(InfoField(info, "Page size"), "480 x 330 pts") << info;
     const std::string text = Shell("pdftotext " + Quote(Path("chart.pdf")) + " -");
     EXPECT_NE(text.find("Ann - 13.01.1969."), std::string::npos) << text;
@@ -329,6 +332,8 @@ TEST_F(SavePrint, PrintedPageIsAVectorLandscapeChart) {
       GTEST_SKIP() << "poppler-utils not installed";
     const std::string info = Shell("pdfinfo " + Quote(pdf));
     EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
+    EXPECT_EQ(InfoField(info, "Title"), kChartTitle) << info;
+    EXPECT_EQ(InfoField(info, "Creator"), kChartCreator) << info;
     const std::string size = InfoField(info, "Page size");
     EXPECT_NE(size.find("(A4)"), std::string::npos) << info;
     double w = 0, h = 0;

@@ -61,7 +61,9 @@ TEST(InfoOptions, HelpAndVersionAnswerOtherArgumentsGoOn) {
     const std::size_t n = std::fread(buf, 1, sizeof buf - 1, out);
     std::fclose(out);
     EXPECT_EQ(std::string(buf, n).rfind(c.Starts, 0), 0u) << c.Args.back() << ": " << buf;
-    if (c.Rc < 0) EXPECT_EQ(n, 0u);
+    if (c.Rc < 0) {
+      EXPECT_EQ(n, 0u);
+    }
   }
 }
 

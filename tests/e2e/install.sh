@@ -50,7 +50,8 @@ done
 for f in "$build"/app/*.so; do
   [ -e "$f" ] || continue
   n=$(basename "$f")
-  ls "$root"/lib*/quellix/plugins/"$n" >/dev/null 2>&1 \
+  # lib/ or, under /usr, Debian's lib/<multiarch>/
+  [ -n "$(find "$root" -path "*/lib*/quellix/plugins/$n" -print -quit)" ] \
     && ok "installed module $n" || fail "module $n not installed"
 done
 if [ -e "$build/app/quellix.chm" ]; then

@@ -42,9 +42,12 @@ inline Bytes Mixed(std::size_t n, unsigned seed) {
       const std::string w = words[k];
       b.insert(b.end(), w.begin(), w.end());
     } else if (k < 14) {
-      b.insert(b.end(), rng() % 40 + 1, static_cast<std::uint8_t>(rng()));
+      // Drawn one by one: the order of a call's arguments differs between machines.
+      const auto byte = static_cast<std::uint8_t>(rng());
+      b.insert(b.end(), rng() % 40 + 1, byte);
     } else if (k < 15) {
-      b.insert(b.end(), rng() % 6000, static_cast<std::uint8_t>(rng() % 3));
+      const auto byte = static_cast<std::uint8_t>(rng() % 3);
+      b.insert(b.end(), rng() % 6000, byte);
     } else {
       for (unsigned i = rng() % 30; i > 0; --i) b.push_back(static_cast<std::uint8_t>(rng()));
     }

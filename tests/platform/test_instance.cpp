@@ -138,7 +138,7 @@ TEST_F(InstanceRace, TwentyCopiesAtOnceLeaveOneWhateverIsPlanted) {
        [&] {
          fs::create_directories(fixed);
          ::chmod(fixed.c_str(), 0700);
-         ::chown(fixed.c_str(), 65534, 65534);
+         EXPECT_EQ(::chown(fixed.c_str(), 65534, 65534), 0) << "planting needs root";
          return std::string();
        },
        true},
@@ -163,7 +163,7 @@ TEST_F(InstanceRace, TwentyCopiesAtOnceLeaveOneWhateverIsPlanted) {
        [&] {
          fs::create_directories(base + "/rt");
          ::chmod((base + "/rt").c_str(), 0700);
-         ::chown((base + "/rt").c_str(), 65534, 65534);
+         EXPECT_EQ(::chown((base + "/rt").c_str(), 65534, 65534), 0) << "planting needs root";
          return base + "/rt";
        },
        true},

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/byteorder.h"
 #include "platform/exception.h"
 #include "plot/uarrays.h"
 #include "plot/ulastscale.h"
@@ -149,7 +150,10 @@ TEST(TDArrayStream, LoadFromSmallerElementSizeGetsRoomForTheNewSize) {
   TDArray a(4);
   a.LoadFromStream(s);
   ASSERT_EQ(a.Count(), 63);
-  EXPECT_EQ(std::memcmp(a.Data(), bytes.data() + 8, 63 * 32), 0);
+  // Records of 32 bytes hold 8-byte numbers, stored little-endian.
+  std::vector<unsigned char> host(bytes.begin() + 8, bytes.end());
+  SwapToLE(host.data(), host.size(), 8);
+  EXPECT_EQ(std::memcmp(a.Data(), host.data(), 63 * 32), 0);
 }
 
 TEST(TDArrayStream, DamagedStreamsRaiseAndLeaveTheArrayAlone) {

@@ -241,7 +241,7 @@ void Click(QWidget* W, Qt::MouseButton Button) {
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(W->mapToGlobal(QPoint(5, 5))),
                       Button, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(W, &release);
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), W->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(W, &menu);
 }
 
