@@ -172,8 +172,8 @@ TEST_F(Unpack, EntriesReachTheirFilesAndAFailedOneLeavesNothing) {
   EXPECT_EQ(FilesBelow(root / "ok"),
             (std::vector<std::string>{"site/a.html", "site/c.txt", "site/img/big.bin"}));
 
-  // Damage in the last block of the second entry: the first stays, the
-  // second is removed again, the third is never reached.
+  // Damage in the last block of the second entry: nothing of the run stays,
+  // not even the sound first entry or the folder made for it.
   TFastMemoryStream probe;
   Put(probe, pack);
   const TPackInfo info = WalkPack(probe);
@@ -183,7 +183,7 @@ TEST_F(Unpack, EntriesReachTheirFilesAndAFailedOneLeavesNothing) {
   TFastMemoryStream s;
   Put(s, pack);
   EXPECT_ANY_THROW(UnpackStream((root / "bad").string(), s));
-  EXPECT_EQ(FilesBelow(root / "bad"), std::vector<std::string>{"site/a.html"});
+  EXPECT_TRUE(fs::is_empty(root / "bad"));
 }
 
 // Every way a pack can be wrong is reported by verify, and a sound pack is
@@ -337,8 +337,8 @@ TEST_F(Unpack, SmallPackExpandingBeyondOneGiBUnderAMemoryLimit) {
   std::printf("bomb: %s\n", line.c_str());
 }
 
-// A full disk stops the run with its reason and removes the partial file;
-// the entries written before it stay.
+// A full disk stops the run with its reason and removes what it wrote,
+// the entries before it included.
 TEST_F(Unpack, FullDiskStopsAndRemovesThePartialFile) {
   const fs::path small = root / "small";
   fs::create_directory(small);
@@ -359,7 +359,7 @@ TEST_F(Unpack, FullDiskStopsAndRemovesThePartialFile) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(messages, std::vector<std::string>{"Some error accoured!"});
   EXPECT_EQ(c.LastError(), "Cannot write \"x\\big.bin\": No space left on device");
-  EXPECT_EQ(left, std::vector<std::string>{"x/first.txt"});
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST_F(WebPack, NamesWithoutLeadingBackslashAndOddSeparators) {
 }
 
 // Names that lead out of the target folder are refused before anything of
-// them is written; entries before them stay.
+// them is written, and nothing of the run stays.
 TEST_F(WebPack, EscapingNamesAreRefused) {
   Write("canary.txt", Of("canary"));
   const std::string bad[] = {"..\\canary.txt",
@@ -205,11 +205,9 @@ TEST_F(WebPack, EscapingNamesAreRefused) {
     TWWWPackCreator c;
     EXPECT_FALSE(c.ExtractPackFile("out", pack)) << name;
     EXPECT_EQ(messages, std::vector<std::string>{"Some error accoured!"});
-    EXPECT_EQ(Read("out/good.txt"), Of("g"));
     EXPECT_EQ(Read("canary.txt"), Of("canary"));
-    std::vector<std::string> made;
-    for (const auto& e : fs::recursive_directory_iterator("out")) made.push_back(e.path().string());
-    EXPECT_EQ(made, std::vector<std::string>{"out/good.txt"}) << name;
+    // The run leaves nothing: not the good entry, not the folder it made.
+    EXPECT_FALSE(fs::exists("out")) << name;
   }
 }
 
