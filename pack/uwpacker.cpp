@@ -113,8 +113,9 @@ void PackPiece(TPackJob& Job, const std::string& Path, TLZRW1KH& Lz) {
 // single thread makes and the memory in use stays bounded whatever the
 // number and size of the files. Nothing reaches the pack's name before the
 // pack is complete (TOutputFile).
-void WriteFolderPack(const std::string& PackFileName, const std::string& folder,
-                     const std::vector<std::string>& files, const TProgressEvent& OnProgress) {
+TWWWPackCreator::TPackSummary WriteFolderPack(const std::string& PackFileName, const std::string& folder,
+                                              const std::vector<std::string>& files,
+                                              const TProgressEvent& OnProgress) {
   const std::string prefix = ToPackName(folder);
   std::vector<std::string> paths(files.size());
   std::vector<TPackJob> jobs;
@@ -220,7 +221,9 @@ void WriteFolderPack(const std::string& PackFileName, const std::string& folder,
       cv.notify_all();
     }
     writer.Finish();
+    const std::int64_t packed = out.Size();
     out.Commit();
+    return {static_cast<std::int64_t>(files.size()), total, packed};
   }
 }
 
@@ -272,7 +275,7 @@ bool TWWWPackCreator::CreatePack(const std::string& PackFileName, const std::str
     std::vector<std::string> files;
     EmptyFolders.clear();
     ListFiles(files, folder, "\\");
-    WriteFolderPack(PackFileName, folder, files, OnProgress);
+    LastPack = WriteFolderPack(PackFileName, folder, files, OnProgress);
   } catch (const std::exception& e) {
     return Fail(kSomeError, e.what());
   }

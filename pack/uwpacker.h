@@ -30,6 +30,10 @@ class TWWWPackCreator : public TObject {
   // The folders below the packed one that ListFiles found empty; a pack
   // holds files only, so they are not in it.
   std::vector<std::string> EmptyFolders;
+  // What the last successful create packed: files, their bytes, the pack's size.
+  struct TPackSummary {
+    std::int64_t Files = 0, Bytes = 0, Packed = 0;
+  } LastPack;
   // What the last successful extract wrote.
   TUnpackResult LastUnpack;
 
