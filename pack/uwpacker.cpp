@@ -14,7 +14,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "pack/umultistream.h"
@@ -120,7 +119,6 @@ TWWWPackCreator::TPackSummary WriteFolderPack(const std::string& PackFileName, c
   std::vector<std::string> paths(files.size());
   std::vector<TPackJob> jobs;
   std::int64_t total = 0;
-  std::set<std::string> names;
   for (std::size_t i = 0; i < files.size(); ++i) {
     paths[i] = folder + ToLocalName(files[i]);
     // Names the container cannot hold whole are refused, never cut.
@@ -129,9 +127,6 @@ TWWWPackCreator::TPackSummary WriteFolderPack(const std::string& PackFileName, c
       throw Exception("\"" + Printable(paths[i]) + "\" cannot be packed: its entry name is " +
                       std::to_string(name.size()) + " bytes, a pack holds names of at most " +
                       std::to_string(TMultiStream::MaxNameLength));
-    if (!names.insert(name).second)
-      throw Exception("\"" + Printable(paths[i]) + "\" cannot be packed: another file has the entry name " +
-                      Printable(name));
     // Files the format cannot hold are refused before anything is packed:
     // each file's size and their sum are signed 32-bit fields of the pack.
     struct stat st {};
