@@ -58,7 +58,8 @@ const char kUsage[] =
 
 std::string gCommand;  // the command at work, named before every failure
 
-// The pack code's own texts, with the fault in plain words before them.
+// The pack code's own texts, with the fault in plain words before them; the
+// empty text for any other.
 std::string PlainWords(const std::string& Why) {
   static const struct {
     const char* Start;
@@ -76,7 +77,7 @@ std::string PlainWords(const std::string& Why) {
     const std::size_t at = Why.find(p.Start);
     if (at != std::string::npos) return p.Plain + std::string(" (") + Why.substr(at) + ")";
   }
-  return Why;
+  return {};
 }
 
 int Fail(const std::string& message) {
@@ -242,7 +243,8 @@ int Usage(const std::string& Why) { return UsageError("quellix-pack", Why); }
 
 // A failure of the work, with the command and the pack before it.
 int FailIn(const TPackArgs& A, const std::string& Message) {
-  return Fail(A.Operands[0] + ": " + PlainWords(Message));
+  const std::string plain = PlainWords(Message);
+  return Fail(A.Operands[0] + ": " + (plain.empty() ? Message : plain));
 }
 
 std::string Counts(std::int64_t Files, std::int64_t Bytes, const std::string& Last) {
@@ -350,6 +352,9 @@ int main(int argc, char** argv) {
       }
     }
     if (!ok) {
+      // A damaged pack in plain words, else the program's message and its cause.
+      if (const std::string plain = PlainWords(creator.LastError()); !plain.empty())
+        return Fail(a.Operands[0] + ": " + plain);
       std::string text;
       for (const auto& m : messages) text += (text.empty() ? "" : "; ") + m;
       return FailIn(a, text + (creator.LastError().empty() ? "" : " (" + creator.LastError() + ")"));
@@ -369,7 +374,8 @@ int main(int argc, char** argv) {
                 Counts(u.Files, u.Bytes,
                        u.Unnamed ? ", " + std::to_string(u.Unnamed) + " entries without a name skipped" : "");
     }
-    if (!a.Quiet) std::fprintf(IsStandardOutputName(pack) ? stderr : stdout, "%s\n", Printable(summary).c_str());
+    const bool packOnStdout = cmd == "create" && IsStandardOutputName(pack);
+    if (!a.Quiet) std::fprintf(packOnStdout ? stderr : stdout, "%s\n", Printable(summary).c_str());
     return 0;
   } catch (const std::exception& e) {
     return FailIn(a, e.what());
