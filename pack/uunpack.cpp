@@ -226,24 +226,36 @@ TUnpackResult UnpackStream(int Root, TStream& Source, const TProgressEvent& OnPr
     }
     CheckPackEnd(Source, pack, sum, end);
   }
-  // Every place is looked at before anything moves: a folder or a link to a
-  // folder where a file goes stops the run here.
+  // Every place is looked at before anything moves: a file or a link where a
+  // folder goes, or a folder (or a link to one) where a file goes, stops the
+  // run here.
   for (const TStaged& e : staged) {
-    struct stat st {};
-    if (::fstatat(Root, Joined(e.Segments).c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))
-      Refuse(e.Name, "a folder of that name is in the way");
+    std::string path;
+    for (std::size_t i = 0; i < e.Segments.size(); ++i) {
+      path += (path.empty() ? "" : "/") + e.Segments[i];
+      const bool last = i + 1 == e.Segments.size();
+      struct stat st {};
+      if (::fstatat(Root, path.c_str(), &st, last ? 0 : AT_SYMLINK_NOFOLLOW) != 0) break;  // made later
+      if (last && S_ISDIR(st.st_mode)) Refuse(e.Name, "a folder of that name is in the way");
+      if (!last && !S_ISDIR(st.st_mode))
+        Refuse(e.Name, S_ISLNK(st.st_mode) ? "a link stands where a folder goes" : "a file stands where a folder goes");
+    }
   }
-  std::vector<std::string> made;
+  std::vector<std::string> made, added;
   try {
     for (std::size_t i = 0; i < staged.size(); ++i) {
       const TStaged& e = staged[i];
       const std::unique_ptr<Fd> dir = FolderOfEntry(Root, e.Segments, e.Name, &made);
+      struct stat st {};
+      const bool isNew = ::fstatat(dir->h, e.Segments.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
       if (::renameat(stage.Handle(), std::to_string(i).c_str(), dir->h, e.Segments.back().c_str()) != 0)
         SystemError("Cannot put " + Quoted(e.Name) + " in place");
+      if (isNew) added.push_back(Joined(e.Segments));
       ++result.Files;
     }
   } catch (...) {
-    // Folders this run made go again, with what was moved into them.
+    // New files and the folders this run made go again.
+    for (const std::string& f : added) ::unlinkat(Root, f.c_str(), 0);
     for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveTreeAt(Root, *it);
     throw;
   }

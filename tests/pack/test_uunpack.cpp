@@ -250,6 +250,8 @@ TEST_F(Unpack, FaultyPacksLeaveTheTargetAsItWas) {
        [](Bytes& b) { b[b.size() - 30] ^= 0x5A; }, "LZRW1KH"},
       {"a folder where a file goes", {{"site\\keep.txt", Of("new")}, {"site\\dir", Of("x")}}, {},
        "a folder of that name is in the way"},
+      {"a file where a folder goes", {{"site\\a.txt", Of("a")}, {"site\\keep.txt\\x", Of("x")}}, {},
+       "a file stands where a folder goes"},
   };
   for (const Case& c : cases) {
     fs::remove_all(root / "t");
