@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "app/uversion.h"
+#include "pack/umstream.h"
 #include "pack/umultistream.h"
 #include "pack/uunpack.h"
 #include "pack/uwpacker.h"
-#include "pack/umstream.h"
 #include "platform/cmdline.h"
 #include "platform/outfile.h"
 #include "platform/shell.h"
@@ -34,9 +34,13 @@ const char kUsage[] =
     "Usage: quellix-pack [OPTIONS] COMMAND ARGUMENTS\n"
     "\n"
     "  create PACK FOLDER    pack every file below FOLDER into PACK (compressed, with CRCs)\n"
-    "  extract PACK FOLDER   unpack PACK below FOLDER\n"
+    "  extract PACK FOLDER   unpack PACK below FOLDER, whole or not at all\n"
     "  list PACK             show each entry's name, size and stored size\n"
-    "  verify PACK           read the whole pack and check every CRC\n"
+    "  verify PACK           read the whole pack and check every CRC and size\n"
+    "\n"
+    "A PACK to read may be - (standard input), a pipe or a device. A PACK to\n"
+    "write replaces a file whole, keeping its mode, owner and links; a device,\n"
+    "a FIFO, /dev/stdout or - is written directly.\n"
     "\n"
     "Options:\n"
     "  -o, --output PATH     the PACK of create or the FOLDER of extract, given apart:\n"
@@ -46,6 +50,7 @@ const char kUsage[] =
     "  -f, --force           overwrite an existing pack, extract into a folder\n"
     "                        that is not empty\n"
     "  -q, --quiet           no summary line, note or progress bar\n"
+    "  --                    ends the options (for names that begin with -)\n"
     "  -h, --help            show this text\n"
     "  --version             show the version\n"
     "\n"
@@ -53,7 +58,9 @@ const char kUsage[] =
     "run 'quellix-pack create about.pwh bioabout' in the folder that holds bioabout\n"
     "to get names like bioabout\\index.html. A FOLDER given with an absolute path\n"
     "or with .. is stored under its last name alone (/srv/www/bioabout gives\n"
-    "bioabout\\index.html).\n"
+    "bioabout\\index.html). A name the pack cannot hold (over 128 bytes, or\n"
+    "holding a backslash) is refused before anything is written; empty folders\n"
+    "are named in the summary, as a pack holds files only.\n"
     "Exit status: 0 on success, 1 when the work fails, 2 for a wrong command line.\n";
 
 std::string gCommand;  // the command at work, named before every failure
