@@ -130,6 +130,16 @@ row 0 - "site\\index.html" -- "$pack" list -- -x.pwh
 row 2 "quellix-pack: unknown option: -x" - -- "$pack" list -x.pwh
 row 0 - - -- "$pack" verify -q site.pwh
 row 0 - "OK, 2 entries" -- "$pack" verify site.pwh
+# Columns of list line up whatever the names' characters take in bytes:
+# each line is as many characters wide.
+mkdir -p cyr && printf 'x' >cyr/plain.txt && printf 'y' >cyr/файл.txt
+"$pack" create -q cyr.pwh cyr
+for locale in C.UTF-8 C; do
+  cols=$(LC_ALL=$locale "$pack" list cyr.pwh | sed -n '2,3p' | while IFS= read -r l; do
+    printf '%s' "$l" | LC_ALL=C.UTF-8 wc -m
+  done | sort -u | wc -l)
+  [ "$cols" = 1 ] || { echo "FAIL: list columns out of line ($locale)"; failures=$((failures + 1)); }
+done
 # Packs from standard input and from a pipe.
 row 0 - "2 entries, " -- bash -c '"$0" list - <site.pwh' "$pack"
 row 0 - "OK, 2 entries" -- bash -c 'cat site.pwh | "$0" verify /dev/stdin' "$pack"

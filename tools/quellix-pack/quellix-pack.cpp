@@ -160,7 +160,10 @@ std::string Padded(const std::string& Text, int Columns) {
   std::vector<wchar_t> wide(Text.size() + 1);
   const std::size_t n = std::mbsrtowcs(wide.data(), &src, wide.size(), &state);
   int width = n == static_cast<std::size_t>(-1) ? -1 : ::wcswidth(wide.data(), n);
-  if (width < 0) width = static_cast<int>(Text.size());
+  if (width < 0) {  // not in this locale's terms: one column per UTF-8 character
+    width = 0;
+    for (unsigned char c : Text) width += (c & 0xC0) != 0x80 ? 1 : 0;
+  }
   return Text + std::string(static_cast<std::size_t>(width < Columns ? Columns - width : 0), ' ');
 }
 
