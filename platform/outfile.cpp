@@ -237,16 +237,15 @@ void TOutputFile::Commit() {
 namespace {
 const char* gProgram = "quellix";
 
-// Flushes and closes Stream; false with errno set when anything written to
-// it was lost.
+// Flushes Stream; false with errno set (or 0 when the reason is gone) when
+// anything written to it was lost. The stream stays open: destructors that
+// run after this may still write a line.
 bool CloseStream(std::FILE* Stream) {
   const bool failedBefore = std::ferror(Stream) != 0;
+  errno = 0;
   const bool flushed = std::fflush(Stream) == 0;
-  const int flushError = errno;
-  const bool closed = std::fclose(Stream) == 0 || errno == EBADF;
-  if (!flushed) errno = flushError;
-  else if (failedBefore && closed) errno = 0;
-  return !failedBefore && flushed && closed;
+  if (flushed && failedBefore) errno = 0;
+  return !failedBefore && flushed;
 }
 
 void CheckAtExit() {
@@ -269,7 +268,8 @@ void CheckStandardStreamsAtExit(const char* Program) {
 }
 
 void WriteOutputFile(const std::string& FileName, const void* Data, std::size_t Size) {
-  if (Size > static_cast<std::size_t>(kMaxFileSize)) throw EWriteError("Cannot write \"" + FileName + "\": " + std::strerror(EFBIG));
+  if (Size > static_cast<std::size_t>(kMaxFileSize))
+    throw EWriteError("Cannot write " + Quoted(FileName) + ": " + std::strerror(EFBIG));
   TOutputFile out(FileName);
   out.WriteBuffer(Data, static_cast<std::int32_t>(Size));
   out.Commit();

@@ -67,7 +67,7 @@ class TOutputFile : public TStream {
 void WriteOutputFile(const std::string& FileName, const void* Data, std::size_t Size);
 
 // Makes the program end as GNU tools do: at exit, standard output is flushed
-// and closed, and a failure gives "Program: write error: REASON" on standard
+// and checked, and a failure gives "Program: write error: REASON" on standard
 // error and exit status 1; a failed standard error gives exit status 1.
 void CheckStandardStreamsAtExit(const char* Program);
 
