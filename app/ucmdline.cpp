@@ -37,11 +37,16 @@ const struct {
   const char* Name;
   bool Value;
 } kQtOptions[] = {
-    {"platform", true},  {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"style", true},     {"stylesheet", true},         {"display", true},       {"geometry", true},
-    {"qwindowgeometry", true}, {"qwindowtitle", true}, {"qwindowicon", true},   {"name", true},
-    {"title", true},     {"visual", true},             {"session", true},       {"qmljsdebugger", true},
-    {"reverse", false},  {"widgetcount", false},       {"nograb", false},       {"dograb", false},
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"style", true},           {"stylesheet", true},
+    {"display", true},         {"geometry", true},
+    {"qwindowgeometry", true}, {"qwindowtitle", true},
+    {"qwindowicon", true},     {"name", true},
+    {"title", true},           {"visual", true},
+    {"session", true},         {"qmljsdebugger", true},
+    {"reverse", false},        {"widgetcount", false},
+    {"nograb", false},         {"dograb", false},
     {"sync", false},
 };
 
@@ -53,8 +58,9 @@ TProgramCommandLine HandleCommandLine(int Argc, char** Argv, std::FILE* Out, std
   std::vector<TOptionSpec> specs = {{"help", 'h', false}, {"version", 0, false}};
   for (const auto& q : kQtOptions) specs.push_back({q.Name, 0, q.Value});
   TCommandLine cl;
-  std::string why = ParseCommandLine(std::vector<std::string>(Argv + (Argc > 0 ? 1 : 0), Argv + Argc), specs, cl,
-                                     /*SingleDashLong=*/true);
+  std::string why =
+      ParseCommandLine(std::vector<std::string>(Argv + (Argc > 0 ? 1 : 0), Argv + Argc), specs, cl,
+                       /*SingleDashLong=*/true);
   if (why.empty() && !cl.Operands.empty()) why = "unexpected argument: " + cl.Operands.front();
   if (!why.empty()) {
     std::fprintf(Err, "quellix: %s\nTry 'quellix --help' for more information.\n", why.c_str());
@@ -116,7 +122,8 @@ void HoldMessage(QtMsgType Type, const QMessageLogContext&, const QString& Text)
         cause = h.Text.section('\n', 0, 0);
         break;
       }
-    std::fprintf(stderr, "quellix: cannot open a window: %s (give -platform offscreen to run without a display)\n",
+    std::fprintf(stderr,
+                 "quellix: cannot open a window: %s (give -platform offscreen to run without a display)\n",
                  cause.toLocal8Bit().constData());
     std::fflush(stderr);
     ::_exit(1);

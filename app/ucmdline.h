@@ -24,7 +24,8 @@ struct TProgramCommandLine {
   bool Display = false;  // -display given
 };
 
-TProgramCommandLine HandleCommandLine(int Argc, char** Argv, std::FILE* Out = stdout, std::FILE* Err = stderr);
+TProgramCommandLine HandleCommandLine(int Argc, char** Argv, std::FILE* Out = stdout,
+                                      std::FILE* Err = stderr);
 
 // Why the program cannot open its window, in a few words, or the empty text:
 // the platform Qt will use needs a display and none is set.

@@ -45,8 +45,8 @@ std::string ParseCommandLine(const std::vector<std::string>& Args, const std::ve
     const TOptionSpec& s = Specs[i];
     if (s.Short) shorts += std::string(1, s.Short) + (s.TakesValue ? ":" : "");
     if (s.Long)
-      longs.push_back({s.Long, s.TakesValue ? required_argument : no_argument, nullptr,
-                       kLongBase + static_cast<int>(i)});
+      longs.push_back(
+          {s.Long, s.TakesValue ? required_argument : no_argument, nullptr, kLongBase + static_cast<int>(i)});
   }
   longs.push_back({nullptr, 0, nullptr, 0});
 

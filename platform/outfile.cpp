@@ -214,9 +214,10 @@ void TOutputFile::Commit() {
     return;
   }
   const bool standardOutput = FTarget.empty();
-  const int target = standardOutput ? 1
-                     : ::open(FTarget.c_str(),
-                              O_WRONLY | O_NOCTTY | O_CLOEXEC | (FWay == TWay::InPlace ? O_TRUNC : 0));
+  const int target =
+      standardOutput
+          ? 1
+          : ::open(FTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (FWay == TWay::InPlace ? O_TRUNC : 0));
   if (target < 0) Fail("Cannot write", errno);
   try {
     CopyInto(target);

@@ -105,7 +105,7 @@ for tool in pack chart; do
     write "$tool" "$t.ro/old" || fail "$tool read-only folder, existing file: status $?: $(cat err.txt)"
     good "$tool" "$t.ro/old" || fail "$tool read-only folder, existing file: not written"
   fi
-  [ -z "$(ls -A "$t.ro" | grep -v '^old$')" ] || fail "$tool read-only folder: left $(ls -A "$t.ro")"
+  [ "$(find "$t.ro" -mindepth 1 ! -name old | wc -l)" = 0 ] || fail "$tool read-only folder: left $(ls -A "$t.ro")"
 done
 
 # No temporary file stayed anywhere.

@@ -80,13 +80,22 @@ TEST_F(OutputFile, EachKindOfTargetIsWrittenAsGnuToolsDo) {
          EXPECT_EQ(ReadAll(t), kData);
          EXPECT_EQ(StatOf(t).st_mode & 07777, 0644u);
        }},
-      {"0640 file keeps its mode", [](const fs::path& t) { Put(t, "old", 0640); return std::string(); }, "",
+      {"0640 file keeps its mode",
+       [](const fs::path& t) {
+         Put(t, "old", 0640);
+         return std::string();
+       },
+       "",
        [](const fs::path& t) {
          EXPECT_EQ(ReadAll(t), kData);
          EXPECT_EQ(StatOf(t).st_mode & 07777, 0640u);
        }},
-      {"0600 file keeps its mode", [](const fs::path& t) { Put(t, "old", 0600); return std::string(); }, "",
-       [](const fs::path& t) { EXPECT_EQ(StatOf(t).st_mode & 07777, 0600u); }},
+      {"0600 file keeps its mode",
+       [](const fs::path& t) {
+         Put(t, "old", 0600);
+         return std::string();
+       },
+       "", [](const fs::path& t) { EXPECT_EQ(StatOf(t).st_mode & 07777, 0600u); }},
       {"link to a file is written through",
        [&](const fs::path& t) {
          Put(dir / "real", "old", 0640);
@@ -140,26 +149,27 @@ TEST_F(OutputFile, EachKindOfTargetIsWrittenAsGnuToolsDo) {
          if (::geteuid() == 0) return std::string("root may write any folder");
          return std::string();
        },
-       "",
-       [](const fs::path& t) { EXPECT_EQ(ReadAll(t), kData); }},
+       "", [](const fs::path& t) { EXPECT_EQ(ReadAll(t), kData); }},
       {"new file in a read-only folder",
        [&](const fs::path&) {
          ::chmod(dir.c_str(), 0555);
          if (::geteuid() == 0) return std::string("root may write any folder");
          return std::string();
        },
-       "Permission denied",
-       [](const fs::path& t) { EXPECT_FALSE(fs::exists(t)); }},
+       "Permission denied", [](const fs::path& t) { EXPECT_FALSE(fs::exists(t)); }},
       {"read-only file",
        [](const fs::path& t) {
          Put(t, "old", 0444);
          if (::geteuid() == 0) return std::string("root may write any file");
          return std::string();
        },
-       "Permission denied",
-       [](const fs::path& t) { EXPECT_EQ(ReadAll(t), "old"); }},
-      {"folder", [](const fs::path& t) { fs::create_directory(t); return std::string(); }, "Is a directory",
-       [](const fs::path& t) { EXPECT_TRUE(fs::is_directory(t)); }},
+       "Permission denied", [](const fs::path& t) { EXPECT_EQ(ReadAll(t), "old"); }},
+      {"folder",
+       [](const fs::path& t) {
+         fs::create_directory(t);
+         return std::string();
+       },
+       "Is a directory", [](const fs::path& t) { EXPECT_TRUE(fs::is_directory(t)); }},
       {"missing folder", [](const fs::path&) { return std::string(); }, "No such file or directory", {}},
       {"null device stays a device",
        [](const fs::path& t) {
@@ -167,16 +177,14 @@ TEST_F(OutputFile, EachKindOfTargetIsWrittenAsGnuToolsDo) {
                     ? std::string()
                     : std::string("mknod is not permitted here: ") + std::strerror(errno);
        },
-       "",
-       [](const fs::path& t) { EXPECT_TRUE(S_ISCHR(StatOf(t).st_mode)); }},
+       "", [](const fs::path& t) { EXPECT_TRUE(S_ISCHR(StatOf(t).st_mode)); }},
       {"full device stays a device and says so",
        [](const fs::path& t) {
          return ::mknod(t.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0
                     ? std::string()
                     : std::string("mknod is not permitted here: ") + std::strerror(errno);
        },
-       "No space left on device",
-       [](const fs::path& t) { EXPECT_TRUE(S_ISCHR(StatOf(t).st_mode)); }},
+       "No space left on device", [](const fs::path& t) { EXPECT_TRUE(S_ISCHR(StatOf(t).st_mode)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -229,7 +237,8 @@ TEST_F(OutputFile, NothingReachesTheTargetBeforeCommit) {
 }
 
 TEST(OutputFileNames, StandardOutputNames) {
-  for (const char* n : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) EXPECT_TRUE(IsStandardOutputName(n)) << n;
+  for (const char* n : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"})
+    EXPECT_TRUE(IsStandardOutputName(n)) << n;
   for (const char* n : {"--", "stdout", "/dev/stderr", "./-"}) EXPECT_FALSE(IsStandardOutputName(n)) << n;
 }
 
