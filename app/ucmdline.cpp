@@ -55,11 +55,11 @@ const struct {
 TProgramCommandLine HandleCommandLine(int Argc, char** Argv, std::FILE* Out, std::FILE* Err) {
   TProgramCommandLine r;
   r.QtArgs.emplace_back(Argc > 0 && Argv[0] ? Argv[0] : "quellix");
-  std::vector<TOptionSpec> specs = {{"help", 'h', false}, {"version", 0, false}};
-  for (const auto& q : kQtOptions) specs.push_back({q.Name, 0, q.Value});
+  std::vector<TOptionDef> defs = {{"help", 'h', false}, {"version", 0, false}};
+  for (const auto& q : kQtOptions) defs.push_back({q.Name, 0, q.Value});
   TCommandLine cl;
   std::string why =
-      ParseCommandLine(std::vector<std::string>(Argv + (Argc > 0 ? 1 : 0), Argv + Argc), specs, cl,
+      ParseCommandLine(std::vector<std::string>(Argv + (Argc > 0 ? 1 : 0), Argv + Argc), defs, cl,
                        /*SingleDashLong=*/true);
   if (why.empty() && !cl.Operands.empty()) why = "unexpected argument: " + cl.Operands.front();
   if (!why.empty()) {

@@ -8,9 +8,9 @@ namespace quellix {
 
 namespace {
 
-constexpr int kLongBase = 256;  // getopt values of long names: kLongBase + index of the spec
+constexpr int kLongBase = 256;  // getopt values of long names: kLongBase + index of the definition
 
-std::string KeyOf(const TOptionSpec& S) { return S.Long ? S.Long : std::string(1, S.Short); }
+std::string KeyOf(const TOptionDef& S) { return S.Long ? S.Long : std::string(1, S.Short); }
 
 // The option as the user wrote it, without a joined value.
 std::string Written(const char* Arg) {
@@ -35,14 +35,14 @@ std::string TCommandLine::Value(const std::string& Key) const {
   return v;
 }
 
-std::string ParseCommandLine(const std::vector<std::string>& Args, const std::vector<TOptionSpec>& Specs,
+std::string ParseCommandLine(const std::vector<std::string>& Args, const std::vector<TOptionDef>& Defs,
                              TCommandLine& Result, bool SingleDashLong) {
   Result = TCommandLine{};
   // ':' first: a missing value is told apart from an unknown option.
   std::string shorts = ":";
   std::vector<option> longs;
-  for (std::size_t i = 0; i < Specs.size(); ++i) {
-    const TOptionSpec& s = Specs[i];
+  for (std::size_t i = 0; i < Defs.size(); ++i) {
+    const TOptionDef& s = Defs[i];
     if (s.Short) shorts += std::string(1, s.Short) + (s.TakesValue ? ":" : "");
     if (s.Long)
       longs.push_back(
@@ -59,9 +59,9 @@ std::string ParseCommandLine(const std::vector<std::string>& Args, const std::ve
   argv.push_back(nullptr);
   const int argc = static_cast<int>(store.size());
 
-  const auto specOf = [&](int Val) -> const TOptionSpec* {
-    if (Val >= kLongBase && Val - kLongBase < static_cast<int>(Specs.size())) return &Specs[Val - kLongBase];
-    for (const TOptionSpec& s : Specs)
+  const auto defOf = [&](int Val) -> const TOptionDef* {
+    if (Val >= kLongBase && Val - kLongBase < static_cast<int>(Defs.size())) return &Defs[Val - kLongBase];
+    for (const TOptionDef& s : Defs)
       if (s.Short && s.Short == Val) return &s;
     return nullptr;
   };
@@ -74,7 +74,7 @@ std::string ParseCommandLine(const std::vector<std::string>& Args, const std::ve
     if (c == -1) break;
     const char* at = optind - 1 < argc ? argv[static_cast<std::size_t>(optind - 1)] : nullptr;
     if (c == ':') {
-      const TOptionSpec* s = specOf(optopt);
+      const TOptionDef* s = defOf(optopt);
       const std::string written = s && optopt < kLongBase ? std::string("-") + s->Short : Written(at);
       return "option " + written + " needs a value";
     }
@@ -83,7 +83,7 @@ std::string ParseCommandLine(const std::vector<std::string>& Args, const std::ve
       if (optopt != 0) return std::string("unknown option: -") + static_cast<char>(optopt);
       return "unknown option: " + Written(at);
     }
-    const TOptionSpec* s = specOf(c);
+    const TOptionDef* s = defOf(c);
     if (!s) return "unknown option: " + Written(at);
     Result.Options.emplace_back(KeyOf(*s), s->TakesValue && optarg ? optarg : "");
   }

@@ -5,9 +5,9 @@
 // any order, "--" ends the options, --opt=value, --opt value, -oVALUE,
 // -o VALUE, flags together (-qf), long names abbreviated while unambiguous.
 //
-//   const std::vector<TOptionSpec> specs = {{"output", 'o', true}, {"quiet", 'q', false}};
+//   const std::vector<TOptionDef> defs = {{"output", 'o', true}, {"quiet", 'q', false}};
 //   TCommandLine cl;
-//   if (const std::string why = ParseCommandLine(args, specs, cl); !why.empty())
+//   if (const std::string why = ParseCommandLine(args, defs, cl); !why.empty())
 //     return UsageError("quellix-pack", why);   // exit status 2
 //   if (cl.Has("quiet")) ...
 
@@ -17,7 +17,7 @@
 
 namespace quellix {
 
-struct TOptionSpec {
+struct TOptionDef {
   const char* Long = nullptr;  // without dashes; nullptr for a letter alone
   char Short = 0;              // 0 for a long name alone
   bool TakesValue = false;
@@ -38,7 +38,7 @@ struct TCommandLine {
 // one-line reason: "unknown option: --bogus", "option -o needs a value",
 // "option --quiet takes no value". With SingleDashLong, -name is a long
 // option as --name is (and letters still work where no long name fits).
-std::string ParseCommandLine(const std::vector<std::string>& Args, const std::vector<TOptionSpec>& Specs,
+std::string ParseCommandLine(const std::vector<std::string>& Args, const std::vector<TOptionDef>& Defs,
                              TCommandLine& Result, bool SingleDashLong = false);
 
 // Writes "Program: Why" and "Try 'Program --help' for more information." to

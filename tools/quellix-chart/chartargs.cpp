@@ -127,12 +127,12 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
   bool haveBorn = false;
   bool haveStart = false;
   bool haveFormat = false;
-  static const std::vector<TOptionSpec> kSpecs = {
+  static const std::vector<TOptionDef> kOptions = {
       {"help", 'h', false},  {"version", 0, false}, {"bw", 0, false},     {"born", 0, true},
       {"start", 0, true},    {"period", 0, true},   {"cycles", 0, true},  {"name", 0, true},
       {"size", 0, true},     {"output", 'o', true}, {"format", 0, true}};
   TCommandLine cl;
-  if (std::string why = ParseCommandLine(Args, kSpecs, cl); !why.empty()) return why;
+  if (std::string why = ParseCommandLine(Args, kOptions, cl); !why.empty()) return why;
   // Values are checked in the order given; --help and --version end the check.
   for (const auto& [key, value] : cl.Options) {
     const std::string opt = key == "output" ? "-o" : "--" + key;

@@ -209,11 +209,11 @@ struct TPackArgs {
 
 // The empty text, or the one-line reason the command line is unusable.
 std::string ParsePackArgs(const std::vector<std::string>& Args, TPackArgs& A) {
-  static const std::vector<TOptionSpec> kSpecs = {{"output", 'o', true}, {"force", 'f', false},
+  static const std::vector<TOptionDef> kOptions = {{"output", 'o', true}, {"force", 'f', false},
                                                   {"quiet", 'q', false}, {"help", 'h', false},
                                                   {"version", 0, false}};
   TCommandLine cl;
-  if (std::string why = ParseCommandLine(Args, kSpecs, cl); !why.empty()) return why;
+  if (std::string why = ParseCommandLine(Args, kOptions, cl); !why.empty()) return why;
   A.Help = cl.Has("help");
   A.Version = cl.Has("version");
   if (A.Help || A.Version) return {};
