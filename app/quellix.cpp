@@ -5,12 +5,17 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/main.h"
 #include "app/ucmdline.h"
 #include "app/usignals.h"
 #include "app/ufirstframe.h"
 #include "platform/formatsettings.h"
+#include "platform/outfile.h"
 #include "platform/qtshell.h"
 #include "platform/shell.h"
 #include "plot/udpanel.h"
@@ -18,8 +23,22 @@
 
 int main(int argc, char** argv) {
   using namespace quellix;
-  if (const int rc = HandleInfoOptions(argc, argv); rc >= 0) return rc;
-  QApplication app(argc, argv);
+  CheckStandardStreamsAtExit("quellix");
+  const TProgramCommandLine commandLine = HandleCommandLine(argc, argv);
+  if (commandLine.Exit >= 0) return commandLine.Exit;
+  if (const std::string why = MissingDisplay(commandLine); !why.empty()) {
+    std::fprintf(stderr, "quellix: %s\n", why.c_str());
+    return 1;
+  }
+  // Qt sees its own options only, from storage that outlives the application.
+  std::vector<std::string> qtArgs = commandLine.QtArgs;
+  std::vector<char*> qtArgv;
+  for (std::string& a : qtArgs) qtArgv.push_back(a.data());
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(qtArgs.size());
+  std::unique_ptr<TStartGuard> guard = std::make_unique<TStartGuard>();
+  QApplication app(qtArgc, qtArgv.data());
+  guard.reset();
   QApplication::setApplicationName("Quellix");
   QApplication::setDesktopFileName("org.brelvo.Quellix");
 

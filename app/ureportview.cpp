@@ -9,6 +9,7 @@
 
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
+#include "platform/outfile.h"
 #include "platform/shell.h"
 
 namespace quellix {
@@ -64,16 +65,20 @@ void TReportFolder::Show(QWidget* Owner, const std::string& Page, const QString&
                          const TShowReport& Shower) {
   const std::string file = FPath + "/quellix-report.html";
   bool written = false;
+  std::string why;
   if (!FPath.empty()) {
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    f << Page;
-    f.close();
-    written = static_cast<bool>(f);
+    try {
+      WriteOutputFile(file, Page.data(), Page.size());
+      written = true;
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
   }
   if (!written) {
     QMessageBox::warning(Owner, "Quellix",
                          "The report cannot be written to the temporary folder " +
-                             QString::fromStdString(TUtils::TempFolder()) + ".");
+                             QString::fromStdString(TUtils::TempFolder()) + "." +
+                             (why.empty() ? QString() : "\n" + QString::fromStdString(why)));
     return;
   }
   TReportSetup report;

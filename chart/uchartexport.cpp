@@ -1,6 +1,7 @@
 #include "chart/uchartexport.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QFontInfo>
 #include <QHash>
@@ -8,11 +9,11 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <memory>
 
 #include "platform/canvas.h"
+#include "platform/outfile.h"
 #include "plot/uotherpanels.h"
 #include "plot/uoutput_canvas.h"
 
@@ -205,11 +206,11 @@ bool WriteChart(TMainBio& Chart, TChartFileFormat Format, QIODevice& Device, std
 
 bool WriteWholeFile(const QString& Path, const QByteArray& Data, std::string& Error) {
   // The writers of pictures do not all notice a short write (a full disk),
-  // so the bytes are made first and their count checked here.
-  QSaveFile f(Path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(Data) != Data.size() || !f.commit()) {
-    Error = f.errorString().toStdString();
-    if (f.isOpen()) f.cancelWriting();
+  // so the bytes are made first and written here.
+  try {
+    WriteOutputFile(QFile::encodeName(Path).toStdString(), Data.constData(), static_cast<std::size_t>(Data.size()));
+  } catch (const std::exception& e) {
+    Error = e.what();
     return false;
   }
   return true;

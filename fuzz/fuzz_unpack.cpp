@@ -90,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     UnpackStream(Box() + "/target", in);
   } catch (const Exception&) {
+    // A refused pack leaves the target as it was: its two links alone.
+    if (CountEntries(Box() + "/target") != 2) std::abort();
   }
   CheckOutside();
   return 0;

@@ -7,6 +7,7 @@
 
 #include "pack/ucrc16.h"
 #include "platform/byteorder.h"
+#include "platform/outfile.h"
 #include "platform/streams.h"
 
 namespace quellix {
@@ -152,8 +153,9 @@ void TMultiStream::SaveToStream(TStream& Dest) {
 }
 
 void TMultiStream::SaveToFile(const std::string& FileName) {
-  TFileStream f(FileName, TFileMode::fmCreate);
+  TOutputFile f(FileName);
   SaveToStream(f);
+  f.Commit();
 }
 
 void TMultiStream::LoadFromStream(TStream& Source) {
@@ -222,10 +224,11 @@ void TMultiStream::LoadFromStream(TStream& Source) {
 
 void TMultiStream::SaveStreamToFile(std::int32_t Index, const std::string& FileName) {
   TFastMemoryStream* s = Streams(Index);
-  TFileStream f(FileName, TFileMode::fmCreate);
+  TOutputFile f(FileName);
   const std::int32_t pos = s->Position();
   f.CopyFrom(*s, 0);
   s->SetPosition(pos);
+  f.Commit();
 }
 
 using M = TMultiStream;  // the header table

@@ -23,14 +23,24 @@ inline constexpr std::int64_t MaxPackSize = 0x7FFFFFFF;
 // lead out of it: "..", a colon, an absolute name, a NUL.
 std::vector<std::string> EntrySegments(const std::string& Name);
 
+// What an unpack wrote.
+struct TUnpackResult {
+  std::int64_t Files = 0;    // files written
+  std::int64_t Bytes = 0;    // their bytes
+  std::int64_t Unnamed = 0;  // entries without a name, skipped
+};
+
 // Writes every entry of the pack at Source's position below the folder open
-// as Root. Folders on the way are created; a link standing in the way is
-// never followed. An entry that cannot be written completely (the disk is
-// full) is removed again and the run stops with the reason. Entries written
-// before a failure remain.
-void UnpackStream(int Root, TStream& Source, const TProgressEvent& OnProgress = {});
+// as Root, whole or not at all: the entries are unpacked into a private
+// folder inside Root and checked as VerifyPack checks them (CRCs, recorded
+// sizes, the header's total, nothing after the last entry); two entries of
+// the same name are refused. Only then is each file moved to its place
+// (replacing a file of the same name); folders on the way are created, and a
+// link standing in the way is never followed. On any failure nothing of this
+// run stays: no new file or folder, and replaced files keep their content.
+TUnpackResult UnpackStream(int Root, TStream& Source, const TProgressEvent& OnProgress = {});
 // The same below the folder of that name, which must exist.
-void UnpackStream(const std::string& Folder, TStream& Source, const TProgressEvent& OnProgress = {});
+TUnpackResult UnpackStream(const std::string& Folder, TStream& Source, const TProgressEvent& OnProgress = {});
 
 struct TPackEntryInfo {
   std::string Name;

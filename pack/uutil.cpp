@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/outfile.h"
 #include "platform/resstream.h"
 #include "platform/shell.h"
 #include "platform/streams.h"
@@ -31,8 +32,9 @@ std::string TUtils::SaveResourceToTempFile(const std::string& ResourceName, cons
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw Exception("cannot remove " + path);
   TResourceStream res(ResourceName);
   try {
-    TFileStream file(path, TFileMode::fmCreate);
+    TOutputFile file(path);
     file.CopyFrom(res, 0);
+    file.Commit();
   } catch (...) {
     ::unlink(path.c_str());  // no part of a file stays behind
     throw;

@@ -19,6 +19,7 @@
 #include "pack/umultistream.h"
 #include "pack/uunpack.h"
 #include "platform/exception.h"
+#include "platform/outfile.h"
 #include "platform/resstream.h"
 #include "platform/shell.h"
 
@@ -109,16 +110,23 @@ void PackPiece(TPackJob& Job, const std::string& Path, TLZRW1KH& Lz) {
 // compressed on several threads at once, at most a few pieces ahead of the
 // one being written, and written in their order, so the pack is the one a
 // single thread makes and the memory in use stays bounded whatever the
-// number and size of the files. The pack is written under a temporary name
-// and takes its own name once complete.
-void WriteFolderPack(const std::string& PackFileName, const std::string& folder,
-                     const std::vector<std::string>& files, const TProgressEvent& OnProgress) {
+// number and size of the files. Nothing reaches the pack's name before the
+// pack is complete (TOutputFile).
+TWWWPackCreator::TPackSummary WriteFolderPack(const std::string& PackFileName, const std::string& folder,
+                                              const std::vector<std::string>& files,
+                                              const TProgressEvent& OnProgress) {
   const std::string prefix = ToPackName(folder);
   std::vector<std::string> paths(files.size());
   std::vector<TPackJob> jobs;
   std::int64_t total = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     paths[i] = folder + ToLocalName(files[i]);
+    // Names the container cannot hold whole are refused, never cut.
+    const std::string name = prefix + files[i];
+    if (name.size() > static_cast<std::size_t>(TMultiStream::MaxNameLength))
+      throw Exception("\"" + Printable(paths[i]) + "\" cannot be packed: its entry name is " +
+                      std::to_string(name.size()) + " bytes, a pack holds names of at most " +
+                      std::to_string(TMultiStream::MaxNameLength));
     // Files the format cannot hold are refused before anything is packed:
     // each file's size and their sum are signed 32-bit fields of the pack.
     struct stat st {};
@@ -186,9 +194,8 @@ void WriteFolderPack(const std::string& PackFileName, const std::string& folder,
   } join{pool, m, cv, stop};
   for (int t = 0; t < threads; ++t) pool.emplace_back(work);
 
-  const std::string part = PackFileName + ".part";
-  try {
-    TFileStream out(part, TFileMode::fmCreate);
+  {
+    TOutputFile out(PackFileName);
     TMultiStreamWriter writer(out, total, OnProgress);
     for (std::size_t i = 0; i < jobs.size(); ++i) {
       TPackJob& job = jobs[i];
@@ -209,15 +216,9 @@ void WriteFolderPack(const std::string& PackFileName, const std::string& folder,
       cv.notify_all();
     }
     writer.Finish();
-  } catch (...) {
-    ::unlink(part.c_str());
-    throw;
-  }
-  if (::rename(part.c_str(), PackFileName.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(part.c_str());
-    errno = e;
-    SystemError("Cannot write \"" + PackFileName + "\"");
+    const std::int64_t packed = out.Size();
+    out.Commit();
+    return {static_cast<std::int64_t>(files.size()), total, packed};
   }
 }
 
@@ -248,9 +249,13 @@ void TWWWPackCreator::ListFiles(std::vector<std::string>& List, const std::strin
   }
   if (errno != 0) SystemError("Cannot list folder \"" + path + "\"");
   std::sort(names.begin(), names.end(), NameBefore);
+  if (names.empty() && !Prefix.empty() && Prefix != "\\") EmptyFolders.push_back(folder);
   for (const std::string& n : names) {
     struct stat st;
     const std::string full = folder + "/" + n;
+    // The backslash separates folders in an entry name, so no name may hold one.
+    if (n.find('\\') != std::string::npos)
+      throw Exception("\"" + Printable(full) + "\" cannot be packed: packs use the backslash to separate folders");
     if (::lstat(full.c_str(), &st) != 0) SystemError("Cannot read \"" + full + "\"");
     if (S_ISDIR(st.st_mode))
       ListFiles(List, full, Prefix + n + "\\");
@@ -263,8 +268,9 @@ bool TWWWPackCreator::CreatePack(const std::string& PackFileName, const std::str
   try {
     const std::string folder = StripOneSlash(Folder);
     std::vector<std::string> files;
+    EmptyFolders.clear();
     ListFiles(files, folder, "\\");
-    WriteFolderPack(PackFileName, folder, files, OnProgress);
+    LastPack = WriteFolderPack(PackFileName, folder, files, OnProgress);
   } catch (const std::exception& e) {
     return Fail(kSomeError, e.what());
   }
@@ -276,8 +282,20 @@ bool TWWWPackCreator::CreatePack(const std::string& PackFileName, const std::str
 bool TWWWPackCreator::ExtractStream(const std::string& Folder, TStream& Stream) {
   try {
     const std::string folder = StripOneSlash(Folder);
+    // The folders on the way that this run makes go again when it fails.
+    std::vector<std::string> missing;
+    for (std::string f = folder; !f.empty() && f != "/" && f != "." && ::access(f.c_str(), F_OK) != 0;) {
+      missing.push_back(f);
+      const std::size_t slash = f.rfind('/');
+      f = slash == std::string::npos ? "" : f.substr(0, slash);
+    }
     ForceFolders(folder + "/");
-    UnpackStream(folder, Stream, OnProgress);
+    try {
+      LastUnpack = UnpackStream(folder, Stream, OnProgress);
+    } catch (...) {
+      for (const std::string& f : missing) ::rmdir(f.c_str());
+      throw;
+    }
   } catch (const std::exception& e) {
     return Fail(kSomeError, e.what());
   }

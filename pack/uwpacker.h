@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pack/ulzpack.h"
+#include "pack/uunpack.h"
 #include "platform/object.h"
 #include "platform/streams.h"
 
@@ -25,6 +26,16 @@ class TWWWPackCreator : public TObject {
   bool ExtractPackFile(const std::string& Folder, const std::string& PackFileName);
   bool ExtractStream(const std::string& Folder, TStream& Stream);
   bool ExtractResource(const std::string& Folder, const std::string& ResourceName);
+
+  // The folders below the packed one that ListFiles found empty; a pack
+  // holds files only, so they are not in it.
+  std::vector<std::string> EmptyFolders;
+  // What the last successful create packed: files, their bytes, the pack's size.
+  struct TPackSummary {
+    std::int64_t Files = 0, Bytes = 0, Packed = 0;
+  } LastPack;
+  // What the last successful extract wrote.
+  TUnpackResult LastUnpack;
 
   // Progress of the container while it saves or loads (optional).
   TProgressEvent OnProgress;

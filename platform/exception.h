@@ -27,6 +27,8 @@ class EReadError : public Exception {
 class EWriteError : public Exception {
  public:
   EWriteError() : Exception("Stream write error") {}
+  // A write that failed for a known reason: the file and the system's words.
+  explicit EWriteError(std::string Message) : Exception(std::move(Message)) {}
 };
 
 // A file could not be created or opened.

@@ -238,16 +238,20 @@ TEST_F(SavePrint, FullDiskSaysWhyAndKeepsTheOldFile) {
   EXPECT_EQ(Files(), std::vector<std::string>{"old.png"});  // no temporary file left
 }
 
-TEST_F(SavePrint, ReadOnlyFolderSaysWhyAndKeepsTheOldFile) {
+// A folder closed to new names takes no new file, but a file of the user's
+// in it is still written, in place, as GNU tools write it.
+TEST_F(SavePrint, ReadOnlyFolderSaysWhyAndKeepsItsFilesWritable) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   ASSERT_TRUE(Save("old.png", TChartFileFormat::Png));
-  const std::string before = ReadAll(Path("old.png"));
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
   QString error;
-  EXPECT_FALSE(Save("old.png", TChartFileFormat::Png, &error));
-  EXPECT_NE(error.indexOf("ermission"), -1) << error.toStdString();
-  EXPECT_EQ(ReadAll(Path("old.png")), before);
   EXPECT_FALSE(SaveFileData(QString::fromStdString(Path("x.ics")), "data", error));
+  EXPECT_NE(error.indexOf("Permission denied"), -1) << error.toStdString();
+  EXPECT_NE(error.indexOf("x.ics"), -1) << error.toStdString();
+  EXPECT_FALSE(fs::exists(Path("x.ics")));
+  EXPECT_TRUE(SaveFileData(QString::fromStdString(Path("old.png")), "data", error)) << error.toStdString();
+  EXPECT_EQ(ReadAll(Path("old.png")), "data");
+  fs::permissions(dir, fs::perms::owner_all);
 }
 
 TEST_F(SavePrint, SaveAsDialogProposesAndAddsTheSuffix) {

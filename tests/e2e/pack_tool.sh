@@ -32,7 +32,9 @@ printf '\x55' | dd of=bad.pwh bs=1 seek=$((84 + 144 + 8 + 1000)) conv=notrunc st
 if "$tool" verify bad.pwh > /dev/null 2> err.txt; then fail "verify accepted a damaged pack"; fi
 grep -Eq "LZRW1KH : (CRC Error!|Wrong format)" err.txt || fail "damage message: $(cat err.txt)"
 if "$tool" extract bad.pwh out2 2> err.txt; then fail "extract accepted a damaged pack"; fi
-grep -q "Some error accoured!" err.txt || fail "extract message: $(cat err.txt)"
+grep -qF "extract bad.pwh: damaged entry data (checksum mismatch) (LZRW1KH : CRC Error!)" err.txt ||
+  fail "extract message: $(cat err.txt)"
+[ -e out2 ] && fail "a failed extract left its folder"
 printf 'WMSTjunk' > junk.pwh
 # A wrong signature, flag or sub-header marker is refused by list as by the loader.
 for at in 4 8 84; do

@@ -172,8 +172,8 @@ TEST_F(Unpack, EntriesReachTheirFilesAndAFailedOneLeavesNothing) {
   EXPECT_EQ(FilesBelow(root / "ok"),
             (std::vector<std::string>{"site/a.html", "site/c.txt", "site/img/big.bin"}));
 
-  // Damage in the last block of the second entry: the first stays, the
-  // second is removed again, the third is never reached.
+  // Damage in the last block of the second entry: nothing of the run stays,
+  // not even the sound first entry or the folder made for it.
   TFastMemoryStream probe;
   Put(probe, pack);
   const TPackInfo info = WalkPack(probe);
@@ -183,7 +183,7 @@ TEST_F(Unpack, EntriesReachTheirFilesAndAFailedOneLeavesNothing) {
   TFastMemoryStream s;
   Put(s, pack);
   EXPECT_ANY_THROW(UnpackStream((root / "bad").string(), s));
-  EXPECT_EQ(FilesBelow(root / "bad"), std::vector<std::string>{"site/a.html"});
+  EXPECT_TRUE(fs::is_empty(root / "bad"));
 }
 
 // Every way a pack can be wrong is reported by verify, and a sound pack is
@@ -224,6 +224,69 @@ TEST_F(Unpack, VerifyReadsOnceAndFindsEveryFault) {
       EXPECT_EQ(std::string(e.what()), c.Message) << c.What;
     }
   }
+}
+
+// Packs extract whole or not at all: every fault is found before a file is
+// put in place, a file the run would replace keeps its old content, the
+// target keeps nothing of the run, and the result counts what was written.
+TEST_F(Unpack, FaultyPacksLeaveTheTargetAsItWas) {
+  struct Case {
+    const char* What;
+    std::vector<std::pair<std::string, Bytes>> Entries;
+    std::function<void(Bytes&)> Damage;
+    const char* Message;  // part of the reason
+  };
+  const std::size_t sub0 = 84;
+  const Case cases[] = {
+      {"recorded size larger than the data",
+       {{"site\\a.txt", Of("first")}, {"site\\keep.txt", Of("new")}},
+       [&](Bytes& b) { PutLE32(&b[sub0 + 8], 0x7FFFFFFF); },
+       "records size 2147483647 but holds 5"},
+      {"duplicate name", {{"site\\keep.txt", Of("one")}, {"site/./keep.txt", Of("two")}}, {},
+       "a second entry of the same name"},
+      {"damaged entry after good ones",
+       {{"site\\a.txt", Of("a")}, {"site\\b\\c.txt", Of("c")}, {"site\\keep.txt", Of("new")},
+        {"site\\d.txt", Mixed(5000, 2)}},
+       [](Bytes& b) { b[b.size() - 30] ^= 0x5A; }, "LZRW1KH"},
+      {"a folder where a file goes", {{"site\\keep.txt", Of("new")}, {"site\\dir", Of("x")}}, {},
+       "a folder of that name is in the way"},
+      {"a file where a folder goes", {{"site\\a.txt", Of("a")}, {"site\\keep.txt\\x", Of("x")}}, {},
+       "a file stands where a folder goes"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root / "t");
+    fs::create_directories(root / "t/site/dir");
+    WriteFile(root / "t/site/keep.txt", Of("old"));
+    Bytes pack = PackBytes(c.Entries);
+    if (c.Damage) c.Damage(pack);
+    TFastMemoryStream s;
+    Put(s, pack);
+    try {
+      UnpackStream((root / "t").string(), s);
+      ADD_FAILURE() << c.What << ": accepted";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << c.What << ": " << e.what();
+    }
+    EXPECT_EQ(FilesBelow(root / "t"), std::vector<std::string>{"site/keep.txt"}) << c.What;
+    EXPECT_EQ(ReadFile(root / "t/site/keep.txt"), Of("old")) << c.What;
+    EXPECT_TRUE(fs::is_empty(root / "t/site/dir")) << c.What;
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "t"), fs::directory_iterator()), 1)
+        << c.What << ": the working folder stayed";
+  }
+}
+
+TEST_F(Unpack, CountsTellWhatWasWrittenAndUnnamedEntriesAreSkipped) {
+  const Bytes pack = PackBytes({{"a.txt", Of("12345")}, {"", Of("nameless")}, {"sub\\b.txt", Of("67")}});
+  fs::create_directory(root / "t");
+  WriteFile(root / "t/a.txt", Of("replaced"));
+  TFastMemoryStream s;
+  Put(s, pack);
+  const TUnpackResult r = UnpackStream((root / "t").string(), s);
+  EXPECT_EQ(r.Files, 2);
+  EXPECT_EQ(r.Bytes, 7);
+  EXPECT_EQ(r.Unnamed, 1);
+  EXPECT_EQ(ReadFile(root / "t/a.txt"), Of("12345"));
+  EXPECT_EQ(FilesBelow(root / "t"), (std::vector<std::string>{"a.txt", "sub/b.txt"}));
 }
 
 TEST_F(Unpack, HostileNamesAreShownEscapedAndWhole) {
@@ -337,8 +400,8 @@ TEST_F(Unpack, SmallPackExpandingBeyondOneGiBUnderAMemoryLimit) {
   std::printf("bomb: %s\n", line.c_str());
 }
 
-// A full disk stops the run with its reason and removes the partial file;
-// the entries written before it stay.
+// A full disk stops the run with its reason and removes what it wrote,
+// the entries before it included.
 TEST_F(Unpack, FullDiskStopsAndRemovesThePartialFile) {
   const fs::path small = root / "small";
   fs::create_directory(small);
@@ -359,7 +422,7 @@ TEST_F(Unpack, FullDiskStopsAndRemovesThePartialFile) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(messages, std::vector<std::string>{"Some error accoured!"});
   EXPECT_EQ(c.LastError(), "Cannot write \"x\\big.bin\": No space left on device");
-  EXPECT_EQ(left, std::vector<std::string>{"x/first.txt"});
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 }  // namespace

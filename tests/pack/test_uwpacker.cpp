@@ -163,6 +163,55 @@ TEST_F(WebPack, EmptyTreeAndFailures) {
   EXPECT_FALSE(c.LastError().empty());
 }
 
+// Names the pack cannot hold whole are refused before anything is written;
+// nothing is cut. Empty folders are named as not packed.
+TEST_F(WebPack, CreateRefusesNamesItCannotHold) {
+  // "site\" and the name: 5 + 123 bytes is the most a name may take.
+  const std::string longest(123, 'n'), over = std::string(124, 'n');
+  const struct {
+    const char* What;
+    std::vector<std::string> Files;  // below site/
+    const char* Message;             // part of the reason, "" for success
+  } cases[] = {
+      {"longest name", {longest, "x.txt"}, ""},
+      {"name over the limit", {over}, "entry name is 129 bytes, a pack holds names of at most 128"},
+      {"two names alike in their first 123 bytes", {longest + ".a", longest + ".b"}, "at most 128"},
+      {"backslash", {"a.txt", "back\\slash.txt"}, "packs use the backslash to separate folders"},
+      {"backslash in a folder", {"dir\\x/f.txt"}, "packs use the backslash to separate folders"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all("site");
+    fs::remove("out.pwh");
+    messages.clear();
+    for (const std::string& f : c.Files) Write("site/" + f, Of(f));
+    TWWWPackCreator creator;
+    const bool ok = creator.CreatePack("out.pwh", "site");
+    if (*c.Message == 0) {
+      EXPECT_TRUE(ok) << c.What << ": " << creator.LastError();
+      EXPECT_EQ(NamesIn("out.pwh").size(), c.Files.size()) << c.What;
+      continue;
+    }
+    EXPECT_FALSE(ok) << c.What;
+    EXPECT_NE(creator.LastError().find(c.Message), std::string::npos) << c.What << ": " << creator.LastError();
+    EXPECT_NE(creator.LastError().find("site/"), std::string::npos) << c.What << ": names the file";
+    EXPECT_FALSE(fs::exists("out.pwh")) << c.What;
+    EXPECT_EQ(messages, std::vector<std::string>{"Some error accoured!"}) << c.What;
+  }
+}
+
+TEST_F(WebPack, EmptyFoldersAreNamedAsNotPacked) {
+  fs::create_directories("site/empty");
+  fs::create_directories("site/full/inner");
+  Write("site/full/f.txt", Of("f"));
+  TWWWPackCreator c;
+  ASSERT_TRUE(c.CreatePack("out.pwh", "site"));
+  EXPECT_EQ(c.EmptyFolders, (std::vector<std::string>{"site/empty", "site/full/inner"}));
+  EXPECT_EQ(NamesIn("out.pwh"), std::vector<std::string>{"site\\full\\f.txt"});
+  EXPECT_EQ(c.LastPack.Files, 1);
+  EXPECT_EQ(c.LastPack.Bytes, 1);
+  EXPECT_EQ(c.LastPack.Packed, static_cast<std::int64_t>(fs::file_size("out.pwh")));
+}
+
 TEST_F(WebPack, DamagedPackIsReported) {
   Write("site/page.html", Mixed(20000, 3));
   TWWWPackCreator c;
@@ -187,7 +236,7 @@ TEST_F(WebPack, NamesWithoutLeadingBackslashAndOddSeparators) {
 }
 
 // Names that lead out of the target folder are refused before anything of
-// them is written; entries before them stay.
+// them is written, and nothing of the run stays.
 TEST_F(WebPack, EscapingNamesAreRefused) {
   Write("canary.txt", Of("canary"));
   const std::string bad[] = {"..\\canary.txt",
@@ -205,11 +254,9 @@ TEST_F(WebPack, EscapingNamesAreRefused) {
     TWWWPackCreator c;
     EXPECT_FALSE(c.ExtractPackFile("out", pack)) << name;
     EXPECT_EQ(messages, std::vector<std::string>{"Some error accoured!"});
-    EXPECT_EQ(Read("out/good.txt"), Of("g"));
     EXPECT_EQ(Read("canary.txt"), Of("canary"));
-    std::vector<std::string> made;
-    for (const auto& e : fs::recursive_directory_iterator("out")) made.push_back(e.path().string());
-    EXPECT_EQ(made, std::vector<std::string>{"out/good.txt"}) << name;
+    // The run leaves nothing: not the good entry, not the folder it made.
+    EXPECT_FALSE(fs::exists("out")) << name;
   }
 }
 

@@ -114,6 +114,10 @@ TEST(ChartArgs, BadInputIsRejectedWithAMessage) {
       {{"--born", "1969-01-13", "--format", "gif", "-o", "-"}, "unknown picture format: \"gif\""},
       {{"--born", "1969-01-13", "-o", "chart"}, "unknown picture format: \"chart\""},
       {{"--born", "1969-01-13", "-"}, "unexpected argument: -"},
+      {{"--born", "1969-01-13", "-o", "c.png", "--", "--bw"}, "unexpected argument: --bw"},
+      {{"--born", "1969-01-13", "-o", "c.png", "-x"}, "unknown option: -x"},
+      {{"--born", "1969-01-13", "-o", "c.png", "--s", "1x1"}, "unknown option: --s"},  // --size or --start
+      {{"--born", "1969-01-13", "--output"}, "option --output needs a value"},
       {{"--born", "1969-01-13", "--size", "640", "-o", "c.png"}, "invalid size"},
       {{"--born", "1969-01-13", "--size", "15x440", "-o", "c.png"}, "invalid size"},
       {{"--born", "1969-01-13", "--size", "640x99999", "-o", "c.png"}, "invalid size"},
@@ -159,6 +163,9 @@ TEST(ChartArgs, ValuesJoinedOrSeparateAndStandardOutput) {
       {{"--born", "1969-01-13", "-o", "-"}, "-", TChartFormat::Png},
       {{"--born", "1969-01-13", "-o-", "--format=pdf"}, "-", TChartFormat::Pdf},
       {{"--born", "1969-01-13", "--format", "jpg", "-o", "picture"}, "picture", TChartFormat::Jpg},
+      {{"--born", "1969-01-13", "-o", "/dev/stdout"}, "/dev/stdout", TChartFormat::Png},
+      {{"--bo", "1969-01-13", "--out=c.svg", "--"}, "c.svg", TChartFormat::Svg},
+      {{"--born", "1969-01-13", "--name", "-o", "-o", "c.bmp"}, "c.bmp", TChartFormat::Bmp},
   };
   for (const auto& c : cases) {
     TChartOptions o;

@@ -5,6 +5,8 @@
 
 #include "app/udate.h"
 #include "app/uversion.h"
+#include "platform/cmdline.h"
+#include "platform/outfile.h"
 #include "platform/textutil.h"
 
 namespace quellix {
@@ -125,67 +127,45 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
   bool haveBorn = false;
   bool haveStart = false;
   bool haveFormat = false;
-  for (std::size_t i = 0; i < Args.size(); ++i) {
-    std::string opt = Args[i];
-    std::string value;
-    bool inlineValue = false;
-    if (opt.rfind("--", 0) == 0) {
-      const std::size_t eq = opt.find('=');
-      if (eq != std::string::npos) {
-        value = opt.substr(eq + 1);
-        opt.resize(eq);
-        inlineValue = true;
-      }
-    } else if (opt.size() > 2 && opt.rfind("-o", 0) == 0) {  // -oFILE
-      value = opt.substr(2);
-      opt.resize(2);
-      inlineValue = true;
-    }
-    if (opt == "--help" || opt == "-h") {
+  static const std::vector<TOptionDef> kOptions = {
+      {"help", 'h', false},  {"version", 0, false}, {"bw", 0, false},     {"born", 0, true},
+      {"start", 0, true},    {"period", 0, true},   {"cycles", 0, true},  {"name", 0, true},
+      {"size", 0, true},     {"output", 'o', true}, {"format", 0, true}};
+  TCommandLine cl;
+  if (std::string why = ParseCommandLine(Args, kOptions, cl); !why.empty()) return why;
+  // Values are checked in the order given; --help and --version end the check.
+  for (const auto& [key, value] : cl.Options) {
+    const std::string opt = key == "output" ? "-o" : "--" + key;
+    if (key == "help") {
       Options.Help = true;
       return {};
     }
-    if (opt == "--version") {
+    if (key == "version") {
       Options.Version = true;
       return {};
     }
-    if (opt == "--bw") {
-      if (inlineValue) return "option --bw takes no value";
+    if (key == "bw") {
       Options.BW = true;
-      continue;
-    }
-    static const char* const kWithValue[] = {"--born", "--start", "--period", "--cycles", "--name",
-                                             "--size", "-o",      "--output", "--format"};
-    bool known = false;
-    for (const char* k : kWithValue) known = known || opt == k;
-    if (!known) {
-      if (opt.size() < 2 || opt[0] != '-') return "unexpected argument: " + Args[i];
-      return "unknown option: " + opt;
-    }
-    if (!inlineValue) {
-      if (i + 1 >= Args.size()) return "option " + opt + " needs a value";
-      value = Args[++i];
-    }
-    if (opt == "--born" || opt == "--start") {
-      TChartDate& d = opt == "--born" ? Options.Born : Options.Start;
+    } else if (key == "born" || key == "start") {
+      TChartDate& d = key == "born" ? Options.Born : Options.Start;
       if (!ParseChartDate(value, d)) return "invalid date for " + opt + ": \"" + value + "\" (" + ChartDateFault(value) + ")";
-      (opt == "--born" ? haveBorn : haveStart) = true;
-    } else if (opt == "--period") {
+      (key == "born" ? haveBorn : haveStart) = true;
+    } else if (key == "period") {
       if (!ParseInt(value, Options.Period) || Options.Period < kMinPeriod || Options.Period > kMaxPeriod)
         return "invalid period: \"" + value + "\" (a whole number of days from 10 to 60)";
       if (Options.Period % kPeriodStep != 0)
         Options.Notes.push_back("note: the program offers the periods 10, 15, ... 60 in steps of 5; drawing " +
                                 std::to_string(Options.Period) + " days anyway");
-    } else if (opt == "--cycles") {
+    } else if (key == "cycles") {
       if (!ParseCycles(value, Options.Visible))
         return "invalid cycle list: \"" + value + "\" (numbers 0 to 6 separated by commas, or none)";
-    } else if (opt == "--name") {
+    } else if (key == "name") {
       Options.Name = value;
-    } else if (opt == "--size") {
+    } else if (key == "size") {
       if (!ParseSize(value, Options.Width, Options.Height) || Options.Width < kMinSide ||
           Options.Width > kMaxSide || Options.Height < kMinSide || Options.Height > kMaxSide)
         return "invalid size: \"" + value + "\" (WIDTHxHEIGHT, each 16 to 16384 pixels)";
-    } else if (opt == "--format") {
+    } else if (key == "format") {
       if (!FormatOf("x." + value, Options.Format))
         return "unknown picture format: \"" + value + "\" (png, bmp, jpg, svg or pdf)";
       haveFormat = true;
@@ -194,10 +174,11 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
       Options.Output = value;
     }
   }
+  if (!cl.Operands.empty()) return "unexpected argument: " + cl.Operands.front();
   if (!haveBorn) return "missing --born DATE";
   if (Options.Output.empty()) return "missing -o FILE";
   // --format decides; else the file name's extension, PNG for standard output.
-  if (!haveFormat && Options.Output != "-" && !FormatOf(Options.Output, Options.Format))
+  if (!haveFormat && !IsStandardOutputName(Options.Output) && !FormatOf(Options.Output, Options.Format))
     return "unknown picture format: \"" + Options.Output + "\" (use .png, .bmp, .jpg, .svg or .pdf, or --format)";
   if (!haveStart) {
     Options.Start = Today;
@@ -240,7 +221,9 @@ const char* ChartUsage() {
          "  --version        show the version\n"
          "\n"
          "Options take their value as the next argument or after '=' (--period=15);\n"
-         "-o also joined (-ochart.png).\n"
+         "-o also joined (-ochart.png); '--' ends the options.\n"
+         "An existing picture is replaced whole, keeping its mode, owner and links;\n"
+         "a device, a FIFO or /dev/stdout is written directly.\n"
          "Dates are YYYY-MM-DD or DD.MM.YYYY, years 1 to 9999. Invalid arguments give\n"
          "a message and exit status 2; a file that cannot be written gives exit status 1.\n";
 }

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QBuffer>
+#include <QFile>
 #include <QWidget>
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +21,7 @@
 #include "chart/ubdrawer.h"
 #include "chart/uchartexport.h"
 #include "platform/controls.h"
+#include "platform/outfile.h"
 #include "tools/quellix-chart/chartargs.h"
 
 using namespace quellix;
@@ -51,23 +52,24 @@ TChartFileFormat FileFormat(TChartFormat Format) {
   return TChartFileFormat::Png;
 }
 
-// Data in full to standard output ("-"), else the system's reason.
-bool WriteStandardOutput(const QByteArray& Data, std::string& Error) {
-  for (qsizetype done = 0; done < Data.size();) {
-    const ssize_t n = ::write(1, Data.constData() + done, static_cast<std::size_t>(Data.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      Error = std::strerror(n < 0 ? errno : EIO);
-      return false;
-    }
-    done += n;
-  }
-  return true;
+// Qt wants a runtime folder and complains on standard error without one
+// (from cron, a service, a container); a private one for this run keeps it
+// quiet and is removed again at exit.
+void ProvideRuntimeFolder() {
+  const char* run = std::getenv("XDG_RUNTIME_DIR");
+  if (run && *run) return;
+  const char* tmp = std::getenv("TMPDIR");
+  static std::string folder;
+  folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/quellix-chart-XXXXXX";
+  if (!::mkdtemp(folder.data())) return;  // Qt then says it itself
+  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  std::atexit([] { ::rmdir(folder.c_str()); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  CheckStandardStreamsAtExit("quellix-chart");
   const std::vector<std::string> args(argv + 1, argv + argc);
   TChartOptions o;
   const std::string error = ParseChartArgs(args, Today(), o);
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
   for (const std::string& n : o.Notes) std::fprintf(stderr, "quellix-chart: %s\n", n.c_str());
   // No screen needed: the panel paints off-screen.
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ProvideRuntimeFolder();
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
@@ -107,17 +110,9 @@ int main(int argc, char** argv) {
   chart.Panel->Redraw();
 
   std::string reason;
-  if (o.Output == "-") {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (WriteChart(chart, FileFormat(o.Format), buffer, o.Width, o.Height, o.BW, reason) &&
-        WriteStandardOutput(buffer.data(), reason))
-      return 0;
-  } else if (WriteChartFile(chart, FileFormat(o.Format), QString::fromStdString(o.Output), o.Width, o.Height,
-                            o.BW, reason)) {
+  if (WriteChartFile(chart, FileFormat(o.Format), QFile::decodeName(o.Output.c_str()), o.Width, o.Height, o.BW,
+                     reason))
     return 0;
-  }
-  std::fprintf(stderr, "quellix-chart: cannot write %s: %s\n", o.Output == "-" ? "to standard output" : o.Output.c_str(),
-               reason.c_str());
+  std::fprintf(stderr, "quellix-chart: %s\n", reason.c_str());
   return 1;
 }

@@ -2,7 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <clocale>
+#include <cwchar>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,9 +17,12 @@
 #include <vector>
 
 #include "app/uversion.h"
+#include "pack/umstream.h"
 #include "pack/umultistream.h"
 #include "pack/uunpack.h"
 #include "pack/uwpacker.h"
+#include "platform/cmdline.h"
+#include "platform/outfile.h"
 #include "platform/shell.h"
 #include "platform/streams.h"
 
@@ -27,9 +34,13 @@ const char kUsage[] =
     "Usage: quellix-pack [OPTIONS] COMMAND ARGUMENTS\n"
     "\n"
     "  create PACK FOLDER    pack every file below FOLDER into PACK (compressed, with CRCs)\n"
-    "  extract PACK FOLDER   unpack PACK below FOLDER\n"
+    "  extract PACK FOLDER   unpack PACK below FOLDER, whole or not at all\n"
     "  list PACK             show each entry's name, size and stored size\n"
-    "  verify PACK           read the whole pack and check every CRC\n"
+    "  verify PACK           read the whole pack and check every CRC and size\n"
+    "\n"
+    "A PACK to read may be - (standard input), a pipe or a device. A PACK to\n"
+    "write replaces a file whole, keeping its mode, owner and links; a device,\n"
+    "a FIFO, /dev/stdout or - is written directly.\n"
     "\n"
     "Options:\n"
     "  -o, --output PATH     the PACK of create or the FOLDER of extract, given apart:\n"
@@ -39,6 +50,7 @@ const char kUsage[] =
     "  -f, --force           overwrite an existing pack, extract into a folder\n"
     "                        that is not empty\n"
     "  -q, --quiet           no summary line, note or progress bar\n"
+    "  --                    ends the options (for names that begin with -)\n"
     "  -h, --help            show this text\n"
     "  --version             show the version\n"
     "\n"
@@ -46,10 +58,34 @@ const char kUsage[] =
     "run 'quellix-pack create about.pwh bioabout' in the folder that holds bioabout\n"
     "to get names like bioabout\\index.html. A FOLDER given with an absolute path\n"
     "or with .. is stored under its last name alone (/srv/www/bioabout gives\n"
-    "bioabout\\index.html).\n"
+    "bioabout\\index.html). A name the pack cannot hold (over 128 bytes, or\n"
+    "holding a backslash) is refused before anything is written; empty folders\n"
+    "are named in the summary, as a pack holds files only.\n"
     "Exit status: 0 on success, 1 when the work fails, 2 for a wrong command line.\n";
 
 std::string gCommand;  // the command at work, named before every failure
+
+// The pack code's own texts, with the fault in plain words before them; the
+// empty text for any other.
+std::string PlainWords(const std::string& Why) {
+  static const struct {
+    const char* Start;
+    const char* Plain;
+  } kPlain[] = {
+      {"EMultiStream: This is not MultiStream File", "not a pack file"},
+      {"EMultiStream: Error in Main Header", "damaged pack header"},
+      {"EMultiStream: Error in SubHeader", "damaged entry header"},
+      {"LZRW1KH : CRC Error!", "damaged entry data (checksum mismatch)"},
+      {"LZRW1KH : Wrong format", "damaged entry data"},
+      {"LZRW1KH : Problems with reading", "the pack ends too early"},
+      {"Stream read error", "the pack ends too early"},
+  };
+  for (const auto& p : kPlain) {
+    const std::size_t at = Why.find(p.Start);
+    if (at != std::string::npos) return p.Plain + std::string(" (") + Why.substr(at) + ")";
+  }
+  return {};
+}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "quellix-pack: %s%s%s\n", Printable(gCommand).c_str(), gCommand.empty() ? "" : " ",
@@ -85,12 +121,58 @@ class Bar {
   bool FShown = false;
 };
 
+// A pack to read: a file as it is; standard input ("-"), a pipe or a
+// device read whole into memory first, as the reader seeks.
+std::unique_ptr<TStream> OpenPack(const std::string& Pack) {
+  struct stat st {};
+  const bool input = Pack == "-";
+  if (!input && (::stat(Pack.c_str(), &st) != 0 || S_ISREG(st.st_mode)))
+    return std::make_unique<TFileStream>(Pack, TFileMode::fmOpenReadShareDenyWrite);
+  const int fd = input ? 0 : ::open(Pack.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Exception("Cannot open file \"" + Pack + "\". " + std::strerror(errno));
+  auto m = std::make_unique<TFastMemoryStream>();
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const std::string why = std::strerror(errno);
+      if (!input) ::close(fd);
+      throw Exception("Cannot read \"" + Pack + "\": " + why);
+    }
+    if (n == 0) break;
+    if (m->Size() + n > MaxPackSize) {
+      if (!input) ::close(fd);
+      throw Exception("\"" + Pack + "\" holds more than 2 GiB - 1 bytes");
+    }
+    m->WriteBuffer(buf.data(), static_cast<std::int32_t>(n));
+  }
+  if (!input) ::close(fd);
+  m->SetPosition(0);
+  return m;
+}
+
+// Text padded with spaces to Columns places on a terminal, however many
+// bytes its characters take.
+std::string Padded(const std::string& Text, int Columns) {
+  std::mbstate_t state{};
+  const char* src = Text.c_str();
+  std::vector<wchar_t> wide(Text.size() + 1);
+  const std::size_t n = std::mbsrtowcs(wide.data(), &src, wide.size(), &state);
+  int width = n == static_cast<std::size_t>(-1) ? -1 : ::wcswidth(wide.data(), n);
+  if (width < 0) {  // not in this locale's terms: one column per UTF-8 character
+    width = 0;
+    for (unsigned char c : Text) width += (c & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return Text + std::string(static_cast<std::size_t>(width < Columns ? Columns - width : 0), ' ');
+}
+
 int List(const std::string& pack) {
-  TFileStream f(pack, TFileMode::fmOpenReadShareDenyWrite);
-  const TPackInfo info = WalkPack(f);
-  std::printf("%-50s %10s %10s\n", "name", "size", "stored");
+  const std::unique_ptr<TStream> f = OpenPack(pack);
+  const TPackInfo info = WalkPack(*f);
+  std::printf("%s %10s %10s\n", Padded("name", 50).c_str(), "size", "stored");
   for (const auto& e : info.Entries)
-    std::printf("%-50s %10lld %10lld\n", Printable(e.Name).c_str(),
+    std::printf("%s %10lld %10lld\n", Padded(Printable(e.Name), 50).c_str(),
                 static_cast<long long>(info.Compressed ? e.Unpacked : e.Stored),
                 static_cast<long long>(e.Stored));
   std::printf("%zu entries, %lld bytes, %s\n", info.Entries.size(), static_cast<long long>(info.Total),
@@ -103,10 +185,11 @@ int Verify(const std::string& pack) {
   TPackInfo info;
   {
     Bar bar;
-    TFileStream f(pack, TFileMode::fmOpenReadShareDenyWrite);
-    info = VerifyPack(f, bar.Event());  // a failure reaches main's handler
+    const std::unique_ptr<TStream> f = OpenPack(pack);
+    info = VerifyPack(*f, bar.Event());  // a failure reaches main's handler
   }
-  std::printf("%s: OK, %zu entries, %lld bytes\n", Printable(pack).c_str(), info.Entries.size(),
+  if (!gQuiet)
+    std::printf("%s: OK, %zu entries, %lld bytes\n", Printable(pack).c_str(), info.Entries.size(),
               static_cast<long long>(info.Total));
   return 0;
 }
@@ -126,56 +209,22 @@ struct TPackArgs {
 
 // The empty text, or the one-line reason the command line is unusable.
 std::string ParsePackArgs(const std::vector<std::string>& Args, TPackArgs& A) {
-  bool options = true;
-  for (std::size_t i = 0; i < Args.size(); ++i) {
-    std::string a = Args[i];
-    if (!options || a == "-" || a.empty() || a[0] != '-') {
-      (A.Cmd.empty() ? A.Cmd : A.Operands.emplace_back()) = a;
-      continue;
-    }
-    if (a == "--") {
-      options = false;
-      continue;
-    }
-    std::string value;
-    bool joined = false;
-    if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
-      value = a.substr(a.find('=') + 1);
-      a.resize(a.find('='));
-      joined = true;
-    } else if (a.size() > 2 && a[1] != '-') {  // -oFILE, or flags together: -qf
-      if (a[1] == 'o') {
-        value = a.substr(2);
-        a = "-o";
-        joined = true;
-      } else {
-        for (std::size_t k = 2; k < a.size(); ++k) {
-          const std::string more = std::string("-") + a[k];
-          if (more != "-q" && more != "-f") return "unknown option: " + more + " (in " + a + ")";
-          (more == "-q" ? A.Quiet : A.Force) = true;
-        }
-        a.resize(2);
-      }
-    }
-    if (a == "-o" || a == "--output") {
-      if (!joined) {
-        if (i + 1 >= Args.size()) return "option " + a + " needs a value";
-        value = Args[++i];
-      }
-      if (value.empty()) return "option " + a + " needs a value";
-      A.Output = value;
-      A.HaveOutput = true;
-      continue;
-    }
-    bool* flag = a == "-q" || a == "--quiet"     ? &A.Quiet
-                 : a == "-f" || a == "--force"   ? &A.Force
-                 : a == "-h" || a == "--help"    ? &A.Help
-                 : a == "--version"              ? &A.Version
-                                                 : nullptr;
-    if (!flag) return "unknown option: " + a;
-    if (joined) return "option " + a + " takes no value";
-    *flag = true;
-    if (A.Help || A.Version) return {};
+  static const std::vector<TOptionDef> kOptions = {{"output", 'o', true}, {"force", 'f', false},
+                                                  {"quiet", 'q', false}, {"help", 'h', false},
+                                                  {"version", 0, false}};
+  TCommandLine cl;
+  if (std::string why = ParseCommandLine(Args, kOptions, cl); !why.empty()) return why;
+  A.Help = cl.Has("help");
+  A.Version = cl.Has("version");
+  if (A.Help || A.Version) return {};
+  A.Quiet = cl.Has("quiet");
+  A.Force = cl.Has("force");
+  A.HaveOutput = cl.Has("output");
+  A.Output = cl.Value("output");
+  if (A.HaveOutput && A.Output.empty()) return "option -o needs a value";
+  if (!cl.Operands.empty()) {
+    A.Cmd = cl.Operands.front();
+    A.Operands.assign(cl.Operands.begin() + 1, cl.Operands.end());
   }
   if (A.Cmd == "help") {
     A.Help = true;
@@ -196,39 +245,21 @@ std::string ParsePackArgs(const std::vector<std::string>& Args, TPackArgs& A) {
     else
       A.Operands.push_back(A.Output);
   }
-  if (A.Cmd != "create" && A.Operands[0] == "-") return A.Cmd + " reads a pack file, not standard input";
   if (A.Cmd == "extract" && A.Operands[1] == "-") return "extract writes a folder, not standard output";
   return {};
 }
 
-int Usage(const std::string& Why) {
-  std::fprintf(stderr, "quellix-pack: %s\nTry 'quellix-pack --help' for more information.\n", Why.c_str());
-  return 2;
-}
+int Usage(const std::string& Why) { return UsageError("quellix-pack", Why); }
 
 // A failure of the work, with the command and the pack before it.
-int FailIn(const TPackArgs& A, const std::string& Message) { return Fail(A.Operands[0] + ": " + Message); }
-
-// Entry count and unpacked total from a pack's main header.
-bool PackTotals(const std::string& Pack, std::uint32_t& Count, std::uint32_t& Total, std::int64_t& Size) {
-  try {
-    TFileStream f(Pack, TFileMode::fmOpenReadShareDenyWrite);
-    const TMultiStreamReader header(f, false);
-    Count = static_cast<std::uint32_t>(header.Count());
-    Total = static_cast<std::uint32_t>(header.Total());
-    Size = f.Size();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+int FailIn(const TPackArgs& A, const std::string& Message) {
+  const std::string plain = PlainWords(Message);
+  return Fail(A.Operands[0] + ": " + (plain.empty() ? Message : plain));
 }
 
-std::string Counts(const std::string& Pack) {
-  std::uint32_t count = 0, total = 0;
-  std::int64_t size = 0;
-  if (!PackTotals(Pack, count, total, size)) return {};
-  return " (" + std::to_string(count) + (count == 1 ? " file, " : " files, ") + std::to_string(total) + " bytes, " +
-         std::to_string(size) + " packed)";
+std::string Counts(std::int64_t Files, std::int64_t Bytes, const std::string& Last) {
+  return " (" + std::to_string(Files) + (Files == 1 ? " file, " : " files, ") + std::to_string(Bytes) + " bytes" +
+         Last + ")";
 }
 
 bool IsEmptyOrMissingFolder(const std::string& Folder) {
@@ -239,29 +270,10 @@ bool IsEmptyOrMissingFolder(const std::string& Folder) {
   return true;
 }
 
-// Copies File to standard output.
-bool CopyToStdout(const std::string& File) {
-  const int in = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  char buf[65536];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = ::write(1, buf + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      ok = w > 0;
-      done += w > 0 ? w : 0;
-    }
-    if (!ok) break;
-  }
-  ::close(in);
-  return ok;
+// Whether Path is a regular file (or a link to one): what -f is needed to replace.
+bool IsExistingFile(const std::string& Path) {
+  struct stat st {};
+  return ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The parent and last component of a folder given with an absolute path or
@@ -288,6 +300,8 @@ std::string Absolute(const std::string& Path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");  // display widths of names in list
+  CheckStandardStreamsAtExit("quellix-pack");
   TPackArgs a;
   const std::string why = ParsePackArgs(std::vector<std::string>(argv + 1, argv + argc), a);
   if (!why.empty()) return Usage(why);
@@ -312,29 +326,13 @@ int main(int argc, char** argv) {
     const std::string& pack = a.Operands[0];
     std::string folder = a.Operands[1];
     std::string packPath = pack;  // where the creator writes
-    struct TTemp {
-      std::string Path;  // the pack for standard output, removed at the end
-      ~TTemp() {
-        if (!Path.empty()) ::unlink(Path.c_str());
-      }
-    } temp;
-    std::string& tempPack = temp.Path;
     if (cmd == "create") {
-      if (pack == "-") {
-        const char* dir = std::getenv("TMPDIR");
-        tempPack = std::string(dir && *dir ? dir : "/tmp") + "/quellix-pack-XXXXXX";
-        const int fd = ::mkstemp(tempPack.data());
-        if (fd < 0) return FailIn(a, std::string("cannot make a temporary file: ") + std::strerror(errno));
-        ::close(fd);
-        packPath = tempPack;
-      } else if (!a.Force && ::access(pack.c_str(), F_OK) == 0) {
-        return FailIn(a, pack + " exists; use -f to overwrite it");
-      }
+      if (!a.Force && IsExistingFile(pack)) return FailIn(a, pack + " exists; use -f to overwrite it");
       std::string parent, last;
       if (SplitFolder(folder, parent, last)) {
         if (last.empty() || last == "..")
           return FailIn(a, "\"" + folder + "\" has no name to store the entries under; give the folder by name");
-        packPath = Absolute(packPath);
+        if (!IsStandardOutputName(pack)) packPath = Absolute(packPath);
         if (::chdir(parent.c_str()) != 0)
           return FailIn(a, "cannot enter " + parent + ": " + std::strerror(errno));
         if (!a.Quiet)
@@ -342,7 +340,7 @@ int main(int argc, char** argv) {
                        pack.c_str(), last.c_str(), parent.c_str());
         folder = last;
       }
-    } else if (!a.Force && ::access(pack.c_str(), R_OK) == 0 && !IsEmptyOrMissingFolder(folder)) {
+    } else if (!a.Force && pack != "-" && ::access(pack.c_str(), R_OK) == 0 && !IsEmptyOrMissingFolder(folder)) {
       // (A pack that cannot be read gets the pack code's own message first.)
       return FailIn(a, folder + " is not empty; use -f to extract into it");
     }
@@ -351,20 +349,43 @@ int main(int argc, char** argv) {
     {
       Bar bar;
       creator.OnProgress = bar.Event();
-      ok = cmd == "create" ? creator.CreatePack(packPath, folder) : creator.ExtractPackFile(folder, pack);
+      if (cmd == "create") {
+        ok = creator.CreatePack(packPath, folder);
+      } else {
+        std::unique_ptr<TStream> source;
+        try {
+          source = OpenPack(pack);
+        } catch (const std::exception& e) {
+          return FailIn(a, "Failed to read from " + pack + " (" + e.what() + ")");
+        }
+        ok = creator.ExtractStream(folder, *source);
+      }
     }
     if (!ok) {
+      // A damaged pack in plain words, else the program's message and its cause.
+      if (const std::string plain = PlainWords(creator.LastError()); !plain.empty())
+        return Fail(a.Operands[0] + ": " + plain);
       std::string text;
       for (const auto& m : messages) text += (text.empty() ? "" : "; ") + m;
       return FailIn(a, text + (creator.LastError().empty() ? "" : " (" + creator.LastError() + ")"));
     }
     // One summary line each, as the program says it; with the pack on
     // standard output it goes to standard error.
-    const std::string summary = cmd == "create" ? "Done, saved into: " + pack + Counts(packPath)
-                                                : "Done, extracted into: " + folder + Counts(pack);
-    if (!a.Quiet) std::fprintf(tempPack.empty() ? stdout : stderr, "%s\n", Printable(summary).c_str());
-    if (!tempPack.empty() && !CopyToStdout(tempPack))
-      return FailIn(a, std::string("cannot write to standard output: ") + std::strerror(errno));
+    std::string summary;
+    if (cmd == "create") {
+      std::string empty;
+      for (const std::string& f : creator.EmptyFolders)
+        empty += (empty.empty() ? "; empty folders not packed (a pack holds files only): " : ", ") + f;
+      const auto& p = creator.LastPack;
+      summary = "Done, saved into: " + pack + Counts(p.Files, p.Bytes, ", " + std::to_string(p.Packed) + " packed" + empty);
+    } else {
+      const auto& u = creator.LastUnpack;
+      summary = "Done, extracted into: " + folder +
+                Counts(u.Files, u.Bytes,
+                       u.Unnamed ? ", " + std::to_string(u.Unnamed) + " entries without a name skipped" : "");
+    }
+    const bool packOnStdout = cmd == "create" && IsStandardOutputName(pack);
+    if (!a.Quiet) std::fprintf(packOnStdout ? stderr : stdout, "%s\n", Printable(summary).c_str());
     return 0;
   } catch (const std::exception& e) {
     return FailIn(a, e.what());
