@@ -19,6 +19,7 @@
 int main(int argc, char** argv) {
   using namespace quellix;
   if (const int rc = HandleInfoOptions(argc, argv); rc >= 0) return rc;
+  RemoveQtRuntimeFallbackAtExit();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quellix");
   QApplication::setDesktopFileName("org.brelvo.Quellix");

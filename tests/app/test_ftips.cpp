@@ -13,6 +13,7 @@
 
 #include "app/main.h"
 #include "app/uregdata.h"
+#include "pack/uutil.h"
 #include "tests/support/config_home.h"
 #include "tests/support/scratch.h"
 
@@ -70,7 +71,8 @@ class TipsWindow : public ::testing::Test {
  protected:
   void TearDown() override { fs::remove_all(runtime); }
   std::string runtime = quellix::testing::MakeScratchDir("tipsrt");
-  TEnvScope env{"XDG_RUNTIME_DIR", runtime.c_str()};  // the temporary folder
+  TEnvScope env{"XDG_RUNTIME_DIR", runtime.c_str()};
+  std::string temp = TUtils::TempFolder();  // the program's folder in it
 };
 
 TEST_F(TipsWindow, ShowsTheResourceTipsAndLeavesNoTemporaryFile) {
@@ -83,7 +85,8 @@ TEST_F(TipsWindow, ShowsTheResourceTipsAndLeavesNoTemporaryFile) {
   EXPECT_NE(text.back(), '\n');
 
   Ttips t(nullptr);
-  EXPECT_TRUE(fs::is_empty(runtime));
+  EXPECT_EQ(temp, runtime + "/quellix/");
+  EXPECT_TRUE(fs::is_empty(temp));
   ASSERT_EQ(t.Tips->size(), 7u);
   EXPECT_EQ(t.Tips->front().substr(0, 36), "For the latest information be sure t");
   EXPECT_EQ(t.Tips->back(), "When you restart Quellix it will save all settings and restore them next time you load the program.");
@@ -116,14 +119,14 @@ TEST_F(TipsWindow, WithoutTipsTheDesignTextStaysAndNextDoesNothing) {
     std::function<void()> prepare;
   } cases[] = {
       {"no such resource", "NOTIPS", [] {}},
-      {"tips.txt taken by a folder", "TIPS", [this] { fs::create_directory(runtime + "/tips.txt"); }},
+      {"tips.txt taken by a folder", "TIPS", [this] { fs::create_directory(temp + "tips.txt"); }},
   };
   for (const Case& c : cases) {
     c.prepare();
-    const auto before = std::distance(fs::directory_iterator(runtime), fs::directory_iterator());
+    const auto before = std::distance(fs::directory_iterator(temp), fs::directory_iterator());
     Ttips t(nullptr, c.resource);
     EXPECT_TRUE(t.Tips->empty()) << c.what;
-    EXPECT_EQ(std::distance(fs::directory_iterator(runtime), fs::directory_iterator()), before) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp), fs::directory_iterator()), before) << c.what;
     t.show();
     QTest::mouseClick(t.Button1, Qt::LeftButton);
     EXPECT_EQ(t.tiptext->text(), "tiptext") << c.what;
