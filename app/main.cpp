@@ -19,6 +19,7 @@
 #include "app/fmanager.h"
 #include "app/ftips.h"
 #include "app/fvis.h"
+#include "app/uaccess.h"
 #include "app/uabout.h"
 #include "app/uHTMLHelp.h"
 #include "app/udate.h"
@@ -92,6 +93,7 @@ TFMain::TFMain(QWidget* Parent) : QWidget(Parent) {
   BuildMenu();
   FormCreate();
   SetupUsability();
+  MakeAccessible(*this);
   qApp->installEventFilter(this);  // F1 help
 }
 
@@ -331,6 +333,7 @@ void TFMain::Recalculate() {
   Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), period,
                  start.year(), start.month(), start.day());
   ShowSelectedDay();
+  UpdateChartAccessible(*Chart);
   DumpState();
 }
 
@@ -470,6 +473,7 @@ void TFMain::CustButClick() {
   vis.exec();
   Chart->Panel->Redraw();
   ShowSelectedDay();  // the readout lists the visible cycles
+  UpdateChartAccessible(*Chart);
 }
 
 // Sets the name shown with the birth date.
