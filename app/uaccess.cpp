@@ -14,10 +14,29 @@ namespace {
 
 const char* const kChartProperty = "quellixChart";
 
-// The chart panel as a chart rather than an unnamed filler.
+const char* const kSelectedProperty = "quellixSelectedColumn";
+const char* const kPeriodProperty = "quellixPeriod";
+
+// The chart panel as a chart rather than an unnamed filler. Its value is the
+// selected day's column in the window (0 .. period), so that a client hears
+// each recalculation as a value change and reads the description with it.
+class TAccessibleChart : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit TAccessibleChart(QWidget* Panel) : QAccessibleWidget(Panel, QAccessible::Chart) {}
+  void* interface_cast(QAccessible::InterfaceType T) override {
+    return T == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                            : QAccessibleWidget::interface_cast(T);
+  }
+  QVariant currentValue() const override { return widget()->property(kSelectedProperty); }
+  void setCurrentValue(const QVariant&) override {}  // read only: the dates set it
+  QVariant maximumValue() const override { return widget()->property(kPeriodProperty); }
+  QVariant minimumValue() const override { return 0; }
+  QVariant minimumStepSize() const override { return 1; }
+};
+
 QAccessibleInterface* ChartFactory(const QString&, QObject* Object) {
   auto* w = qobject_cast<QWidget*>(Object);
-  if (w && w->property(kChartProperty).toBool()) return new QAccessibleWidget(w, QAccessible::Chart);
+  if (w && w->property(kChartProperty).toBool()) return new TAccessibleChart(w);
   return nullptr;
 }
 
@@ -57,9 +76,12 @@ void UpdateChartAccessible(TMainBio& Chart) {
     panel->setProperty(kChartProperty, true);
     panel->setAccessibleName(kChartAccessibleName);
   }
-  const QString text = ChartDescription(Chart);
-  panel->setAccessibleDescription(text);
-  QAccessibleValueChangeEvent changed(panel, text);
+  const TBioAxesDrawer& a = *Chart.AxesDrawer;
+  const int column = DayCount(a.SelYear, a.SelMonth, a.SelDay) - DayCount(a.WinYear, a.WinMonth, a.WinDay);
+  panel->setProperty(kSelectedProperty, column);
+  panel->setProperty(kPeriodProperty, a.Period);
+  panel->setAccessibleDescription(ChartDescription(Chart));
+  QAccessibleValueChangeEvent changed(panel, column);
   QAccessible::updateAccessibility(&changed);
 }
 
