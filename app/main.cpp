@@ -484,6 +484,7 @@ void TFMain::NameBClick() {
   // The title asks for the name: no prompt line of Qt's own above the edit.
   d.setLabelText(QString());
   for (QLabel* l : d.findChildren<QLabel*>()) l->hide();
+  for (QLineEdit* e : d.findChildren<QLineEdit*>()) e->setAccessibleName("Name");  // no label to read
   d.setTextValue(QString::fromStdString(PersonName));
   d.setOkButtonText("Ok");
   d.setCancelButtonText("Cancel");

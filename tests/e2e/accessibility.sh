@@ -2,7 +2,8 @@
 # The real program as a screen reader sees it: its accessibility tree read
 # through AT-SPI (a private D-Bus session with its accessibility bus, under
 # its own Xvfb and openbox). Every input carries a name, the chart panel is a
-# chart named and described as the status line's readout reads it, the hidden
+# chart named and described as the status line's readout reads it (and so is
+# every input of its dialogs), the hidden
 # menus are not in the tree, and a step of the start date changes the chart's
 # description and value as clients hear it. Usage: accessibility.sh BUILD_DIR SRC_DIR
 set -u
@@ -97,6 +98,40 @@ done
 dump "$tmp/tree2" && describes "$tmp/tree2" "after +1 Day"
 [ "$(field "$tmp/tree" chart 4)" != "$(field "$tmp/tree2" chart 4)" ] && ok "description changed" ||
   fail "description stayed the same"
+
+echo "# the dialogs' inputs"
+# Waits for the window titled $1, checks the names in the tree, then closes
+# the windows opened with Escape ($2 of them, 1 unless told).
+named_in() {
+  local title=$1 n=${2:-1} dlg
+  dlg=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | head -1)
+  [ -n "$dlg" ] || { fail "no window '$title'"; return; }
+  sleep 0.5
+  if dump "$tmp/dialog"; then
+    # the inputs of the dialog: the nodes below its line, up to the next window
+    awk -F'\t' -v t="$title" '$1 == 1 { inside = $3 == t } inside' "$tmp/dialog" >"$tmp/inside"
+    shown=$(awk -F'\t' -v roles="^($inputs)\$" '$2 ~ roles && $5 ~ /showing/' "$tmp/inside")
+    unnamed=$(awk -F'\t' '$3 == ""' <<<"$shown")
+    [ -n "$shown" ] && [ -z "$unnamed" ] && ok "$title: its $(wc -l <<<"$shown") inputs have names" ||
+      fail "$title: inputs without a name: ${unnamed:-none found}"
+  fi
+  for _ in $(seq "$n"); do xdotool key --clearmodifiers Escape; sleep 0.5; done
+}
+click_at() { xdotool windowactivate --sync "$win" 2>/dev/null; xdotool mousemove --window "$win" "$1" "$2" click 1; }
+IFS=, read -r x y w h <<<"$(st Rect.CustBut)"
+click_at $((x + w / 2)) $((y + h / 2))
+named_in "Choose visible biorhythms"
+IFS=, read -r x y w h <<<"$(st Rect.Button1)"
+click_at $((x + 100)) $((y + 28))  # Set Name, right of Calculate under the birth date label
+named_in "Please Enter Name:"
+IFS=, read -r x y w h <<<"$(st Rect.DateBorn)"
+click_at $((x + w / 2)) $((y + h + 10))  # Manager... under the birth date
+named_in "Birth Date Manager" 0
+xdotool key --clearmodifiers Tab space  # Add
+named_in "Add new person" 2
+xdotool windowactivate --sync "$win" 2>/dev/null
+xdotool key --clearmodifiers alt+b Down Return
+named_in "Compatibility Report Settings"
 
 close_program
 echo "# $failures failure(s)"
