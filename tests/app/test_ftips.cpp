@@ -112,6 +112,52 @@ TEST_F(TipsWindow, ShowsTheResourceTipsAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(t.isVisible());
 }
 
+// The lightest and the darkest pixel of R in Image, by lightness.
+std::pair<int, int> LightnessSpan(const QImage& Image, QRect R) {
+  int lo = 255, hi = 0;
+  for (int y = R.top(); y <= R.bottom(); ++y)
+    for (int x = R.left(); x <= R.right(); ++x) {
+      const int l = Image.pixelColor(x, y).lightness();
+      lo = std::min(lo, l);
+      hi = std::max(hi, l);
+    }
+  return {lo, hi};
+}
+
+// The tip stays dark text on its cream ground whatever the palette, while
+// the rest of the window follows the palette: the check box's text is the
+// palette's own on the palette's ground.
+TEST_F(TipsWindow, TipTextKeepsItsColourUnderADarkPalette) {
+  QPalette dark;
+  for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button}) dark.setColor(r, QColor(40, 40, 40));
+  for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    dark.setColor(r, QColor(235, 235, 235));
+  const QPalette before = QApplication::palette();
+  const struct {
+    const char* what;
+    QPalette palette;
+  } cases[] = {{"light", before}, {"dark", dark}};
+  for (const auto& c : cases) {
+    QApplication::setPalette(c.palette);
+    Ttips t(nullptr);
+    t.tiptext->setText("Tip text WWW MMM");
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    const QImage shot = t.grab().toImage();
+    const QRect text(t.tiptext->mapTo(&t, QPoint(0, 0)), t.tiptext->size());
+    EXPECT_EQ(shot.pixelColor(text.topLeft() - QPoint(5, 5)), QColor(255, 255, 225)) << c.what;
+    const auto [lo, hi] = LightnessSpan(shot, text);
+    EXPECT_LT(lo, 90) << c.what << ": the tip's text is not dark";
+    EXPECT_GT(hi, 220) << c.what;
+    const QRect box(t.CheckBox1->mapTo(&t, QPoint(0, 0)), t.CheckBox1->size());
+    const QColor ground = c.palette.color(QPalette::Window), ink = c.palette.color(QPalette::WindowText);
+    const auto [boxLo, boxHi] = LightnessSpan(shot, box);
+    // Some pixel of the check box's text comes near the palette's ink.
+    EXPECT_LT(std::abs((ink.lightness() > ground.lightness() ? boxHi : boxLo) - ink.lightness()), 60) << c.what;
+  }
+  QApplication::setPalette(before);
+}
+
 TEST_F(TipsWindow, WithoutTipsTheDesignTextStaysAndNextDoesNothing) {
   struct Case {
     const char* what;
