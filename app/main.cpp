@@ -114,6 +114,7 @@ void TFMain::BuildControls() {
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName("MainMenu1");
   MainMenu1->setNativeMenuBar(false);
+  SetReadableText(MainMenu1, palette().color(QPalette::Window));  // it stands on the window's grey
   layout->addWidget(MainMenu1);
 
   Panel2 = new TPanel(this);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QTest>
 
 #include "app/main.h"
+#include "platform/controls.h"
 #include "tests/support/config_home.h"
 
 using namespace quellix;
@@ -82,6 +84,32 @@ TEST_F(AccessibleMainWindow, ChartDescriptionFollowsEveryRecalculation) {
     EXPECT_TRUE(now.contains(s.selected)) << now.toStdString();
     EXPECT_TRUE(now.endsWith(f.StatusBar1->SecondText())) << now.toStdString();
   }
+}
+
+// The menu bar stands on the window's own grey: its text reads there under
+// a dark palette too, and keeps the palette's colour where that reads.
+TEST_F(AccessibleMainWindow, MenuBarTextReadsOnTheWindowsGrey) {
+  QPalette dark;
+  for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button}) dark.setColor(r, QColor(48, 48, 48));
+  for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    dark.setColor(r, Qt::white);
+  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+  const QPalette before = QApplication::palette();
+  for (const QPalette& p : {before, dark}) {
+    QApplication::setPalette(p);
+    TFMain f;
+    const QPalette& bar = f.MainMenu1->palette();
+    const QColor ground = bar.color(QPalette::Window);
+    EXPECT_EQ(ground, p.color(QPalette::Disabled, QPalette::Text));
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText})
+      EXPECT_GE(ContrastRatio(bar.color(r), ground), 4.5) << bar.color(r).name().toStdString();
+    if (ContrastRatio(p.color(QPalette::ButtonText), ground) >= 4.5) {
+      EXPECT_EQ(bar.color(QPalette::ButtonText), p.color(QPalette::ButtonText));
+    }
+    // The labels on the bar of controls keep the palette's text.
+    EXPECT_EQ(f.Label1->palette().color(QPalette::WindowText), p.color(QPalette::WindowText));
+  }
+  QApplication::setPalette(before);
 }
 
 }  // namespace
