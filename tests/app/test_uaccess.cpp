@@ -1,5 +1,3 @@
-#include "app/uaccess.h"
-
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -7,6 +5,7 @@
 #include <QTest>
 
 #include "app/main.h"
+#include "app/uaccess.h"
 #include "platform/controls.h"
 #include "tests/support/config_home.h"
 
@@ -64,10 +63,12 @@ TEST_F(AccessibleMainWindow, ChartDescriptionFollowsEveryRecalculation) {
   f.DateStart->setDate(QDate(2002, 3, 20));
   QTest::mouseClick(f.Button1, Qt::LeftButton);  // Calculate
   const auto description = [&] { return Text(f.Chart->Panel, QAccessible::Description); };
-  EXPECT_TRUE(description().startsWith("Ann - 13.01.1969. Window 05.03.2002 to 04.04.2002, 30 days. Selected day "))
+  EXPECT_TRUE(
+      description().startsWith("Ann - 13.01.1969. Window 05.03.2002 to 04.04.2002, 30 days. Selected day "))
       << description().toStdString();
   EXPECT_TRUE(description().endsWith(f.StatusBar1->SecondText())) << description().toStdString();
-  EXPECT_TRUE(f.StatusBar1->SecondText().startsWith("20.03.2002: Physical ")) << f.StatusBar1->SecondText().toStdString();
+  EXPECT_TRUE(f.StatusBar1->SecondText().startsWith("20.03.2002: Physical "))
+      << f.StatusBar1->SecondText().toStdString();
 
   const struct {
     QPushButton* button;
@@ -90,7 +91,8 @@ TEST_F(AccessibleMainWindow, ChartDescriptionFollowsEveryRecalculation) {
 // a dark palette too, and keeps the palette's colour where that reads.
 TEST_F(AccessibleMainWindow, MenuBarTextReadsOnTheWindowsGrey) {
   QPalette dark;
-  for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button}) dark.setColor(r, QColor(48, 48, 48));
+  for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button})
+    dark.setColor(r, QColor(48, 48, 48));
   for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     dark.setColor(r, Qt::white);
   dark.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
