@@ -35,6 +35,7 @@ TFCompat::TFCompat(QWidget* Owner, TPersons Persons, QDate Start)
 
   Partner = new QComboBox(this);
   Partner->setObjectName("Partner");
+  Partner->setAccessibleName("Partner");
   Partner->addItem("Typed date");
   for (const TPerson& p : FPersons) {
     QString name = QString::fromStdString(p.Name);
@@ -47,6 +48,7 @@ TFCompat::TFCompat(QWidget* Owner, TPersons Persons, QDate Start)
   Partner->setToolTip("A person of the Birth Date Manager, or a typed date");
   DateEdit = new TDateField(this);
   DateEdit->setObjectName("DateEdit");
+  DateEdit->setAccessibleName("Partner's birth date");
   DateEdit->SetCalendarTitle("Date");
   DateEdit->setDate(Start);
   Ok = MakeButton(this, "Ok", "Ok");

@@ -51,9 +51,11 @@ TFAddPerson::TFAddPerson(QWidget* Owner) : QDialog(Owner) {
   setWindowTitle("Add new person");
   NameEdit = new QLineEdit("Name", this);
   NameEdit->setObjectName("NameEdit");
+  NameEdit->setAccessibleName("Name");
   NameEdit->selectAll();  // typing replaces the prefilled text
   DateEdit = new TDateField(this);
   DateEdit->setObjectName("DateEdit");
+  DateEdit->setAccessibleName("Birth date");
   DateEdit->SetCalendarTitle("Date");
   DateEdit->setDate(QDate(1970, 1, 1));
   Ok = MakeButton(this, "Ok", "Ok");
@@ -95,6 +97,7 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
 
   Grid = new QTableWidget(0, 2, this);
   Grid->setObjectName("Grid");
+  Grid->setAccessibleName("Persons");
   Grid->setHorizontalHeaderLabels({"Name", "Birth date"});
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);

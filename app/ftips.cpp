@@ -19,7 +19,10 @@ namespace quellix {
 
 namespace {
 
+// The tip area's fixed cream ground and the text drawn on it, which must not
+// follow a dark palette's light text.
 const QColor TipColor(255, 255, 225);
+const QColor TipTextColor(0, 0, 0);
 
 QFrame* MakePanel(QWidget* Parent, const char* Name, QRect R, bool Tinted) {
   auto* p = new QFrame(Parent);
@@ -30,6 +33,7 @@ QFrame* MakePanel(QWidget* Parent, const char* Name, QRect R, bool Tinted) {
     p->setAutoFillBackground(true);
     QPalette pal = p->palette();
     pal.setColor(QPalette::Window, TipColor);
+    for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text}) pal.setColor(text, TipTextColor);
     p->setPalette(pal);
   }
   return p;

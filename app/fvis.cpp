@@ -26,6 +26,7 @@ Tbvis::Tbvis(QWidget* Owner) : QDialog(Owner) {
 
   bv = new QListWidget(this);
   bv->setObjectName("bv");
+  bv->setAccessibleName("Visible biorhythms");
   bv->setGeometry(0, 0, 230, 137);
   bv->setUniformItemSizes(true);
   for (const char* text : ItemTexts) {

@@ -20,6 +20,7 @@
 #include "app/ftips.h"
 #include "app/fvis.h"
 #include "app/uabout.h"
+#include "app/uaccess.h"
 #include "app/uHTMLHelp.h"
 #include "app/udate.h"
 #include "app/ufirstframe.h"
@@ -92,6 +93,7 @@ TFMain::TFMain(QWidget* Parent) : QWidget(Parent) {
   BuildMenu();
   FormCreate();
   SetupUsability();
+  MakeAccessible(*this);
   qApp->installEventFilter(this);  // F1 help
 }
 
@@ -112,6 +114,7 @@ void TFMain::BuildControls() {
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName("MainMenu1");
   MainMenu1->setNativeMenuBar(false);
+  SetReadableText(MainMenu1, palette().color(QPalette::Window));  // it stands on the window's grey
   layout->addWidget(MainMenu1);
 
   Panel2 = new TPanel(this);
@@ -337,6 +340,7 @@ void TFMain::Recalculate() {
   Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), FApplied.Period,
                  start.year(), start.month(), start.day());
   ShowSelectedDay();
+  UpdateChartAccessible(*Chart);
   DumpState();
 }
 
@@ -499,6 +503,7 @@ void TFMain::NameBClick() {
   // The title asks for the name: no prompt line of Qt's own above the edit.
   d.setLabelText(QString());
   for (QLabel* l : d.findChildren<QLabel*>()) l->hide();
+  for (QLineEdit* e : d.findChildren<QLineEdit*>()) e->setAccessibleName("Name");  // no label to read
   d.setTextValue(QString::fromStdString(PersonName));
   d.setOkButtonText("Ok");
   d.setCancelButtonText("Cancel");

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   for (std::string& a : qtArgs) qtArgv.push_back(a.data());
   qtArgv.push_back(nullptr);
   int qtArgc = static_cast<int>(qtArgs.size());
+  RemoveQtRuntimeFallbackAtExit();
   std::unique_ptr<TStartGuard> guard = std::make_unique<TStartGuard>();
   QApplication app(qtArgc, qtArgv.data());
   guard.reset();

@@ -35,19 +35,21 @@ bool MayReplace(QWidget* Parent, const QString& Asked, const QString& Path) {
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
-// Qt's own save dialog (the same on every desktop), in the working folder,
-// at a size where its columns can be read. Confirms overwriting itself.
+// The desktop's own save dialog where the platform theme offers one (the
+// portal, GTK, KDE), else Qt's at a size where its columns can be read; in
+// the working folder, with the proposed name. Confirms overwriting itself.
+// No default suffix: a dialog may not say when the user picks another
+// filter, so the name comes back as typed and the filter read at the end
+// decides the suffix (ResolveSaveTarget).
 struct TSaveDialog : QFileDialog {
   TSaveDialog(QWidget* Parent, const QString& Title, const QStringList& Filters, int Selected,
-              const QString& Suffix, const QString& Proposed)
+              const QString& Proposed)
       : QFileDialog(Parent, Title, QDir::currentPath()) {
     setObjectName("SaveDialog");
-    setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setNameFilters(Filters);
     selectNameFilter(Filters.value(Selected));
-    setDefaultSuffix(Suffix);
     selectFile(Proposed);
     QSize size(860, 520);
     if (const QScreen* s = Parent ? Parent->screen() : QGuiApplication::primaryScreen())
@@ -100,14 +102,13 @@ bool SaveChartAs(QWidget* Parent, TMainBio& Chart, const std::string& PersonName
   while (kFormats[selected] != Format) ++selected;
   QStringList filters;
   for (const char* f : kFilters) filters << f;
-  TSaveDialog d(Parent, "Save As", filters, selected, ChartFileSuffix(Format),
+  TSaveDialog d(Parent, "Save As", filters, selected,
                 ProposedFileName(PersonName, Start, "", ChartFileSuffix(Format)));
   // Another filter changes the format: the proposed suffix follows it.
   QObject::connect(&d, &QFileDialog::filterSelected, &d, [&](const QString& Filter) {
     const auto i = filters.indexOf(Filter);
     if (i < 0) return;
     Format = kFormats[i];
-    d.setDefaultSuffix(ChartFileSuffix(Format));
     if (auto* edit = d.findChild<QLineEdit*>("fileNameEdit")) {
       TChartFileFormat typed;
       const QFileInfo fi(edit->text());
@@ -116,6 +117,7 @@ bool SaveChartAs(QWidget* Parent, TMainBio& Chart, const std::string& PersonName
     }
   });
   if (d.exec() != QDialog::Accepted || d.Chosen().isEmpty()) return false;
+  if (const auto i = filters.indexOf(d.selectedNameFilter()); i >= 0) Format = kFormats[i];
   const TSaveTarget target = ResolveSaveTarget(d.Chosen(), Format);
   if (!MayReplace(Parent, d.Chosen(), target.Path)) return false;
   QString error;
@@ -137,7 +139,7 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request) {
   if (in.exec() != QDialog::Accepted) return -1;
   const int days = in.intValue();
 
-  TSaveDialog d(Parent, "Export Critical Days", {"iCalendar file (*.ics)"}, 0, "ics",
+  TSaveDialog d(Parent, "Export Critical Days", {"iCalendar file (*.ics)"}, 0,
                 ProposedFileName(Request.PersonName, Request.Start, " critical days", "ics"));
   if (d.exec() != QDialog::Accepted || d.Chosen().isEmpty()) return -1;
   QString path = d.Chosen();

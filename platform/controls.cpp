@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
 
 namespace quellix {
 
@@ -140,6 +142,35 @@ QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, 
   if (R.isValid()) b->setGeometry(R);
   b->setAutoDefault(false);
   return b;
+}
+
+namespace {
+
+double Luminance(const QColor& C) {
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF()) + 0.0722 * channel(C.blueF());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& A, const QColor& B) {
+  const double a = Luminance(A), b = Luminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor ReadableTextOn(const QColor& Ground, const QColor& Preferred) {
+  constexpr double kReadable = 4.5;
+  if (ContrastRatio(Ground, Preferred) >= kReadable) return Preferred;
+  const QColor black(Qt::black), white(Qt::white);
+  return ContrastRatio(Ground, black) >= ContrastRatio(Ground, white) ? black : white;
+}
+
+void SetReadableText(QWidget* W, const QColor& Ground) {
+  QPalette p = W->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+      p.setColor(g, r, ReadableTextOn(Ground, p.color(g, r)));
+  W->setPalette(p);
 }
 
 QVBoxLayout* LayOutEntryDialog(QWidget* Dialog, QWidget* Field, QWidget* DateField, QPushButton* Ok,

@@ -68,6 +68,16 @@ void ClickOnEnter(QAbstractButton* Button);
 // it does not become the default button of a dialog by taking the focus.
 QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, QRect R = {});
 
+// Contrast of two colours as a screen reader's user judges it: 1 (none) to
+// 21 (black on white), from their relative luminance.
+double ContrastRatio(const QColor& A, const QColor& B);
+// Preferred when it reads on Ground (contrast 4.5 or more), else black or
+// white, whichever reads better.
+QColor ReadableTextOn(const QColor& Ground, const QColor& Preferred);
+// Gives W's own texts (window, button and entry text) a colour that reads on
+// Ground, for a widget that stands on a ground its palette does not expect.
+void SetReadableText(QWidget* W, const QColor& Ground);
+
 // The layout of a small entry dialog: Field (stretching) beside DateField on
 // the first row, Ok and Cancel at the right of the second. Returns the
 // dialog's layout, so rows can be added below.

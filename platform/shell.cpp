@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/textutil.h"
@@ -99,19 +100,52 @@ std::string CacheFolder(std::string* Why) {
   return mine + "/";
 }
 
+// Folders made for a process alone, each with the process that made it, and
+// removed when that process ends: a forked child that exits leaves its
+// parent's folders standing.
+struct TProcessFolders {
+  std::mutex Lock;
+  std::vector<std::pair<pid_t, std::string>> Made;
+};
+
+TProcessFolders& ProcessFolders() {
+  static TProcessFolders folders;
+  return folders;
+}
+
 int RemoveOne(const char* Path, const struct stat*, int, FTW*) {
   ::remove(Path);
   return 0;
 }
 
-// A folder made for this process alone, removed again when it ends.
-std::string& ProcessFolder() {
-  static std::string folder;
-  return folder;
+void RemoveProcessFolders() {
+  const pid_t self = ::getpid();
+  // Physical walk: a link inside is removed, never followed.
+  for (const auto& [owner, folder] : ProcessFolders().Made)
+    if (owner == self) ::nftw(folder.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-void RemoveProcessFolder() {
-  if (!ProcessFolder().empty()) ::nftw(ProcessFolder().c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+// A fresh private folder quellix-<uid>-XXXXXX under Base for this process,
+// the same one for every call while it stands; empty when none can be made.
+std::string ProcessFolder(const std::string& Base) {
+  TProcessFolders& f = ProcessFolders();
+  std::lock_guard<std::mutex> guard(f.Lock);
+  const pid_t self = ::getpid();
+  const std::string prefix = Base + "/quellix-" + std::to_string(::geteuid()) + "-";
+  for (auto k = f.Made.rbegin(); k != f.Made.rend(); ++k)
+    if (k->first == self && k->second.compare(0, prefix.size(), prefix) == 0 && IsPrivateFolder(k->second))
+      return k->second + "/";
+  std::string templ = prefix + "XXXXXX";
+  if (!::mkdtemp(templ.data())) return {};  // mode 0700
+  static const bool registered = std::atexit(RemoveProcessFolders) == 0;
+  (void)registered;
+  f.Made.emplace_back(self, templ);
+  return templ + "/";
+}
+
+std::string& QtRuntimeFallback() {
+  static std::string folder;
+  return folder;
 }
 
 
@@ -168,33 +202,32 @@ std::string UserRuntimeFolder(std::string* Why) {
 }
 
 std::string PrivateTempFolder() {
-  if (std::string runtime = PrivateRuntimeDir(); !runtime.empty()) return runtime;
-
+  if (const std::string runtime = PrivateRuntimeDir(); !runtime.empty()) {
+    const std::string mine = runtime + "quellix";
+    ::mkdir(mine.c_str(), 0700);
+    if (IsPrivateFolder(mine)) return mine + "/";
+    // A link, another user's or open to others: not used, a fresh one below.
+  }
   const char* tmp = std::getenv("TMPDIR");
   const std::string base = WithoutSlash(tmp && tmp[0] == '/' ? tmp : "/tmp");
-  const std::string fixed = base + "/quellix-" + std::to_string(::geteuid());
-  ::mkdir(fixed.c_str(), 0700);
-  if (IsPrivateFolder(fixed)) return fixed + "/";
-
-  // The fixed name is taken by something we cannot trust: the user's own
-  // folder of the program serves every run alike, so nothing piles up.
+  if (std::string fresh = ProcessFolder(base); !fresh.empty()) return fresh;
+  // No temporary path to write to: the user's own folder of the program.
   if (std::string cache = CacheFolder(nullptr); !cache.empty()) return cache;
+  return base + "/quellix-" + std::to_string(::geteuid()) + "/";
+}
 
-  // Last resort: a fresh folder for this run, removed when the process ends.
-  static std::mutex lock;
-  std::lock_guard<std::mutex> guard(lock);
-  std::string& fresh = ProcessFolder();
-  if (fresh.empty() || !IsPrivateFolder(fresh)) {
-    std::string templ = fixed + "-XXXXXX";
-    if (::mkdtemp(templ.data())) {
-      static const bool registered = std::atexit(RemoveProcessFolder) == 0;
-      (void)registered;
-      fresh = templ;
-    } else {
-      fresh.clear();
-    }
-  }
-  return fresh.empty() ? fixed + "/" : fresh + "/";
+void RemoveQtRuntimeFallbackAtExit() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0]) return;
+  const passwd* pw = ::getpwuid(::geteuid());
+  if (!pw || !pw->pw_name) return;
+  // Qt's rule: QDir::tempPath(), which is $TMPDIR or /tmp.
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = WithoutSlash(tmp && tmp[0] ? tmp : "/tmp") + "/runtime-" + pw->pw_name;
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) == 0) return;  // not ours to remove
+  QtRuntimeFallback() = folder;
+  std::atexit([] { ::rmdir(QtRuntimeFallback().c_str()); });  // only when empty
 }
 
 }  // namespace quellix

@@ -33,11 +33,17 @@ std::string ProgramFilePath();
 // none.
 std::string UserRuntimeFolder(std::string* Why = nullptr);
 
-// A folder only the current user can use, ending in "/": the runtime folder
-// when it is set and private, else quellix-<uid> under the system temporary
-// path (mode 0700). When that name is a link, another user's or open to
-// others, the user's own folder above serves instead (one for every run), and
-// only when that fails too a fresh folder that the process removes at its end.
+// A folder only the current user can use, ending in "/": quellix in the
+// runtime folder when that is set and private (made with mode 0700, not used
+// when it is a link, another user's or open to others), else a fresh
+// quellix-<uid>-XXXXXX under the system temporary path that the process
+// removes at its end, so nothing of the program stays there. Only when no
+// folder can be made there, the user's own folder above.
 std::string PrivateTempFolder();
+
+// Without $XDG_RUNTIME_DIR, Qt makes runtime-<user> under the system temporary
+// path for itself. Called before the application object: when that folder is
+// not there yet, it is removed again at exit if it is still empty.
+void RemoveQtRuntimeFallbackAtExit();
 
 }  // namespace quellix

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
 #ifndef QUELLIX_CORE_ONLY
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Tests drive Qt's own dialogs, also where a desktop's platform theme is set.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   QApplication app(argc, argv);
 #endif
   return RUN_ALL_TESTS();

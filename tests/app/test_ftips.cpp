@@ -13,6 +13,7 @@
 
 #include "app/main.h"
 #include "app/uregdata.h"
+#include "pack/uutil.h"
 #include "tests/support/config_home.h"
 #include "tests/support/scratch.h"
 
@@ -70,7 +71,8 @@ class TipsWindow : public ::testing::Test {
  protected:
   void TearDown() override { fs::remove_all(runtime); }
   std::string runtime = quellix::testing::MakeScratchDir("tipsrt");
-  TEnvScope env{"XDG_RUNTIME_DIR", runtime.c_str()};  // the temporary folder
+  TEnvScope env{"XDG_RUNTIME_DIR", runtime.c_str()};
+  std::string temp = TUtils::TempFolder();  // the program's folder in it
 };
 
 TEST_F(TipsWindow, ShowsTheResourceTipsAndLeavesNoTemporaryFile) {
@@ -83,7 +85,8 @@ TEST_F(TipsWindow, ShowsTheResourceTipsAndLeavesNoTemporaryFile) {
   EXPECT_NE(text.back(), '\n');
 
   Ttips t(nullptr);
-  EXPECT_TRUE(fs::is_empty(runtime));
+  EXPECT_EQ(temp, runtime + "/quellix/");
+  EXPECT_TRUE(fs::is_empty(temp));
   ASSERT_EQ(t.Tips->size(), 7u);
   EXPECT_EQ(t.Tips->front().substr(0, 36), "For the latest information be sure t");
   EXPECT_EQ(t.Tips->back(), "When you restart Quellix it will save all settings and restore them next time you load the program.");
@@ -109,6 +112,52 @@ TEST_F(TipsWindow, ShowsTheResourceTipsAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(t.isVisible());
 }
 
+// The lightest and the darkest pixel of R in Image, by lightness.
+std::pair<int, int> LightnessSpan(const QImage& Image, QRect R) {
+  int lo = 255, hi = 0;
+  for (int y = R.top(); y <= R.bottom(); ++y)
+    for (int x = R.left(); x <= R.right(); ++x) {
+      const int l = Image.pixelColor(x, y).lightness();
+      lo = std::min(lo, l);
+      hi = std::max(hi, l);
+    }
+  return {lo, hi};
+}
+
+// The tip stays dark text on its cream ground whatever the palette, while
+// the rest of the window follows the palette: the check box's text is the
+// palette's own on the palette's ground.
+TEST_F(TipsWindow, TipTextKeepsItsColourUnderADarkPalette) {
+  QPalette dark;
+  for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button}) dark.setColor(r, QColor(40, 40, 40));
+  for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    dark.setColor(r, QColor(235, 235, 235));
+  const QPalette before = QApplication::palette();
+  const struct {
+    const char* what;
+    QPalette palette;
+  } cases[] = {{"light", before}, {"dark", dark}};
+  for (const auto& c : cases) {
+    QApplication::setPalette(c.palette);
+    Ttips t(nullptr);
+    t.tiptext->setText("Tip text WWW MMM");
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    const QImage shot = t.grab().toImage();
+    const QRect text(t.tiptext->mapTo(&t, QPoint(0, 0)), t.tiptext->size());
+    EXPECT_EQ(shot.pixelColor(text.topLeft() - QPoint(5, 5)), QColor(255, 255, 225)) << c.what;
+    const auto [lo, hi] = LightnessSpan(shot, text);
+    EXPECT_LT(lo, 90) << c.what << ": the tip's text is not dark";
+    EXPECT_GT(hi, 220) << c.what;
+    const QRect box(t.CheckBox1->mapTo(&t, QPoint(0, 0)), t.CheckBox1->size());
+    const QColor ground = c.palette.color(QPalette::Window), ink = c.palette.color(QPalette::WindowText);
+    const auto [boxLo, boxHi] = LightnessSpan(shot, box);
+    // Some pixel of the check box's text comes near the palette's ink.
+    EXPECT_LT(std::abs((ink.lightness() > ground.lightness() ? boxHi : boxLo) - ink.lightness()), 60) << c.what;
+  }
+  QApplication::setPalette(before);
+}
+
 TEST_F(TipsWindow, WithoutTipsTheDesignTextStaysAndNextDoesNothing) {
   struct Case {
     const char* what;
@@ -116,14 +165,14 @@ TEST_F(TipsWindow, WithoutTipsTheDesignTextStaysAndNextDoesNothing) {
     std::function<void()> prepare;
   } cases[] = {
       {"no such resource", "NOTIPS", [] {}},
-      {"tips.txt taken by a folder", "TIPS", [this] { fs::create_directory(runtime + "/tips.txt"); }},
+      {"tips.txt taken by a folder", "TIPS", [this] { fs::create_directory(temp + "tips.txt"); }},
   };
   for (const Case& c : cases) {
     c.prepare();
-    const auto before = std::distance(fs::directory_iterator(runtime), fs::directory_iterator());
+    const auto before = std::distance(fs::directory_iterator(temp), fs::directory_iterator());
     Ttips t(nullptr, c.resource);
     EXPECT_TRUE(t.Tips->empty()) << c.what;
-    EXPECT_EQ(std::distance(fs::directory_iterator(runtime), fs::directory_iterator()), before) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp), fs::directory_iterator()), before) << c.what;
     t.show();
     QTest::mouseClick(t.Button1, Qt::LeftButton);
     EXPECT_EQ(t.tiptext->text(), "tiptext") << c.what;

@@ -149,8 +149,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
   QStringList bar;
   for (QAction* a : f.MainMenu1->actions())
     if (a->isVisible()) bar << a->text();
-  EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Biorhythm", "&Help"}));  // the last two stay hidden
-  EXPECT_EQ(f.MainMenu1->actions().size(), 6);
+  EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Biorhythm", "&Help"}));
+  EXPECT_EQ(f.MainMenu1->actions().size(), 4);  // the hidden two are not in the bar at all
   EXPECT_EQ(TFMain::DateTesterText(), "1979.1.31");
 
   f.TipsShown = true;  // the tip of the day has tests of its own

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -301,6 +302,57 @@ TEST_F(SavePrint, SaveAsDialogProposesAndAddsTheSuffix) {
   const auto before = Files();
   EXPECT_FALSE(SaveChartAs(nullptr, chart, "Ann", QDate(2026, 12, 22), TChartFileFormat::Png));
   EXPECT_EQ(Files(), before);
+  QDir::setCurrent(cwd);
+}
+
+// The dialog is not held to Qt's own (a desktop's dialog serves where the
+// platform theme has one; here Qt's stands in) and the filter the user picks
+// decides the format of a name without a picture suffix, read when the
+// dialog closes, as a native dialog reports it.
+TEST_F(SavePrint, ChosenFilterDecidesTheFormat) {
+  const QString cwd = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir));
+  const struct {
+    int filter;  // in the dialog's order: PNG, BMP, JPG, SVG, PDF
+    bool told;   // the dialog signals the pick (Qt's does, a native one may not)
+    const char* typed;
+    const char* file;
+    const char* magic;
+  } cases[] = {
+      {3, true, "drawing", "drawing.svg", "<?xml"},
+      {4, true, "document", "document.pdf", "%PDF"},
+      {1, false, "plain", "plain.bmp", "BM"},
+      {2, false, "photo", "photo.jpg", "\xFF\xD8\xFF"},
+      {4, true, "kept.png", "kept.png", "\x89PNG"},  // a picture suffix typed wins
+      {3, false, "kept2.png", "kept2.png", "\x89PNG"},
+  };
+  for (const auto& c : cases) {
+    bool forced = true;
+    QString proposed;
+    WhenDialogShows([&](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(d, nullptr);
+      forced = d->testOption(QFileDialog::DontUseNativeDialog);
+      auto* types = d->findChild<QComboBox*>("fileTypeCombo");
+      ASSERT_NE(types, nullptr);
+      types->setCurrentIndex(c.filter);
+      if (c.told) {  // as the user's pick
+        emit types->activated(c.filter);
+        emit types->textActivated(types->currentText());
+      }
+      proposed = d->findChild<QLineEdit*>("fileNameEdit")->text();
+      d->findChild<QLineEdit*>("fileNameEdit")->setText(c.typed);
+      static_cast<QDialog*>(d)->accept();
+    });
+    EXPECT_TRUE(SaveChartAs(nullptr, chart, "Ann", QDate(2026, 12, 22), TChartFileFormat::Png)) << c.typed;
+    EXPECT_FALSE(forced) << c.typed;
+    // The proposed name follows a filter picked in the dialog.
+    const char* const suffixes[] = {"png", "bmp", "jpg", "svg", "pdf"};
+    if (c.told) {
+      EXPECT_EQ(proposed, QString("Ann 2026-12-22.") + suffixes[c.filter]) << c.typed;
+    }
+    EXPECT_EQ(ReadAll(Path(c.file)).rfind(c.magic, 0), 0u) << c.file << " in " << ::testing::PrintToString(Files());
+  }
   QDir::setCurrent(cwd);
 }
 

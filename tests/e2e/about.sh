@@ -25,7 +25,7 @@ private_session
 mkdir -p "$XDG_CONFIG_HOME/Brelvo"
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n"showtip"=dword:00000001\n' \
   >"$XDG_CONFIG_HOME/Brelvo/Quellix.reg"
-folder=$XDG_RUNTIME_DIR/tmpbio
+folder=$XDG_RUNTIME_DIR/quellix/tmpbio
 report=$tmp/report
 
 rv() { sed -n "s/^$1=//p" "$report" 2>/dev/null; }
@@ -194,6 +194,7 @@ close_program
 echo "# another user's folder at tmpbio"
 if [ "$(id -u)" = 0 ]; then
   mkdir -p "$folder/bioabout"
+  chmod 700 "$(dirname "$folder")"
   echo theirs >"$folder/bioabout/index.html"
   chown -R 65534:65534 "$folder"
   start_program

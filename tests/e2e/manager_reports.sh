@@ -100,7 +100,7 @@ check_report() {
   local rep page folder
   rep=$(window "$title")
   [ -n "$rep" ] || { fail "no $title window"; return; }
-  page=$(ls "$XDG_RUNTIME_DIR"/report-*/quellix-report.html 2>/dev/null | head -1)
+  page=$(ls "$XDG_RUNTIME_DIR"/quellix/report-*/quellix-report.html 2>/dev/null | head -1)
   [ -n "$page" ] || { fail "$title: no page in a report folder"; return; }
   folder=$(dirname "$page")
   for s in "$@"; do grep -qF -- "$s" "$page" && ok "$title shows $s" || fail "$title lacks $s"; done

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -49,42 +50,95 @@ TEST(Utils, FolderOf) {
   for (const auto& [path, folder] : cases) EXPECT_EQ(TUtils::FolderOf(path), folder) << path;
 }
 
-TEST(Utils, TempFolderIsPrivate) {
+namespace {
+
+// The names in Folder, sorted.
+std::vector<std::string> Names(const std::string& Folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(Folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// In a private runtime folder: its quellix folder, 0700, for every process
+// alike; one that cannot be trusted is left alone for a fresh folder.
+TEST(Utils, TempFolderInTheRuntimeFolder) {
   const std::string base = MakeScratchDir("ut");
-  ASSERT_FALSE(base.empty());
+  const std::string runtime = base + "/runtime", mine = runtime + "/quellix";
+  fs::create_directory(runtime);
+  ::chmod(runtime.c_str(), 0700);
+  TEnvScope rt("XDG_RUNTIME_DIR", runtime.c_str());
+  TEnvScope tmp("TMPDIR", base.c_str());
+  EXPECT_EQ(TUtils::TempFolder(), mine + "/");
+  EXPECT_TRUE(Private(mine));
+  EXPECT_EQ(Names(runtime), std::vector<std::string>{"quellix"});
+
+  const std::string fresh = base + "/quellix-" + std::to_string(::geteuid()) + "-";
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } untrusted[] = {
+      {"open to others", [&] { fs::create_directory(mine), ::chmod(mine.c_str(), 0755); }},
+      {"a link", [&] { fs::create_directory_symlink(base, mine); }},
+      {"a file", [&] { std::ofstream(mine) << "x"; }},
+  };
+  for (const auto& c : untrusted) {
+    fs::remove_all(mine);
+    c.plant();
+    const std::string t = TUtils::TempFolder();
+    EXPECT_EQ(t.compare(0, fresh.size(), fresh), 0) << c.what << ": " << t;
+    EXPECT_TRUE(Private(t)) << c.what;
+  }
+  fs::remove_all(base);
+}
+
+// Without a runtime folder: a fresh folder of this process under the system
+// temporary path, kept for every call and removed when the process ends; a
+// forked child that ends leaves its parent's folder.
+TEST(Utils, TempFolderWithoutRuntimeFolderGoesAtExit) {
+  const std::string base = MakeScratchDir("ut");
   TEnvScope runtime("XDG_RUNTIME_DIR", nullptr);
   TEnvScope tmp("TMPDIR", base.c_str());
   TEnvScope cache("XDG_CACHE_HOME", (base + "/cache").c_str());
-  const std::string fixed = base + "/quellix-" + std::to_string(::geteuid());
+  const std::string prefix = "quellix-" + std::to_string(::geteuid()) + "-";
 
   const std::string t = TUtils::TempFolder();
-  EXPECT_EQ(t, fixed + "/");
-  EXPECT_TRUE(Private(fixed));
+  ASSERT_EQ(t.compare(0, base.size() + 1 + prefix.size(), base + "/" + prefix), 0) << t;
+  EXPECT_TRUE(Private(t));
+  EXPECT_EQ(TUtils::TempFolder(), t);
+  std::ofstream(t + "tips.txt") << "x";
 
-  // Open to others, or a planted link: the user's own private folder
-  // instead, the same one for every process, so none piles up.
-  const std::string own = base + "/cache/quellix/";
-  ::chmod(fixed.c_str(), 0777);
-  EXPECT_EQ(TUtils::TempFolder(), own);
+  const std::string childBase = base + "/child";
+  fs::create_directory(childBase);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("TMPDIR", childBase.c_str(), 1);
+    const std::string own = TUtils::TempFolder();
+    std::ofstream(own + "tmpbio") << "x";
+    std::exit(own.compare(0, childBase.size(), childBase) == 0 && fs::exists(own + "tmpbio") ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(Names(childBase).empty()) << "the child's folder outlived it";
+  EXPECT_TRUE(fs::exists(t + "tips.txt")) << "the child removed its parent's folder";
+  EXPECT_EQ(Names(base), (std::vector<std::string>{"child", fs::path(t).parent_path().filename().string()}));
+
+  // The folder gone under our feet: a new one.
+  fs::remove_all(t);
+  const std::string again = TUtils::TempFolder();
+  EXPECT_NE(again, t);
+  EXPECT_TRUE(Private(again));
+
+  // No temporary path to write to: the user's own folder of the program.
+  const std::string blocker = base + "/blocker";
+  std::ofstream(blocker) << "x";
+  TEnvScope badTmp("TMPDIR", (blocker + "/tmp").c_str());
+  EXPECT_EQ(TUtils::TempFolder(), base + "/cache/quellix/");
   EXPECT_TRUE(Private(base + "/cache/quellix"));
-  fs::remove_all(fixed);
-  fs::create_directory_symlink(base, fixed);
-  for (int i = 0; i < 3; ++i) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(TUtils::TempFolder() == own ? 0 : 1);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  std::vector<std::string> made;
-  for (const auto& e : fs::directory_iterator(base)) made.push_back(e.path().filename().string());
-  std::sort(made.begin(), made.end());
-  EXPECT_EQ(made, (std::vector<std::string>{"cache", "quellix-" + std::to_string(::geteuid())}));
-
-  {
-    TEnvScope rt("XDG_RUNTIME_DIR", own.c_str());  // a private runtime folder wins
-    EXPECT_EQ(TUtils::TempFolder(), own);
-  }
   fs::remove_all(base);
 }
 

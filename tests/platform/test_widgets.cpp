@@ -263,3 +263,23 @@ TEST(Fonts, DesignFacesComeAsLiberationSans) {
 }
 
 }  // namespace
+
+// Text on a ground: the preferred colour while it reads there, else black or
+// white by contrast.
+TEST(ReadableText, KeepsThePreferredColourWhileItReads) {
+  EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(QColor(128, 128, 128), QColor(128, 128, 128)), 1.0, 1e-9);
+  const struct {
+    QColor ground, preferred, want;
+  } cases[] = {
+      {QColor(255, 255, 225), Qt::black, Qt::black},              // cream, light palette
+      {QColor(255, 255, 225), QColor(235, 235, 235), Qt::black},  // cream, dark palette
+      {QColor(128, 128, 128), Qt::white, Qt::black},              // mid grey: 3.9 for white, 5.3 for black
+      {QColor(40, 40, 40), QColor(235, 235, 235), QColor(235, 235, 235)},
+      {QColor(40, 40, 40), QColor(90, 90, 90), Qt::white},
+      {QColor(0, 0, 128), QColor(255, 255, 0), QColor(255, 255, 0)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadableTextOn(c.ground, c.preferred), c.want) << c.ground.name().toStdString() << " "
+                                                             << c.preferred.name().toStdString();
+}

@@ -138,13 +138,13 @@ class AboutFlowTest : public AboutFolderTest {
     AboutFolderTest::SetUp();
     ::chmod(root.c_str(), 0700);
     runtime = std::make_unique<quellix::testing::TEnvScope>("XDG_RUNTIME_DIR", root.c_str());
-    ASSERT_EQ(TUtils::TempFolder(), root + "/");
+    temp = root + "/quellix";
+    ASSERT_EQ(TUtils::TempFolder(), temp + "/");
     previous = SetMessageHandler([this](const std::string& Text) {
       messages.push_back(Text);
       // What stands in the folder while the window would be open.
-      pageThere = fs::exists(root + "/tmpbio/bioabout/index.html") &&
-                  fs::exists(root + "/tmpbio/bioabout/auth.jpg") &&
-                  fs::exists(root + "/tmpbio/bioabout/back.jpg");
+      pageThere = fs::exists(temp + "/tmpbio/bioabout/index.html") &&
+                  fs::exists(temp + "/tmpbio/bioabout/auth.jpg") && fs::exists(temp + "/tmpbio/bioabout/back.jpg");
     });
   }
   void TearDown() override {
@@ -153,46 +153,47 @@ class AboutFlowTest : public AboutFolderTest {
     AboutFolderTest::TearDown();
   }
   std::unique_ptr<quellix::testing::TEnvScope> runtime;
+  std::string temp;  // the program's folder in the runtime folder
   TMessageHandler previous;
   std::vector<std::string> messages;
   bool pageThere = false;
 };
 
 TEST_F(AboutFlowTest, UnpacksThePageThenRemovesTheFolder) {
-  Put(root + "/tmpbio/bioabout/index.html", "from an earlier run");
+  Put(temp + "/tmpbio/bioabout/index.html", "from an earlier run");
   ShowAbout(nullptr);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("libquellix-viewer.so"), std::string::npos) << messages[0];
   EXPECT_TRUE(pageThere);
-  EXPECT_FALSE(fs::exists(root + "/tmpbio"));
+  EXPECT_FALSE(fs::exists(temp + "/tmpbio"));
 }
 
 TEST_F(AboutFlowTest, APlantedLinkIsNeitherWrittenThroughNorItsTargetRemoved) {
-  fs::create_directory_symlink(outside, root + "/tmpbio");
+  fs::create_directory_symlink(outside, temp + "/tmpbio");
   ShowAbout(nullptr);
   EXPECT_TRUE(pageThere);  // unpacked into a fresh folder of its own
   EXPECT_FALSE(fs::exists(outside + "/bioabout"));
   EXPECT_TRUE(fs::exists(outside + "/keep.txt"));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/tmpbio")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp + "/tmpbio")));
 }
 
 TEST_F(AboutFlowTest, AnotherUsersFolderIsLeftAloneAndAFreshOneUsed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's folder";
-  Put(root + "/tmpbio/bioabout/index.html", "theirs");
-  ASSERT_EQ(::chown((root + "/tmpbio").c_str(), 65534, 65534), 0);
+  Put(temp + "/tmpbio/bioabout/index.html", "theirs");
+  ASSERT_EQ(::chown((temp + "/tmpbio").c_str(), 65534, 65534), 0);
   std::vector<std::string> seen;
   SetMessageHandler([&](const std::string& Text) {
     messages.push_back(Text);
-    for (auto& e : fs::directory_iterator(root)) seen.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(temp)) seen.push_back(e.path().filename().string());
   });
   ShowAbout(nullptr);
   ASSERT_EQ(messages.size(), 1u);  // the loader's message alone
-  std::ifstream in(root + "/tmpbio/bioabout/index.html");
+  std::ifstream in(temp + "/tmpbio/bioabout/index.html");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs");
   bool fresh = false;
   for (const std::string& n : seen) fresh = fresh || n.rfind("tmpbio-", 0) == 0;
   EXPECT_TRUE(fresh);
-  for (auto& e : fs::directory_iterator(root))  // and that one is gone again
+  for (auto& e : fs::directory_iterator(temp))  // and that one is gone again
     EXPECT_NE(e.path().filename().string().rfind("tmpbio-", 0), 0u) << e.path();
 }
 
