@@ -392,7 +392,9 @@ TEST_F(ManagerTest, ClosingWithChangesAsksSaveDiscardOrCancel) {
     QTest::qWait(30);
     EXPECT_EQ(!asked.isEmpty(), c.Answer != QMessageBox::NoButton) << asked.toStdString();
     EXPECT_EQ(m.isVisible(), c.Open);
-    if (!c.Open) EXPECT_EQ(result == QDialog::Accepted, c.Kept);
+    if (!c.Open) {
+      EXPECT_EQ(result == QDialog::Accepted, c.Kept);
+    }
   }
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -324,3 +326,61 @@ TEST_F(MainWindow, HoverTipColumnsFollowTheDrawnGrid) {
 
 }  // namespace
 }  // namespace quellix
+
+namespace {
+
+// The window's shortcuts work while a date field has the keyboard. Ctrl+C
+// there copies the text selected in the field, as any edit does; with
+// nothing selected it copies the chart, as Edit > Copy.
+TEST_F(MainWindow, WindowShortcutsWorkFromADateField) {
+  const struct {
+    const char* Name;
+    Qt::Key Key;
+    int Selected;       // characters selected from the start of the field
+    const char* Opens;  // the dialog the command opens, if any
+  } cases[] = {
+      {"Ctrl+C, nothing selected", Qt::Key_C, 0, ""},
+      {"Ctrl+C, the day selected", Qt::Key_C, 2, ""},
+      {"Ctrl+C, all selected", Qt::Key_C, 10, ""},
+      {"Ctrl+S", Qt::Key_S, 0, "QFileDialog"},
+      {"Ctrl+P", Qt::Key_P, 2, "quellix::TFPrint"},
+  };
+  for (TDateField* field : {form->DateBorn, form->DateStart}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(field->objectName().toStdString() + ": " + c.Name);
+      QString opened;
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+          opened = w->metaObject()->className();
+          w->close();
+        }
+      });
+      closer.start(20);
+      form->StatusBar1->SetSimpleText("before");
+      QApplication::clipboard()->setText("");
+      field->setFocus();
+      auto* edit = field->findChild<QLineEdit*>();
+      edit->setSelection(0, c.Selected);
+      if (!c.Selected) edit->deselect();
+      QTest::keyClick(field, c.Key, Qt::ControlModifier);
+      QTest::qWait(80);
+      closer.stop();
+      QApplication::setActiveWindow(form.get());
+      EXPECT_EQ(opened.toStdString(), c.Opens);
+      if (c.Key != Qt::Key_C) continue;
+      const QImage copied = QApplication::clipboard()->image();
+      if (!c.Selected) {
+        EXPECT_EQ(copied.size(), form->Chart->Panel->size() * form->Chart->Panel->devicePixelRatio());
+        EXPECT_EQ(form->StatusBar1->SimpleText().toStdString(), "Copied the chart");
+      } else {
+        EXPECT_TRUE(copied.isNull());
+        EXPECT_EQ(QApplication::clipboard()->text(), edit->text().left(c.Selected));
+        EXPECT_EQ(QApplication::clipboard()->text().size(), c.Selected);
+        EXPECT_EQ(form->StatusBar1->SimpleText().toStdString(), "before");
+      }
+    }
+  }
+}
+
+}  // namespace
