@@ -28,6 +28,7 @@
 #include "app/ureportview.h"
 #include "app/usaveas.h"
 #include "app/uversion.h"
+#include "app/uwindowplace.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
 #include "platform/controls.h"
@@ -92,6 +93,7 @@ TFMain::TFMain(QWidget* Parent) : QWidget(Parent) {
   BuildMenu();
   FormCreate();
   SetupUsability();
+  RestorePlace();
   qApp->installEventFilter(this);  // F1 help
 }
 
@@ -277,28 +279,6 @@ void TFMain::FormCreate() {
   DateBorn->setDate(bornDate);
   DateStart->setDate(QDate::currentDate());
 
-  std::int32_t x = Settings->GetInt("XPos"), y = Settings->GetInt("YPos");
-  if (x == -1 || y == -1) x = y = 0;
-  std::int32_t w = Settings->GetInt("XW"), h = Settings->GetInt("YW");
-  if (w < 0 || h < 0) {
-    w = 640;
-    h = 480;
-  }
-  // Stored values can be anything: keep the window no larger than the desktop
-  // and put it back at (0, 0) when it would lie wholly outside every screen.
-  QRect desk;
-  for (QScreen* s : QGuiApplication::screens()) desk |= s->geometry();
-  if (!desk.isEmpty()) {
-    w = std::min(w, desk.width());
-    h = std::min(h, desk.height());
-    const QRect r(std::clamp(x, -32000, 32000), std::clamp(y, -32000, 32000), std::max(w, 1), std::max(h, 1));
-    if (!r.intersects(desk)) x = y = 0;
-  }
-  move(std::clamp(x, -32000, 32000), std::clamp(y, -32000, 32000));
-  resize(w, h);
-  NotePlace();
-  if (Settings->GetInt("Maximized") == 1) setWindowState(windowState() | Qt::WindowMaximized);
-
   const std::int32_t period = Settings->GetInt("Period");
   if (period > 0) UpDownPeriod->SetPosition(period);
 
@@ -311,6 +291,38 @@ void TFMain::FormCreate() {
     if (v == 2) Chart->Lines[k]->SetVisible(false);
   }
   Recalculate();
+}
+
+// The stored place and size, brought onto the available area of the screen
+// the window mostly lies on; maximised again when it was.
+void TFMain::RestorePlace() {
+  std::int32_t x = Settings->GetInt("XPos"), y = Settings->GetInt("YPos");
+  if (x == -1 || y == -1) x = y = 0;
+  std::int32_t w = Settings->GetInt("XW"), h = Settings->GetInt("YW");
+  if (w < 0 || h < 0) {
+    w = 640;
+    h = 480;
+  }
+  FStoredPlace = {x, y, w, h};
+  const QRect wanted(std::clamp(x, -32000, 32000), std::clamp(y, -32000, 32000), std::clamp(w, 1, 32000),
+                     std::clamp(h, 1, 32000));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  long long most = 0;
+  for (QScreen* s : QGuiApplication::screens()) {
+    const QRect on = s->availableGeometry() & wanted;
+    if (1LL * on.width() * on.height() > most) most = 1LL * on.width() * on.height(), screen = s;
+  }
+  // Wholly off every screen: from the top left corner, as for no stored place.
+  if (most == 0) FStoredPlace.X = FStoredPlace.Y = 0;
+  const QRect a = screen ? screen->availableGeometry() : QRect();
+  layout()->activate();  // the least size the controls need
+  FRestored = RestoreWindowPlace(FStoredPlace, {a.x(), a.y(), a.width(), a.height()},
+                                 {0, 0, minimumWidth(), minimumHeight()});
+  move(FRestored.Shown.X, FRestored.Shown.Y);
+  resize(FRestored.Shown.W, FRestored.Shown.H);
+  NotePlace();
+  FRestored.Shown = {FNormalPlace.x(), FNormalPlace.y(), FNormalPlace.width(), FNormalPlace.height()};
+  if (Settings->GetInt("Maximized") == 1) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 namespace {
@@ -428,11 +440,17 @@ void TFMain::FormClose() {
   SetBornDay(*Settings, "LBorn", "LBornDec31", DayOf(born));
   Settings->SetStr("LZName", PersonName);
   // A maximised window keeps its normal place and size, and says it is maximised.
+  // A run that could not show the stored place keeps it unless the user
+  // placed the window anew.
   NotePlace();
-  Settings->SetInt("XPos", FNormalPlace.x());
-  Settings->SetInt("YPos", FNormalPlace.y());
-  Settings->SetInt("XW", FNormalPlace.width());
-  Settings->SetInt("YW", FNormalPlace.height());
+  const TPlace keep =
+      PlaceToStore(FStoredPlace, FRestored,
+                   {FNormalPlace.x(), FNormalPlace.y(), FNormalPlace.width(), FNormalPlace.height()},
+                   QGuiApplication::platformName() != "wayland");
+  Settings->SetInt("XPos", keep.X);
+  Settings->SetInt("YPos", keep.Y);
+  Settings->SetInt("XW", keep.W);
+  Settings->SetInt("YW", keep.H);
   Settings->SetInt("Maximized", isMaximized() ? 1 : 0);
   Settings->SetInt("Period", UpDownPeriod->Position());
   for (std::int32_t k = 0; k < CycleCount; ++k)

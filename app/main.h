@@ -18,6 +18,7 @@
 #include "app/fprint.h"
 #include "app/uchartstate.h"
 #include "app/uregdata.h"
+#include "app/uwindowplace.h"
 #include "chart/ubdrawer.h"
 #include "chart/ucompare.h"
 #include "platform/controls.h"
@@ -133,6 +134,7 @@ class TFMain : public QWidget {
   void BuildControls();
   void BuildMenu();
   void FormCreate();
+  void RestorePlace();
   void FormClose();
   void FormDestroy();
   void Recalculate();
@@ -156,6 +158,9 @@ class TFMain : public QWidget {
   // minimised: what the settings keep for a maximised window.
   QRect FNormalPlace;
   void NotePlace();
+  // The place the settings held, and where this run showed the window.
+  TPlace FStoredPlace;
+  TWindowRestore FRestored;
 };
 
 }  // namespace quellix
