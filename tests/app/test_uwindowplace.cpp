@@ -24,7 +24,7 @@ TEST(WindowPlace, ARestoredWindowIsBroughtOntoTheAvailableArea) {
     bool Cut;
   } cases[] = {
       {"inside stays", {100, 80, 700, 500}, {0, 0, 1280, 1024}, "100,80 700x500", false},
-      {"over the bottom right moves back", {900, 700, 700, 500}, {0, 0, 1280, 1024}, "580,524 700x500", false},
+      {"past the bottom right", {900, 700, 700, 500}, {0, 0, 1280, 1024}, "580,524 700x500", false},
       {"left of the area moves right", {-5, 100, 640, 480}, {0, 0, 800, 600}, "0,100 640x480", false},
       {"under a top panel moves down", {10, 0, 640, 480}, {0, 28, 1280, 996}, "10,28 640x480", false},
       {"on a second screen stays", {1400, 50, 640, 480}, {1280, 0, 1920, 1080}, "1400,50 640x480", false},
