@@ -1,7 +1,6 @@
 #include "app/fmanager.h"
 
 #include <QDate>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,8 +10,10 @@
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/udate.h"
+#include "app/uhelpcontexts.h"
 #include "app/uregdata.h"
 #include "app/ureports.h"
 #include "chart/ubdrawer.h"
@@ -75,6 +76,7 @@ std::optional<std::string> DuplicateProblem(const TPersons& Persons, const TPers
 TFAddPerson::TFAddPerson(QWidget* Owner, TPersons Taken, const TPerson* Editing)
     : QDialog(Owner), FTaken(std::move(Taken)) {
   setObjectName("FAddPerson");
+  SetHelpContext(this, HelpPerson);
   setWindowTitle(Editing ? "Edit person" : "Add new person");
   NameEdit = new QLineEdit(Editing ? QString::fromStdString(Editing->Name) : QString("Name"), this);
   NameEdit->setObjectName("NameEdit");
@@ -121,6 +123,7 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
       FUse(std::move(OnUse)),
       FCompare(std::move(OnCompare)) {
   setObjectName("FManager");
+  SetHelpContext(this, HelpManager);
   setWindowTitle("Birth Date Manager");
   setSizeGripEnabled(true);
 

@@ -3,13 +3,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QPointer>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,10 +21,11 @@
 #include "app/fmanager.h"
 #include "app/ftips.h"
 #include "app/fvis.h"
-#include "app/uabout.h"
 #include "app/uHTMLHelp.h"
+#include "app/uabout.h"
 #include "app/udate.h"
 #include "app/ufirstframe.h"
+#include "app/uhelpcontexts.h"
 #include "app/upersons.h"
 #include "app/ureadout.h"
 #include "app/ureportview.h"
@@ -87,7 +90,7 @@ TFMain::TFMain(QWidget* Parent) : QWidget(Parent) {
   QPalette p = palette();
   p.setColor(QPalette::Window, p.color(QPalette::Disabled, QPalette::Text));  // the grey-text colour
   setPalette(p);
-  SetHelpContext(this, 1000);
+  SetHelpContext(this, HelpUnderstanding);
   resize(640, 440);
   BuildControls();
   BuildMenu();
@@ -123,7 +126,7 @@ void TFMain::BuildControls() {
   Panel1 = new TPanel(this);
   Panel1->setObjectName("Panel1");
   Panel1->setFixedHeight(55);
-  SetHelpContext(Panel1, 1005);
+  SetHelpContext(Panel1, HelpControls);
   layout->addWidget(Panel1);
 
   StatusBar1 = new TStatusBar(this);
@@ -513,6 +516,7 @@ void TFMain::CustButClick() {
 void TFMain::NameBClick() {
   QInputDialog d(this, Qt::Tool);
   d.setWindowTitle("Please Enter Name:");
+  SetHelpContext(&d, HelpControls);
   d.setInputMode(QInputDialog::TextInput);
   // The title asks for the name: no prompt line of Qt's own above the edit.
   d.setLabelText(QString());
@@ -547,14 +551,17 @@ void TFMain::SaveAs1Click(const char* Format) {
   if (!ApplyTyped()) return;
   TChartFileFormat f = TChartFileFormat::Png;
   ChartFileFormatOf(QString::fromLatin1(Format), f);
-  if (SaveChartAs(this, *Chart, FApplied.Name, DateOf(FApplied.Selected), f))
-    StatusBar1->SetSimpleText("Saved the chart");
+  QString saved;
+  if (SaveChartAs(this, *Chart, FApplied.Name, DateOf(FApplied.Selected), f, Settings.get(), &saved))
+    StatusBar1->SetSimpleText("Saved " + QFileInfo(saved).fileName());
 }
 
 // Shows the page as it will print; the first item prints in black and white.
 void TFMain::PrintPreview1Click() {
   if (!ApplyTyped()) return;
-  TFPrint(this, *Chart, PrintSetup->Printer(), sender() == BlackWhite1).exec();
+  TFPrint preview(this, *Chart, PrintSetup->Printer(), sender() == BlackWhite1);
+  SetHelpContext(&preview, HelpPrinting);
+  preview.exec();
 }
 
 void TFMain::Print1Click() { PrintSetup->ShowSetup(this); }
@@ -569,7 +576,7 @@ std::array<bool, CycleCount> TFMain::VisibleCycles() const {
 void TFMain::ExportCriticalDays1Click() {
   if (!ApplyTyped()) return;
   const TExportRequest r{FApplied.Name, DateOf(FApplied.Born), DateOf(FApplied.Selected), FApplied.Visible};
-  const int n = ExportCriticalDays(this, r);
+  const int n = ExportCriticalDays(this, r, Settings.get());
   if (n >= 0) StatusBar1->SetSimpleText(QString("Critical days exported: %1").arg(n));
 }
 
@@ -600,25 +607,38 @@ void TFMain::HowToUseHelp1Click() { WinHelpA(this, HelpFilePath, HELP_HELPONHELP
 void TFMain::BiorythmUnderstanging1Click() { HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, 1000); }
 
 bool TFMain::FormHelp(std::uint16_t, std::intptr_t Data) {
-  HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(Data ? Data : 1000));
+  HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT,
+            static_cast<std::uintptr_t>(Data ? Data : HelpUnderstanding));
   return true;
 }
 
-// F1 anywhere in the window, its open menus included, asks for the help
-// context of the control under the keyboard (its nearest parent with one).
+int TFMain::HelpContextFor(const QWidget* Focus) const {
+  // This window, one of its menus, or a dialog it (or one of its dialogs)
+  // opened; not the help and report windows, which are its own.
+  bool ours = false;
+  for (const QWidget* p = Focus; p && !ours; p = p->parentWidget()) ours = p == this;
+  const QWidget* w = Focus ? Focus->window() : nullptr;
+  if (!ours || (w != this && !qobject_cast<const QMenu*>(w) && !qobject_cast<const QDialog*>(w))) return 0;
+  return HelpContextOf(Focus);
+}
+
+// F1 anywhere in the window, its open menus and its dialogs included, asks
+// for the help context of the control under the keyboard (its nearest
+// parent with one).
 // Taken before any shortcut, so F1 always means help here.
 bool TFMain::eventFilter(QObject* Watched, QEvent* Event) {
   const bool key = Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride;
   if (!key || static_cast<QKeyEvent*>(Event)->key() != Qt::Key_F1 || !Watched->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(Watched);
-  bool ours = false;  // this window, or one of its menus
-  for (const QWidget* p = w; p && !ours; p = p->parentWidget()) ours = p == this;
-  if (!ours || (w->window() != this && !qobject_cast<QMenu*>(w->window()))) return false;
+  const int context = HelpContextFor(w);
+  if (!context) return false;
   Event->accept();
   if (Event->type() == QEvent::ShortcutOverride) return true;  // the key press follows
-  const int context = HelpContextOf(w);
   while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-  FormHelp(HH_HELP_CONTEXT, context);
+  // From a dialog the help window is the dialog's, so that a modal dialog
+  // leaves it usable.
+  QWidget* caller = qobject_cast<QMenu*>(w->window()) ? this : w->window();
+  HtmlHelpA(caller, HelpFilePath, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(context));
   return true;
 }
 

@@ -122,6 +122,10 @@ class TFMain : public QWidget {
   void FormActivate();
   // A help request for a help context (0: the window's); handled always.
   bool FormHelp(std::uint16_t Command, std::intptr_t Data);
+  // The help context F1 opens with Focus under the keyboard: that of its
+  // nearest parent with one, in this window, its menus or its dialogs; 0
+  // for a widget of another window.
+  int HelpContextFor(const QWidget* Focus) const;
 
  protected:
   void closeEvent(QCloseEvent* Event) override;

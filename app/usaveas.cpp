@@ -13,7 +13,11 @@
 #include <QTreeView>
 
 #include "app/udate.h"
+#include "app/uhelpcontexts.h"
 #include "app/uics.h"
+#include "app/uregdata.h"
+#include "platform/controls.h"
+#include "platform/textutil.h"
 
 namespace quellix {
 
@@ -35,13 +39,31 @@ bool MayReplace(QWidget* Parent, const QString& Asked, const QString& Path) {
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
-// Qt's own save dialog (the same on every desktop), in the working folder,
-// at a size where its columns can be read. Confirms overwriting itself.
+// The settings' values for the folder last saved to, by Save As and by Export.
+constexpr const char* kSaveFolder = "SaveFolder";
+constexpr const char* kExportFolder = "ExportFolder";
+
+QString StoredFolder(TRegData* Settings, const char* Name) {
+  if (!Settings) return {};
+  const std::string s = Settings->GetStr(Name);
+  return s == "-1" || !WellFormedUtf8(s) ? QString() : QString::fromStdString(s);
+}
+
+// Keeps the folder of a file just written for the next dialog.
+void NoteFolder(TRegData* Settings, const char* Name, const QString& File) {
+  if (!Settings) return;
+  const std::string folder = QFileInfo(File).absolutePath().toStdString();
+  if (Settings->GetStr(Name) != folder) Settings->SetStr(Name, folder);
+}
+
+// Qt's own save dialog (the same on every desktop), in Folder, at a size
+// where its columns can be read. Confirms overwriting itself.
 struct TSaveDialog : QFileDialog {
   TSaveDialog(QWidget* Parent, const QString& Title, const QStringList& Filters, int Selected,
-              const QString& Suffix, const QString& Proposed)
-      : QFileDialog(Parent, Title, QDir::currentPath()) {
+              const QString& Suffix, const QString& Proposed, const QString& Folder)
+      : QFileDialog(Parent, Title, Folder) {
     setObjectName("SaveDialog");
+    SetHelpContext(this, HelpMenus);
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
@@ -61,6 +83,13 @@ struct TSaveDialog : QFileDialog {
 };
 
 }  // namespace
+
+QString StartFolder(const QString& Stored, QStandardPaths::StandardLocation Fallback) {
+  if (!Stored.isEmpty() && QFileInfo(Stored).isDir()) return Stored;
+  const QString standard = QStandardPaths::writableLocation(Fallback);
+  if (!standard.isEmpty() && QFileInfo(standard).isDir()) return standard;
+  return QDir::homePath();
+}
 
 QString ProposedFileName(const std::string& PersonName, const QDate& Start, const QString& Tail,
                          const QString& Suffix) {
@@ -95,13 +124,14 @@ bool SaveChartFile(TMainBio& Chart, const TSaveTarget& Target, QSize Size, QStri
 }
 
 bool SaveChartAs(QWidget* Parent, TMainBio& Chart, const std::string& PersonName, const QDate& Start,
-                 TChartFileFormat Format) {
+                 TChartFileFormat Format, TRegData* Settings, QString* Saved) {
   int selected = 0;
   while (kFormats[selected] != Format) ++selected;
   QStringList filters;
   for (const char* f : kFilters) filters << f;
   TSaveDialog d(Parent, "Save As", filters, selected, ChartFileSuffix(Format),
-                ProposedFileName(PersonName, Start, "", ChartFileSuffix(Format)));
+                ProposedFileName(PersonName, Start, "", ChartFileSuffix(Format)),
+                StartFolder(StoredFolder(Settings, kSaveFolder), QStandardPaths::PicturesLocation));
   // Another filter changes the format: the proposed suffix follows it.
   QObject::connect(&d, &QFileDialog::filterSelected, &d, [&](const QString& Filter) {
     const auto i = filters.indexOf(Filter);
@@ -119,14 +149,19 @@ bool SaveChartAs(QWidget* Parent, TMainBio& Chart, const std::string& PersonName
   const TSaveTarget target = ResolveSaveTarget(d.Chosen(), Format);
   if (!MayReplace(Parent, d.Chosen(), target.Path)) return false;
   QString error;
-  if (SaveChartFile(Chart, target, Chart.Panel->size(), error)) return true;
+  if (SaveChartFile(Chart, target, Chart.Panel->size(), error)) {
+    NoteFolder(Settings, kSaveFolder, target.Path);
+    if (Saved) *Saved = target.Path;
+    return true;
+  }
   QMessageBox::warning(Parent, "Quellix", "Cannot save the picture as " + target.Path + ":\n" + error);
   return false;
 }
 
-int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request) {
+int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData* Settings, QString* Saved) {
   QInputDialog in(Parent);
   in.setObjectName("ExportDays");
+  SetHelpContext(&in, HelpMenus);
   in.setWindowTitle("Export Critical Days");
   in.setInputMode(QInputDialog::IntInput);
   in.setLabelText("Critical days of how many days from " + Request.Start.toString("dd.MM.yyyy") + " on?");
@@ -138,7 +173,8 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request) {
   const int days = in.intValue();
 
   TSaveDialog d(Parent, "Export Critical Days", {"iCalendar file (*.ics)"}, 0, "ics",
-                ProposedFileName(Request.PersonName, Request.Start, " critical days", "ics"));
+                ProposedFileName(Request.PersonName, Request.Start, " critical days", "ics"),
+                StartFolder(StoredFolder(Settings, kExportFolder), QStandardPaths::DocumentsLocation));
   if (d.exec() != QDialog::Accepted || d.Chosen().isEmpty()) return -1;
   QString path = d.Chosen();
   if (QFileInfo(path).suffix().compare("ics", Qt::CaseInsensitive) != 0) {
@@ -158,6 +194,8 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request) {
     QMessageBox::warning(Parent, "Quellix", "Cannot write the calendar " + path + ":\n" + error);
     return -1;
   }
+  NoteFolder(Settings, kExportFolder, path);
+  if (Saved) *Saved = path;
   return static_cast<int>(found.size());
 }
 

@@ -5,20 +5,33 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QHelpEvent>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <fstream>
 #include <sstream>
 
+#include "app/fcompat.h"
+#include "app/fmanager.h"
+#include "app/fprint.h"
+#include "app/ftips.h"
+#include "app/fvis.h"
 #include "app/main.h"
 #include "app/udate.h"
 #include "app/uics.h"
 #include "app/ureadout.h"
+#include "pack/uutil.h"
+#include "platform/chmfile.h"
+#include "platform/shell.h"
 #include "tests/support/config_home.h"
 
 using namespace quellix;
@@ -381,6 +394,81 @@ TEST_F(MainWindow, WindowShortcutsWorkFromADateField) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The <title> of a help page.
+std::string TitleOf(const std::string& Page) {
+  const std::size_t from = Page.find("<title>"), to = Page.find("</title>");
+  return from == std::string::npos || to == std::string::npos ? "" : Page.substr(from + 7, to - from - 7);
+}
+
+// F1 in each dialog asks for the context of its own page, and the built
+// help file maps that number to the page that names the dialog.
+TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
+  TChmFile chm;
+  const std::string file = TUtils::FolderOf(ProgramFilePath()) + "../app/quellix.chm";
+  if (!chm.Open(file)) GTEST_SKIP() << "no help file built at " << file;
+  TFManager manager(form.get(), {}, std::nullopt, {}, {});
+  TFAddPerson person(&manager);
+  TFCompat compat(form.get(), {}, QDate(1969, 1, 13));
+  Tbvis chooser(form.get());
+  Ttips tips(form.get());
+  TFPrint preview(form.get(), *form->Chart, form->PrintSetup->Printer(), false);
+  // The dialogs a command opens and closes again: the context asked for in each.
+  const auto asked = [&](const std::function<void()>& Open) {
+    std::vector<int> contexts;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        contexts.push_back(
+            form->HelpContextFor(QApplication::focusWidget() ? QApplication::focusWidget() : w));
+        if (auto* in = qobject_cast<QInputDialog*>(w))
+          in->accept();  // on to the file dialog
+        else
+          w->close();
+      }
+    });
+    closer.start(20);
+    Open();
+    QTest::qWait(150);
+    QApplication::setActiveWindow(form.get());
+    return contexts;
+  };
+  const struct {
+    const char* Dialog;
+    std::vector<int> Contexts;
+    const char* Title;  // of the page of the last one
+  } cases[] = {
+      {"Birth Date Manager", {form->HelpContextFor(manager.Grid)}, "The Birth Date Manager"},
+      {"Add new person", {form->HelpContextFor(person.DateEdit)}, "Adding and editing a person"},
+      {"Compatibility Report Settings",
+       {form->HelpContextFor(compat.DateEdit)},
+       "Compatibility Report Settings"},
+      {"Choose visible biorhythms", {form->HelpContextFor(chooser.bv)}, "Choose visible biorhythms"},
+      {"Tip of the Day", {form->HelpContextFor(tips.CheckBox1)}, "Tip of the Day"},
+      {"Print preview", asked([&] { form->Color1->trigger(); }), "Printing the chart"},
+      {"Set Name", asked([&] { form->NameB->click(); }), "The date controls and the chart"},
+      {"Save As", asked([&] { form->PNG1->trigger(); }), "Menus and commands"},
+      {"Export: days, then the file", asked([&] { form->ExportCriticalDays1->trigger(); }),
+       "Menus and commands"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Dialog);
+    ASSERT_FALSE(c.Contexts.empty());
+    for (int n : c.Contexts) EXPECT_EQ(n, c.Contexts.back());
+    std::string page;
+    ASSERT_TRUE(chm.ReadObject(chm.TopicOfContext(static_cast<std::uint32_t>(c.Contexts.back())), page))
+        << c.Contexts.back();
+    EXPECT_EQ(TitleOf(page), c.Title);
+  }
+  EXPECT_EQ(asked([&] { form->Color1->trigger(); }).size(), 1u);  // one dialog, closed
+  // A window that is not the program's own asks for nothing.
+  QWidget stranger;
+  EXPECT_EQ(form->HelpContextFor(&stranger), 0);
 }
 
 }  // namespace
