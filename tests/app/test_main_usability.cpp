@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -42,6 +43,7 @@ class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     home.Put("\"LBorn\"=dword:000af947\n");  // 13.01.1969
+    home.PutUserFolders(home.Dir(), home.Dir());  // what a test saves stays in its own folder
     form = std::make_unique<TFMain>();
     form->TipsShown = true;  // the tip of the day has tests of its own
     form->show();
@@ -469,6 +471,57 @@ TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
   // A window that is not the program's own asks for nothing.
   QWidget stranger;
   EXPECT_EQ(form->HelpContextFor(&stranger), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The left status part says what the last command did, until the next
+// recalculation says "Welcome to Quellix" or warns again.
+TEST_F(MainWindow, StatusSaysWhatTheLastCommandDidUntilTheNextRecalculation) {
+  // Dialogs are answered: a count of days taken, a file name typed.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (auto* in = qobject_cast<QInputDialog*>(w)) {
+      in->setIntValue(30);
+      in->accept();
+    } else if (auto* d = qobject_cast<QFileDialog*>(w)) {
+      d->findChild<QLineEdit*>("fileNameEdit")->setText(d->defaultSuffix() == "ics" ? "days" : "chart");
+      static_cast<QDialog*>(d)->accept();
+    }
+  });
+  answer.start(20);
+  const std::int32_t born = DayCount(1969, 1, 13);
+  const struct {
+    const char* Name;
+    QAction* TFMain::*Action;
+    QString Says;
+  } commands[] = {
+      {"Save As PNG", &TFMain::PNG1, "Saved chart.png"},
+      {"Save As SVG", &TFMain::SVG1, "Saved chart.svg"},
+      {"Copy", &TFMain::Copytoclipboard1, "Copied the chart"},
+      {"Export", &TFMain::ExportCriticalDays1,
+       QString("Critical days exported: %1")
+           .arg(CriticalDays(born, form->Applied().Selected, 30, form->Applied().Visible).size())},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.Name);
+    (form.get()->*c.Action)->trigger();
+    QTest::qWait(100);
+    EXPECT_EQ(form->StatusBar1->SimpleText(), c.Says);
+    form->OnePlus->click();
+    EXPECT_EQ(form->StatusBar1->SimpleText().toStdString(), "Welcome to Quellix");
+    form->OneMinus->click();
+  }
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(home.Dir()) + "/chart.png"));
+  // A warning comes back with the recalculation as well.
+  form->Copytoclipboard1->trigger();
+  form->DateStart->setDate(QDate(1960, 1, 1));
+  form->Button1->click();
+  EXPECT_TRUE(form->StatusBar1->SimpleText().startsWith("Warning: "))
+      << form->StatusBar1->SimpleText().toStdString();
 }
 
 }  // namespace

@@ -117,17 +117,10 @@ class TFileSizeLimit {
   void (*FOldHandler)(int);
 };
 
-// The user's Pictures and Documents folders, as QStandardPaths reads them
-// from the settings folder Config.
-void PointUserFolders(const std::string& Config, const std::string& Pictures, const std::string& Documents) {
-  std::ofstream(Config + "/user-dirs.dirs")
-      << "XDG_PICTURES_DIR=\"" << Pictures << "\"\nXDG_DOCUMENTS_DIR=\"" << Documents << "\"\n";
-}
-
 class SavePrint : public ::testing::Test {
  protected:
   SavePrint() : dir(quellix::testing::MakeScratchDir("saveprint")) {
-    PointUserFolders(home.Dir(), dir, dir);  // save dialogs start there, never in the home folder
+    home.PutUserFolders(dir, dir);  // save dialogs start there, never in the home folder
     host.resize(640, 440);
     chart.SetCaption("Ann - 13.01.1969.");
     chart.Compute(1969, 1, 13, 2026, 12, 7, 30, 2026, 12, 22);
@@ -402,7 +395,7 @@ class MainWindowPrint : public ::testing::Test {
 TEST_F(SavePrint, SaveDialogsStartInTheFolderLastUsed) {
   const std::string pictures = dir + "/Pictures", documents = dir + "/Documents", other = dir + "/other";
   for (const std::string& d : {pictures, documents, other}) fs::create_directory(d);
-  PointUserFolders(home.Dir(), pictures, documents);
+  home.PutUserFolders(pictures, documents);
   const QString q = QString::fromStdString(other);
   const struct {
     const char* What;
@@ -420,12 +413,12 @@ TEST_F(SavePrint, SaveDialogsStartInTheFolderLastUsed) {
   std::ofstream(Path("file")) << "x";
   for (const auto& c : cases)
     EXPECT_EQ(StartFolder(c.Stored, c.Fallback).toStdString(), c.Expected) << c.What;
-  PointUserFolders(home.Dir(), dir + "/none", dir + "/none");
+  home.PutUserFolders(dir + "/none", dir + "/none");
   EXPECT_EQ(StartFolder("", QStandardPaths::PicturesLocation), QDir::homePath());
 
   // Through the dialogs: the first save in Pictures; the folder saved to is
   // where the next one opens, and Export keeps a folder of its own.
-  PointUserFolders(home.Dir(), pictures, documents);
+  home.PutUserFolders(pictures, documents);
   TRegData reg;
   const QString cwd = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(other));
@@ -488,7 +481,7 @@ TEST_F(MainWindowPrint, MenuItemsOpenPreviewAndSetup) {
 
 TEST_F(MainWindowPrint, ExportWritesACalendarOfTheCriticalDays) {
   const std::string dir = quellix::testing::MakeScratchDir("export");
-  PointUserFolders(home.Dir(), dir + "/none", dir);                         // the export opens in Documents
+  home.PutUserFolders(dir + "/none", dir);                                  // the export opens in Documents
   home.Put("\"LZName\"=\"Ann, \\\"A;B\\\"\"\n\"LBorn\"=dword:000b092d\n");  // 05.03.1980
   TFMain f;
   f.TipsShown = true;  // the tip of the day has tests of its own
