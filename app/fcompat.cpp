@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/udate.h"
+#include "app/uhelpcontexts.h"
 #include "app/ureports.h"
 #include "platform/controls.h"
 #include "platform/datefield.h"
@@ -31,6 +32,7 @@ TFCompat::TFCompat(QWidget* Owner, TPersons Persons, QDate Start)
                          Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       FPersons(std::move(Persons)) {
   setObjectName("FCompat");
+  SetHelpContext(this, HelpCompatibility);
   setWindowTitle("Compatibility Report Settings");
 
   Partner = new QComboBox(this);

@@ -1,7 +1,6 @@
 #include "app/fmanager.h"
 
 #include <QDate>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,8 +10,10 @@
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/udate.h"
+#include "app/uhelpcontexts.h"
 #include "app/uregdata.h"
 #include "app/ureports.h"
 #include "chart/ubdrawer.h"
@@ -36,6 +37,23 @@ QString OneLine(const std::string& Name) {
   return s;
 }
 
+// Where a grid row keeps the index into the person list of what it shows.
+constexpr int kIndexRole = Qt::UserRole;
+// What a cell sorts by: the name's text, or the birth as a day count.
+constexpr int kKeyRole = Qt::UserRole + 1;
+
+// A cell that sorts by its key rather than by the text shown (dd.mm.yyyy
+// would sort by the day of the month).
+class TSortCell : public QTableWidgetItem {
+ public:
+  TSortCell(const QString& Text, const QVariant& Key) : QTableWidgetItem(Text) { setData(kKeyRole, Key); }
+  bool operator<(const QTableWidgetItem& Other) const override {
+    const QVariant a = data(kKeyRole), b = Other.data(kKeyRole);
+    if (a.typeId() == QMetaType::QString) return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+    return a.toLongLong() < b.toLongLong();
+  }
+};
+
 void CentreOn(QWidget* W, const QWidget* Owner) {
   if (!Owner) return;
   const QRect o = Owner->window()->frameGeometry();
@@ -46,10 +64,21 @@ void CentreOn(QWidget* W, const QWidget* Owner) {
 
 // ---- TFAddPerson
 
-TFAddPerson::TFAddPerson(QWidget* Owner) : QDialog(Owner) {
+std::optional<std::string> DuplicateProblem(const TPersons& Persons, const TPerson& Person, int Skip) {
+  for (std::size_t i = 0; i < Persons.size(); ++i)
+    if (static_cast<int>(i) != Skip && Persons[i] == Person)
+      return (OneLine(Person.Name) + ", born " + QString::fromStdString(DateText(Person.Born)) +
+              ", is already in the list.")
+          .toStdString();
+  return std::nullopt;
+}
+
+TFAddPerson::TFAddPerson(QWidget* Owner, TPersons Taken, const TPerson* Editing)
+    : QDialog(Owner), FTaken(std::move(Taken)) {
   setObjectName("FAddPerson");
-  setWindowTitle("Add new person");
-  NameEdit = new QLineEdit("Name", this);
+  SetHelpContext(this, HelpPerson);
+  setWindowTitle(Editing ? "Edit person" : "Add new person");
+  NameEdit = new QLineEdit(Editing ? QString::fromStdString(Editing->Name) : QString("Name"), this);
   NameEdit->setObjectName("NameEdit");
   NameEdit->setAccessibleName("Name");
   NameEdit->selectAll();  // typing replaces the prefilled text
@@ -57,7 +86,9 @@ TFAddPerson::TFAddPerson(QWidget* Owner) : QDialog(Owner) {
   DateEdit->setObjectName("DateEdit");
   DateEdit->setAccessibleName("Birth date");
   DateEdit->SetCalendarTitle("Date");
-  DateEdit->setDate(QDate(1970, 1, 1));
+  std::int32_t y = 1970, m = 1, d = 1;
+  if (Editing) DayCountToDate(Editing->Born, y, m, d);
+  DateEdit->setDate(QDate(y, m, d));
   Ok = MakeButton(this, "Ok", "Ok");
   Ok->setDefault(true);
   Cancel = MakeButton(this, "Cancel", "Cancel");
@@ -73,8 +104,10 @@ TPerson TFAddPerson::Person() const { return {NameEdit->text().toStdString(), Fr
 
 void TFAddPerson::OkClick() {
   if (!TakeDateOrSay(*DateEdit, windowTitle(), "Birth date")) return;
-  if (const std::optional<std::string> why = NameProblem(Person().Name)) {
-    QMessageBox::warning(this, "Add new person", QString::fromStdString(*why));
+  std::optional<std::string> why = NameProblem(Person().Name);
+  if (!why) why = DuplicateProblem(FTaken, Person());
+  if (why) {
+    QMessageBox::warning(this, windowTitle(), QString::fromStdString(*why));
     NameEdit->setFocus();
     return;
   }
@@ -92,6 +125,7 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
       FUse(std::move(OnUse)),
       FCompare(std::move(OnCompare)) {
   setObjectName("FManager");
+  SetHelpContext(this, HelpManager);
   setWindowTitle("Birth Date Manager");
   setSizeGripEnabled(true);
 
@@ -110,6 +144,8 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   Grid->setStatusTip(kHint);
 
   Add = MakeButton(this, "Add", "Add");
+  Edit = MakeButton(this, "Edit", "Edit");
+  Edit->setToolTip("Change the selected person's name or birth date (F2)");
   Remove = MakeButton(this, "Remove", "Remove");
   UseSelected = MakeButton(this, "UseSelected", "Use Selected");
   UseSelected->setToolTip(kHint);
@@ -130,7 +166,7 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   auto* middle = new QHBoxLayout;
   middle->addWidget(Grid, 1);
   auto* side = new QVBoxLayout;
-  for (QPushButton* b : {Add, Remove, UseSelected, Compare}) side->addWidget(b);
+  for (QPushButton* b : {Add, Edit, Remove, UseSelected, Compare}) side->addWidget(b);
   side->addStretch(1);
   side->addWidget(Ok);
   side->addWidget(Cancel);
@@ -140,11 +176,12 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   resize(420, 300);
 
   connect(Add, &QPushButton::clicked, this, &TFManager::AddClick);
+  connect(Edit, &QPushButton::clicked, this, &TFManager::EditClick);
   connect(Remove, &QPushButton::clicked, this, &TFManager::RemoveClick);
   connect(UseSelected, &QPushButton::clicked, this, &TFManager::UseSelectedClick);
   connect(Compare, &QPushButton::clicked, this, &TFManager::CompareClick);
   connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int Row, int) {
-    Select(Row);
+    Select(PersonAt(Row));
     UseSelectedClick();
   });
   connect(Grid, &QTableWidget::itemSelectionChanged, this, &TFManager::ShowHint);
@@ -154,15 +191,20 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   auto* del = new QShortcut(QKeySequence::Delete, Grid);
   del->setContext(Qt::WidgetWithChildrenShortcut);
   connect(del, &QShortcut::activated, this, &TFManager::RemoveClick);
-  Fill();
-  if (!FPersons.empty()) Select(0);
+  auto* edit = new QShortcut(QKeySequence(Qt::Key_F2), Grid);
+  edit->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(edit, &QShortcut::activated, this, &TFManager::EditClick);
+  // Sorted once a header is clicked; until then in the order of adding.
+  Grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  Grid->setSortingEnabled(true);
+  Fill(FPersons.empty() ? -1 : 0);
   ShowHint();
   EnableButtons();
 }
 
 void TFManager::EnableButtons() {
   const bool one = Selected() >= 0;
-  for (QPushButton* b : {Remove, UseSelected, Compare}) b->setEnabled(one);
+  for (QPushButton* b : {Edit, Remove, UseSelected, Compare}) b->setEnabled(one);
   // With a person compared, Compare also takes it off without a selection.
   if (FCompared) Compare->setEnabled(true);
 }
@@ -184,25 +226,41 @@ void TFManager::showEvent(QShowEvent* Event) {
   CentreOn(this, parentWidget());
 }
 
-void TFManager::Fill() {
+void TFManager::Fill(int Selecting) {
+  // Rows stay where they are put while filling; sorted again at the end.
+  const bool sorting = Grid->isSortingEnabled();
+  Grid->setSortingEnabled(false);
+  Grid->clearContents();
   Grid->setRowCount(static_cast<int>(FPersons.size()));
   for (int r = 0; r < Grid->rowCount(); ++r) {
     const TPerson& p = FPersons[static_cast<std::size_t>(r)];
-    auto* name = new QTableWidgetItem(OneLine(p.Name));
+    auto* name = new TSortCell(OneLine(p.Name), OneLine(p.Name));
     name->setToolTip(QString::fromStdString(p.Name));
+    name->setData(kIndexRole, r);
     Grid->setItem(r, 0, name);
-    Grid->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(DateText(p.Born))));
+    Grid->setItem(r, 1, new TSortCell(QString::fromStdString(DateText(p.Born)), p.Born));
   }
+  Grid->setSortingEnabled(sorting);
+  Select(Selecting);
+}
+
+int TFManager::PersonAt(int Row) const {
+  const QTableWidgetItem* i = Grid->item(Row, 0);
+  return i ? i->data(kIndexRole).toInt() : -1;
 }
 
 int TFManager::Selected() const {
   const QList<QTableWidgetSelectionRange> s = Grid->selectedRanges();
-  return s.isEmpty() ? -1 : s.first().topRow();
+  return s.isEmpty() ? -1 : PersonAt(s.first().topRow());
 }
 
-void TFManager::Select(int Row) {
+void TFManager::Select(int Index) {
   Grid->clearSelection();
-  if (Row >= 0 && Row < Grid->rowCount()) Grid->selectRow(Row);
+  for (int r = 0; r < Grid->rowCount(); ++r)
+    if (PersonAt(r) == Index) {
+      Grid->selectRow(r);
+      Grid->scrollToItem(Grid->item(r, 0));
+    }
 }
 
 void TFManager::ShowHint() {
@@ -212,33 +270,54 @@ void TFManager::ShowHint() {
 }
 
 bool TFManager::AddPerson(const TPerson& Person) {
-  if (const std::optional<std::string> why = NameProblem(Person.Name)) {
+  std::optional<std::string> why = NameProblem(Person.Name);
+  if (!why) why = DuplicateProblem(FPersons, Person);
+  if (why) {
     QMessageBox::warning(this, "Add new person", QString::fromStdString(*why));
     return false;
   }
-  if (std::find(FPersons.begin(), FPersons.end(), Person) != FPersons.end()) {
-    QMessageBox::warning(this, "Add new person",
-                         OneLine(Person.Name) + ", born " + QString::fromStdString(DateText(Person.Born)) +
-                             ", is already in the list.");
-    return false;
-  }
   FPersons.push_back(Person);
-  Fill();
-  Select(static_cast<int>(FPersons.size()) - 1);
+  Fill(static_cast<int>(FPersons.size()) - 1);
   return true;
 }
 
 void TFManager::AddClick() {
-  TFAddPerson d(this);
+  TFAddPerson d(this, FPersons);
   if (d.exec() == QDialog::Accepted) AddPerson(d.Person());
 }
 
+bool TFManager::EditPerson(int Index, const TPerson& Person) {
+  if (Index < 0 || Index >= static_cast<int>(FPersons.size())) return false;
+  std::optional<std::string> why = NameProblem(Person.Name);
+  if (!why) why = DuplicateProblem(FPersons, Person, Index);
+  if (why) {
+    QMessageBox::warning(this, "Edit person", QString::fromStdString(*why));
+    return false;
+  }
+  // A person compared keeps the chart as it was laid over it: Cancel undoes
+  // the edit, not the comparison.
+  FPersons[static_cast<std::size_t>(Index)] = Person;
+  Fill(Index);
+  return true;
+}
+
+void TFManager::EditClick() {
+  const int i = Selected();
+  if (i < 0) return;
+  TPersons others = FPersons;
+  others.erase(others.begin() + i);
+  TFAddPerson d(this, std::move(others), &FPersons[static_cast<std::size_t>(i)]);
+  if (d.exec() == QDialog::Accepted) EditPerson(i, d.Person());
+}
+
 void TFManager::RemoveClick() {
-  const int r = Selected();
-  if (r < 0) return;
-  FPersons.erase(FPersons.begin() + r);
-  Fill();
-  Select(std::min(r, static_cast<int>(FPersons.size()) - 1));
+  const int i = Selected();
+  if (i < 0) return;
+  const int row = Grid->selectedRanges().first().topRow();
+  FPersons.erase(FPersons.begin() + i);
+  Fill(-1);
+  // The row below the removed one (or the new last row) is selected next.
+  if (Grid->rowCount() > 0) Grid->selectRow(std::min(row, Grid->rowCount() - 1));
 }
 
 // Uses the person for the chart and closes, keeping the list as edited.

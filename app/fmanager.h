@@ -4,7 +4,9 @@
 // with "Use Selected" or a double click, and laid over it with "Compare".
 // "Ok" keeps the list, "Cancel" throws away the changes made to it; Escape
 // or the window's close button ask first when there are changes. Delete
-// removes the selected person.
+// removes the selected person, Edit (or F2) changes its name and birth. A
+// click on a column's header sorts the list by it; the order kept in the
+// settings stays the order of adding.
 //
 //   RunManager(this, *Settings, *Chart, *Compare, [this](const TPerson& p) { ... });
 
@@ -25,19 +27,28 @@ class TMainBio;
 class TRegData;
 class TStatusBar;
 
-// "Add new person": a name and a birth date.
+// Why Persons cannot take Person (the same name and birth already there,
+// leaving out entry Skip), or nothing when it can.
+std::optional<std::string> DuplicateProblem(const TPersons& Persons, const TPerson& Person, int Skip = -1);
+
+// "Add new person" (or, given a person, "Edit person"): a name and a birth
+// date. Ok refuses what Taken cannot take and stays open.
 class TFAddPerson : public QDialog {
   Q_OBJECT
  public:
-  explicit TFAddPerson(QWidget* Owner);
+  explicit TFAddPerson(QWidget* Owner, TPersons Taken = {}, const TPerson* Editing = nullptr);
   // The person entered; valid after the dialog was accepted.
   TPerson Person() const;
-  // Refuses a name the list cannot take, with a message; else accepts.
+  // Refuses an impossible date, a name the list cannot take or a person
+  // already in Taken, with a message; else accepts.
   void OkClick();
 
   QLineEdit* NameEdit;
   TDateField* DateEdit;
   QPushButton *Ok, *Cancel;
+
+ private:
+  TPersons FTaken;
 };
 
 class TFManager : public QDialog {
@@ -54,13 +65,18 @@ class TFManager : public QDialog {
 
   // The list as edited; what "Ok" keeps.
   const TPersons& Persons() const { return FPersons; }
-  // The row selected in the grid, -1 for none.
+  // The person selected in the grid, as an index into Persons(); -1 for none.
   int Selected() const;
-  void Select(int Row);
+  // Selects Persons()[Index] wherever the sorting shows it; -1 for none.
+  void Select(int Index);
 
   void AddClick();
   // Adds the person when the list can take it; false, with a message, otherwise.
   bool AddPerson(const TPerson& Person);
+  void EditClick();
+  // Replaces Persons()[Index] when the list can take the new entry; false,
+  // with a message, otherwise.
+  bool EditPerson(int Index, const TPerson& Person);
   void RemoveClick();
   void UseSelectedClick();
   void CompareClick();
@@ -71,14 +87,17 @@ class TFManager : public QDialog {
   bool Changed() const { return FPersons != FOriginal; }
 
   QTableWidget* Grid;
-  QPushButton *Add, *Remove, *UseSelected, *Compare, *Ok, *Cancel;
+  QPushButton *Add, *Edit, *Remove, *UseSelected, *Compare, *Ok, *Cancel;
   TStatusBar* StatusBar1;
 
  protected:
   void showEvent(QShowEvent* Event) override;
 
  private:
-  void Fill();
+  // Shows FPersons in the grid's sort order and selects Persons()[Select].
+  void Fill(int Select);
+  // The index into FPersons of what grid row Row shows.
+  int PersonAt(int Row) const;
   void ShowHint();
   // Buttons that need a selected person are enabled only with one.
   void EnableButtons();

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 
+#include "app/uhelpcontexts.h"
 #include "app/uregdata.h"
 #include "pack/uutil.h"
 #include "platform/controls.h"
@@ -78,6 +79,7 @@ QPixmap BulbPicture() {
 
 Ttips::Ttips(QWidget* Owner, const std::string& ResourceName) : QDialog(Owner) {
   setObjectName("tips");
+  SetHelpContext(this, HelpTips);
   setWindowTitle("Tip of the Day");
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);

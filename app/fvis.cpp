@@ -1,5 +1,7 @@
 #include "app/fvis.h"
 
+#include "app/uhelpcontexts.h"
+#include "platform/controls.h"
 #include "platform/shell.h"
 
 namespace quellix {
@@ -15,6 +17,7 @@ const char* const ItemTexts[CycleCount] = {"23 Day: Physical",     "28 Day: Sens
 
 Tbvis::Tbvis(QWidget* Owner) : QDialog(Owner) {
   setObjectName("bvis");
+  SetHelpContext(this, HelpCustomize);
   setWindowTitle("Choose visible biorhythms");
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);

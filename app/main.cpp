@@ -3,13 +3,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QPointer>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,16 +21,18 @@
 #include "app/fmanager.h"
 #include "app/ftips.h"
 #include "app/fvis.h"
-#include "app/uabout.h"
 #include "app/uaccess.h"
 #include "app/uHTMLHelp.h"
+#include "app/uabout.h"
 #include "app/udate.h"
 #include "app/ufirstframe.h"
+#include "app/uhelpcontexts.h"
 #include "app/upersons.h"
 #include "app/ureadout.h"
 #include "app/ureportview.h"
 #include "app/usaveas.h"
 #include "app/uversion.h"
+#include "app/uwindowplace.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
 #include "platform/controls.h"
@@ -87,13 +91,14 @@ TFMain::TFMain(QWidget* Parent) : QWidget(Parent) {
   QPalette p = palette();
   p.setColor(QPalette::Window, p.color(QPalette::Disabled, QPalette::Text));  // the grey-text colour
   setPalette(p);
-  SetHelpContext(this, 1000);
+  SetHelpContext(this, HelpUnderstanding);
   resize(640, 440);
   BuildControls();
   BuildMenu();
   FormCreate();
   SetupUsability();
   MakeAccessible(*this);
+  RestorePlace();
   qApp->installEventFilter(this);  // F1 help
 }
 
@@ -124,7 +129,7 @@ void TFMain::BuildControls() {
   Panel1 = new TPanel(this);
   Panel1->setObjectName("Panel1");
   Panel1->setFixedHeight(55);
-  SetHelpContext(Panel1, 1005);
+  SetHelpContext(Panel1, HelpControls);
   layout->addWidget(Panel1);
 
   StatusBar1 = new TStatusBar(this);
@@ -280,28 +285,6 @@ void TFMain::FormCreate() {
   DateBorn->setDate(bornDate);
   DateStart->setDate(QDate::currentDate());
 
-  std::int32_t x = Settings->GetInt("XPos"), y = Settings->GetInt("YPos");
-  if (x == -1 || y == -1) x = y = 0;
-  std::int32_t w = Settings->GetInt("XW"), h = Settings->GetInt("YW");
-  if (w < 0 || h < 0) {
-    w = 640;
-    h = 480;
-  }
-  // Stored values can be anything: keep the window no larger than the desktop
-  // and put it back at (0, 0) when it would lie wholly outside every screen.
-  QRect desk;
-  for (QScreen* s : QGuiApplication::screens()) desk |= s->geometry();
-  if (!desk.isEmpty()) {
-    w = std::min(w, desk.width());
-    h = std::min(h, desk.height());
-    const QRect r(std::clamp(x, -32000, 32000), std::clamp(y, -32000, 32000), std::max(w, 1), std::max(h, 1));
-    if (!r.intersects(desk)) x = y = 0;
-  }
-  move(std::clamp(x, -32000, 32000), std::clamp(y, -32000, 32000));
-  resize(w, h);
-  NotePlace();
-  if (Settings->GetInt("Maximized") == 1) setWindowState(windowState() | Qt::WindowMaximized);
-
   const std::int32_t period = Settings->GetInt("Period");
   if (period > 0) UpDownPeriod->SetPosition(period);
 
@@ -314,6 +297,38 @@ void TFMain::FormCreate() {
     if (v == 2) Chart->Lines[k]->SetVisible(false);
   }
   Recalculate();
+}
+
+// The stored place and size, brought onto the available area of the screen
+// the window mostly lies on; maximised again when it was.
+void TFMain::RestorePlace() {
+  std::int32_t x = Settings->GetInt("XPos"), y = Settings->GetInt("YPos");
+  if (x == -1 || y == -1) x = y = 0;
+  std::int32_t w = Settings->GetInt("XW"), h = Settings->GetInt("YW");
+  if (w < 0 || h < 0) {
+    w = 640;
+    h = 480;
+  }
+  FStoredPlace = {x, y, w, h};
+  const QRect wanted(std::clamp(x, -32000, 32000), std::clamp(y, -32000, 32000), std::clamp(w, 1, 32000),
+                     std::clamp(h, 1, 32000));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  long long most = 0;
+  for (QScreen* s : QGuiApplication::screens()) {
+    const QRect on = s->availableGeometry() & wanted;
+    if (1LL * on.width() * on.height() > most) most = 1LL * on.width() * on.height(), screen = s;
+  }
+  // Wholly off every screen: from the top left corner, as for no stored place.
+  if (most == 0) FStoredPlace.X = FStoredPlace.Y = 0;
+  const QRect a = screen ? screen->availableGeometry() : QRect();
+  layout()->activate();  // the least size the controls need
+  FRestored = RestoreWindowPlace(FStoredPlace, {a.x(), a.y(), a.width(), a.height()},
+                                 {0, 0, minimumWidth(), minimumHeight()});
+  move(FRestored.Shown.X, FRestored.Shown.Y);
+  resize(FRestored.Shown.W, FRestored.Shown.H);
+  NotePlace();
+  FRestored.Shown = {FNormalPlace.x(), FNormalPlace.y(), FNormalPlace.width(), FNormalPlace.height()};
+  if (Settings->GetInt("Maximized") == 1) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 namespace {
@@ -432,11 +447,17 @@ void TFMain::FormClose() {
   SetBornDay(*Settings, "LBorn", "LBornDec31", DayOf(born));
   Settings->SetStr("LZName", PersonName);
   // A maximised window keeps its normal place and size, and says it is maximised.
+  // A run that could not show the stored place keeps it unless the user
+  // placed the window anew.
   NotePlace();
-  Settings->SetInt("XPos", FNormalPlace.x());
-  Settings->SetInt("YPos", FNormalPlace.y());
-  Settings->SetInt("XW", FNormalPlace.width());
-  Settings->SetInt("YW", FNormalPlace.height());
+  const TPlace keep =
+      PlaceToStore(FStoredPlace, FRestored,
+                   {FNormalPlace.x(), FNormalPlace.y(), FNormalPlace.width(), FNormalPlace.height()},
+                   QGuiApplication::platformName() != "wayland");
+  Settings->SetInt("XPos", keep.X);
+  Settings->SetInt("YPos", keep.Y);
+  Settings->SetInt("XW", keep.W);
+  Settings->SetInt("YW", keep.H);
   Settings->SetInt("Maximized", isMaximized() ? 1 : 0);
   Settings->SetInt("Period", UpDownPeriod->Position());
   for (std::int32_t k = 0; k < CycleCount; ++k)
@@ -499,6 +520,7 @@ void TFMain::CustButClick() {
 void TFMain::NameBClick() {
   QInputDialog d(this, Qt::Tool);
   d.setWindowTitle("Please Enter Name:");
+  SetHelpContext(&d, HelpControls);
   d.setInputMode(QInputDialog::TextInput);
   // The title asks for the name: no prompt line of Qt's own above the edit.
   d.setLabelText(QString());
@@ -534,14 +556,17 @@ void TFMain::SaveAs1Click(const char* Format) {
   if (!ApplyTyped()) return;
   TChartFileFormat f = TChartFileFormat::Png;
   ChartFileFormatOf(QString::fromLatin1(Format), f);
-  if (SaveChartAs(this, *Chart, FApplied.Name, DateOf(FApplied.Selected), f))
-    StatusBar1->SetSimpleText("Saved the chart");
+  QString saved;
+  if (SaveChartAs(this, *Chart, FApplied.Name, DateOf(FApplied.Selected), f, Settings.get(), &saved))
+    StatusBar1->SetSimpleText("Saved " + QFileInfo(saved).fileName());
 }
 
 // Shows the page as it will print; the first item prints in black and white.
 void TFMain::PrintPreview1Click() {
   if (!ApplyTyped()) return;
-  TFPrint(this, *Chart, PrintSetup->Printer(), sender() == BlackWhite1).exec();
+  TFPrint preview(this, *Chart, PrintSetup->Printer(), sender() == BlackWhite1);
+  SetHelpContext(&preview, HelpPrinting);
+  preview.exec();
 }
 
 void TFMain::Print1Click() { PrintSetup->ShowSetup(this); }
@@ -556,7 +581,7 @@ std::array<bool, CycleCount> TFMain::VisibleCycles() const {
 void TFMain::ExportCriticalDays1Click() {
   if (!ApplyTyped()) return;
   const TExportRequest r{FApplied.Name, DateOf(FApplied.Born), DateOf(FApplied.Selected), FApplied.Visible};
-  const int n = ExportCriticalDays(this, r);
+  const int n = ExportCriticalDays(this, r, Settings.get());
   if (n >= 0) StatusBar1->SetSimpleText(QString("Critical days exported: %1").arg(n));
 }
 
@@ -587,25 +612,38 @@ void TFMain::HowToUseHelp1Click() { WinHelpA(this, HelpFilePath, HELP_HELPONHELP
 void TFMain::BiorythmUnderstanging1Click() { HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, 1000); }
 
 bool TFMain::FormHelp(std::uint16_t, std::intptr_t Data) {
-  HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(Data ? Data : 1000));
+  HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT,
+            static_cast<std::uintptr_t>(Data ? Data : HelpUnderstanding));
   return true;
 }
 
-// F1 anywhere in the window, its open menus included, asks for the help
-// context of the control under the keyboard (its nearest parent with one).
+int TFMain::HelpContextFor(const QWidget* Focus) const {
+  // This window, one of its menus, or a dialog it (or one of its dialogs)
+  // opened; not the help and report windows, which are its own.
+  bool ours = false;
+  for (const QWidget* p = Focus; p && !ours; p = p->parentWidget()) ours = p == this;
+  const QWidget* w = Focus ? Focus->window() : nullptr;
+  if (!ours || (w != this && !qobject_cast<const QMenu*>(w) && !qobject_cast<const QDialog*>(w))) return 0;
+  return HelpContextOf(Focus);
+}
+
+// F1 anywhere in the window, its open menus and its dialogs included, asks
+// for the help context of the control under the keyboard (its nearest
+// parent with one).
 // Taken before any shortcut, so F1 always means help here.
 bool TFMain::eventFilter(QObject* Watched, QEvent* Event) {
   const bool key = Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride;
   if (!key || static_cast<QKeyEvent*>(Event)->key() != Qt::Key_F1 || !Watched->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(Watched);
-  bool ours = false;  // this window, or one of its menus
-  for (const QWidget* p = w; p && !ours; p = p->parentWidget()) ours = p == this;
-  if (!ours || (w->window() != this && !qobject_cast<QMenu*>(w->window()))) return false;
+  const int context = HelpContextFor(w);
+  if (!context) return false;
   Event->accept();
   if (Event->type() == QEvent::ShortcutOverride) return true;  // the key press follows
-  const int context = HelpContextOf(w);
   while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-  FormHelp(HH_HELP_CONTEXT, context);
+  // From a dialog the help window is the dialog's, so that a modal dialog
+  // leaves it usable.
+  QWidget* caller = qobject_cast<QMenu*>(w->window()) ? this : w->window();
+  HtmlHelpA(caller, HelpFilePath, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(context));
   return true;
 }
 

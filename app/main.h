@@ -18,6 +18,7 @@
 #include "app/fprint.h"
 #include "app/uchartstate.h"
 #include "app/uregdata.h"
+#include "app/uwindowplace.h"
 #include "chart/ubdrawer.h"
 #include "chart/ucompare.h"
 #include "platform/controls.h"
@@ -121,6 +122,10 @@ class TFMain : public QWidget {
   void FormActivate();
   // A help request for a help context (0: the window's); handled always.
   bool FormHelp(std::uint16_t Command, std::intptr_t Data);
+  // The help context F1 opens with Focus under the keyboard: that of its
+  // nearest parent with one, in this window, its menus or its dialogs; 0
+  // for a widget of another window.
+  int HelpContextFor(const QWidget* Focus) const;
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
@@ -133,6 +138,7 @@ class TFMain : public QWidget {
   void BuildControls();
   void BuildMenu();
   void FormCreate();
+  void RestorePlace();
   void FormClose();
   void FormDestroy();
   void Recalculate();
@@ -156,6 +162,9 @@ class TFMain : public QWidget {
   // minimised: what the settings keep for a maximised window.
   QRect FNormalPlace;
   void NotePlace();
+  // The place the settings held, and where this run showed the window.
+  TPlace FStoredPlace;
+  TWindowRestore FRestored;
 };
 
 }  // namespace quellix

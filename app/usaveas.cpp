@@ -13,7 +13,11 @@
 #include <QTreeView>
 
 #include "app/udate.h"
+#include "app/uhelpcontexts.h"
 #include "app/uics.h"
+#include "app/uregdata.h"
+#include "platform/controls.h"
+#include "platform/textutil.h"
 
 namespace quellix {
 
@@ -35,17 +39,35 @@ bool MayReplace(QWidget* Parent, const QString& Asked, const QString& Path) {
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+// The settings' values for the folder last saved to, by Save As and by Export.
+constexpr const char* kSaveFolder = "SaveFolder";
+constexpr const char* kExportFolder = "ExportFolder";
+
+QString StoredFolder(TRegData* Settings, const char* Name) {
+  if (!Settings) return {};
+  const std::string s = Settings->GetStr(Name);
+  return s == "-1" || !WellFormedUtf8(s) ? QString() : QString::fromStdString(s);
+}
+
+// Keeps the folder of a file just written for the next dialog.
+void NoteFolder(TRegData* Settings, const char* Name, const QString& File) {
+  if (!Settings) return;
+  const std::string folder = QFileInfo(File).absolutePath().toStdString();
+  if (Settings->GetStr(Name) != folder) Settings->SetStr(Name, folder);
+}
+
 // The desktop's own save dialog where the platform theme offers one (the
 // portal, GTK, KDE), else Qt's at a size where its columns can be read; in
-// the working folder, with the proposed name. Confirms overwriting itself.
+// Folder, with the proposed name. Confirms overwriting itself.
 // No default suffix: a dialog may not say when the user picks another
 // filter, so the name comes back as typed and the filter read at the end
 // decides the suffix (ResolveSaveTarget).
 struct TSaveDialog : QFileDialog {
   TSaveDialog(QWidget* Parent, const QString& Title, const QStringList& Filters, int Selected,
-              const QString& Proposed)
-      : QFileDialog(Parent, Title, QDir::currentPath()) {
+              const QString& Proposed, const QString& Folder)
+      : QFileDialog(Parent, Title, Folder) {
     setObjectName("SaveDialog");
+    SetHelpContext(this, HelpMenus);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setNameFilters(Filters);
@@ -63,6 +85,13 @@ struct TSaveDialog : QFileDialog {
 };
 
 }  // namespace
+
+QString StartFolder(const QString& Stored, QStandardPaths::StandardLocation Fallback) {
+  if (!Stored.isEmpty() && QFileInfo(Stored).isDir()) return Stored;
+  const QString standard = QStandardPaths::writableLocation(Fallback);
+  if (!standard.isEmpty() && QFileInfo(standard).isDir()) return standard;
+  return QDir::homePath();
+}
 
 QString ProposedFileName(const std::string& PersonName, const QDate& Start, const QString& Tail,
                          const QString& Suffix) {
@@ -97,13 +126,14 @@ bool SaveChartFile(TMainBio& Chart, const TSaveTarget& Target, QSize Size, QStri
 }
 
 bool SaveChartAs(QWidget* Parent, TMainBio& Chart, const std::string& PersonName, const QDate& Start,
-                 TChartFileFormat Format) {
+                 TChartFileFormat Format, TRegData* Settings, QString* Saved) {
   int selected = 0;
   while (kFormats[selected] != Format) ++selected;
   QStringList filters;
   for (const char* f : kFilters) filters << f;
   TSaveDialog d(Parent, "Save As", filters, selected,
-                ProposedFileName(PersonName, Start, "", ChartFileSuffix(Format)));
+                ProposedFileName(PersonName, Start, "", ChartFileSuffix(Format)),
+                StartFolder(StoredFolder(Settings, kSaveFolder), QStandardPaths::PicturesLocation));
   // Another filter changes the format: the proposed suffix follows it.
   QObject::connect(&d, &QFileDialog::filterSelected, &d, [&](const QString& Filter) {
     const auto i = filters.indexOf(Filter);
@@ -121,14 +151,19 @@ bool SaveChartAs(QWidget* Parent, TMainBio& Chart, const std::string& PersonName
   const TSaveTarget target = ResolveSaveTarget(d.Chosen(), Format);
   if (!MayReplace(Parent, d.Chosen(), target.Path)) return false;
   QString error;
-  if (SaveChartFile(Chart, target, Chart.Panel->size(), error)) return true;
+  if (SaveChartFile(Chart, target, Chart.Panel->size(), error)) {
+    NoteFolder(Settings, kSaveFolder, target.Path);
+    if (Saved) *Saved = target.Path;
+    return true;
+  }
   QMessageBox::warning(Parent, "Quellix", "Cannot save the picture as " + target.Path + ":\n" + error);
   return false;
 }
 
-int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request) {
+int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData* Settings, QString* Saved) {
   QInputDialog in(Parent);
   in.setObjectName("ExportDays");
+  SetHelpContext(&in, HelpMenus);
   in.setWindowTitle("Export Critical Days");
   in.setInputMode(QInputDialog::IntInput);
   in.setLabelText("Critical days of how many days from " + Request.Start.toString("dd.MM.yyyy") + " on?");
@@ -140,7 +175,8 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request) {
   const int days = in.intValue();
 
   TSaveDialog d(Parent, "Export Critical Days", {"iCalendar file (*.ics)"}, 0,
-                ProposedFileName(Request.PersonName, Request.Start, " critical days", "ics"));
+                ProposedFileName(Request.PersonName, Request.Start, " critical days", "ics"),
+                StartFolder(StoredFolder(Settings, kExportFolder), QStandardPaths::DocumentsLocation));
   if (d.exec() != QDialog::Accepted || d.Chosen().isEmpty()) return -1;
   QString path = d.Chosen();
   if (QFileInfo(path).suffix().compare("ics", Qt::CaseInsensitive) != 0) {
@@ -160,6 +196,8 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request) {
     QMessageBox::warning(Parent, "Quellix", "Cannot write the calendar " + path + ":\n" + error);
     return -1;
   }
+  NoteFolder(Settings, kExportFolder, path);
+  if (Saved) *Saved = path;
   return static_cast<int>(found.size());
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QSize>
+#include <QStandardPaths>
 #include <QString>
 #include <array>
 #include <string>
@@ -17,6 +18,13 @@
 class QWidget;
 
 namespace quellix {
+
+class TRegData;
+
+// The folder a save dialog opens in: Stored when it is a folder, else the
+// user's standard folder of Fallback (Pictures, Documents) when it exists,
+// else the home folder; never the folder the program was started from.
+QString StartFolder(const QString& Stored, QStandardPaths::StandardLocation Fallback);
 
 // A name for a file of the chart: the person's name (or "Biorhythm") and
 // the start date, "Ann 2026-12-22.png". Characters a file name cannot hold
@@ -40,10 +48,11 @@ bool SaveChartFile(TMainBio& Chart, const TSaveTarget& Target, QSize Size, QStri
 // Writes Data to Path in the same safe way.
 bool SaveFileData(const QString& Path, const QByteArray& Data, QString& Error);
 
-// Save As: the save dialog (in the working folder, with a proposed name),
-// then the file; a message box when it cannot be written. True when saved.
+// Save As: the save dialog (with a proposed name, in the folder last saved
+// to as Settings keep it, else Pictures), then the file; a message box when
+// it cannot be written. True when saved, with the file's path in *Saved.
 bool SaveChartAs(QWidget* Parent, TMainBio& Chart, const std::string& PersonName, const QDate& Start,
-                 TChartFileFormat Format);
+                 TChartFileFormat Format, TRegData* Settings = nullptr, QString* Saved = nullptr);
 
 // What the calendar export needs of the main window.
 struct TExportRequest {
@@ -53,9 +62,11 @@ struct TExportRequest {
   std::array<bool, CycleCount> Visible{};
 };
 
-// Export Critical Days: asks for the number of days and the file, writes
-// the calendar. Returns the number of days written, or -1 when cancelled
-// or not written (a message box says why).
-int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request);
+// Export Critical Days: asks for the number of days and the file (in the
+// folder last exported to, else Documents), writes the calendar. Returns the
+// number of days written, with the file's path in *Saved, or -1 when
+// cancelled or not written (a message box says why).
+int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData* Settings = nullptr,
+                       QString* Saved = nullptr);
 
 }  // namespace quellix

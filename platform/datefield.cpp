@@ -166,6 +166,17 @@ void TDateField::Accept(QDate Date) {
   emit AcceptDate(date());
 }
 
+bool TDateField::event(QEvent* Event) {
+  // The line edit claims Copy even with nothing to copy; then the window's
+  // own Copy shortcut should run instead.
+  if (Event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Copy) && !lineEdit()->hasSelectedText()) {
+    Event->ignore();
+    return true;
+  }
+  return QDateEdit::event(Event);
+}
+
 void TDateField::keyPressEvent(QKeyEvent* Event) {
   const int key = Event->key();
   const bool alt = Event->modifiers() & Qt::AltModifier;

@@ -15,7 +15,8 @@
 // is called: a text that is no date (30.02.1981, 1.2.85) is refused and
 // DateRefused says why; the text stays as typed for mending while date()
 // keeps the last date the field held. Alt+Down and F4 open the calendar. Tab
-// leaves the field instead of walking its parts.
+// leaves the field instead of walking its parts. Ctrl+C copies the selected
+// text; with nothing selected it is left to the window (which copies its chart).
 
 #include <QDate>
 #include <QDateEdit>
@@ -63,6 +64,7 @@ class TDateField : public QDateEdit {
   void Edited();
 
  protected:
+  bool event(QEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;

@@ -97,8 +97,9 @@ TEST_F(ManagerTest, DialogAsDesigned) {
     EXPECT_EQ(m.Grid->toolTip(), "Doubleclick on entry to use it");
     EXPECT_EQ(m.UseSelected->toolTip(), "Doubleclick on entry to use it");
     QStringList texts;
-    for (QPushButton* b : {m.Add, m.Remove, m.UseSelected, m.Compare, m.Ok, m.Cancel}) texts << b->text();
-    EXPECT_EQ(texts.join('|'), "Add|Remove|Use Selected|Compare|Ok|Cancel");
+    for (QPushButton* b : {m.Add, m.Edit, m.Remove, m.UseSelected, m.Compare, m.Ok, m.Cancel})
+      texts << b->text();
+    EXPECT_EQ(texts.join('|'), "Add|Edit|Remove|Use Selected|Compare|Ok|Cancel");
     // Centred on the main window.
     const QPoint d = m.frameGeometry().center() - m.parentWidget()->frameGeometry().center();
     EXPECT_LE(d.manhattanLength(), 2);
@@ -400,9 +401,10 @@ TEST_F(ManagerTest, ClosingWithChangesAsksSaveDiscardOrCancel) {
 
 TEST_F(ManagerTest, SelectionButtonsFollowTheSelectionAndDuplicatesAreRefused) {
   TFManager m(nullptr, {ann, bob}, std::nullopt, {}, {});
-  for (QPushButton* b : {m.Remove, m.UseSelected, m.Compare}) EXPECT_TRUE(b->isEnabled());
+  for (QPushButton* b : {m.Edit, m.Remove, m.UseSelected, m.Compare}) EXPECT_TRUE(b->isEnabled());
   m.Select(-1);
-  for (QPushButton* b : {m.Remove, m.UseSelected, m.Compare}) EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+  for (QPushButton* b : {m.Edit, m.Remove, m.UseSelected, m.Compare})
+    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
   QString said;
   AnswerMessage(said);
   EXPECT_FALSE(m.AddPerson(bob));
@@ -452,6 +454,137 @@ TEST_F(ManagerTest, EntryDialogsRefuseAnImpossibleDateAndStayOpen) {
       EXPECT_EQ(c.Field->text().remove('.'), c.Typed);  // kept to be mended
     }
     c.Dialog->hide();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Names of the grid's rows from the top.
+std::string Shown(const TFManager& M) {
+  std::string s;
+  for (int r = 0; r < M.Grid->rowCount(); ++r) s += (r ? "|" : "") + M.Grid->item(r, 0)->text().toStdString();
+  return s;
+}
+
+// A click on a header sorts by its column (again: the other way); the
+// buttons then act on the person in the row clicked, and the list keeps
+// the order of adding.
+TEST_F(ManagerTest, ColumnsSortAndTheButtonsActOnThePersonShown) {
+  const TPerson cy{"cy", DayCount(1990, 1, 1)};
+  const TPersons list{cy, {"Ann", DayCount(1975, 6, 2)}, bob};
+  const struct {
+    std::vector<int> Clicks;  // header sections clicked
+    const char* Order;        // names from the top
+  } cases[] = {
+      {{}, "cy|Ann|Bob"},
+      {{0}, "Ann|Bob|cy"},
+      {{0, 0}, "cy|Bob|Ann"},
+      {{1}, "Ann|cy|Bob"},  // by the birth, not by the text "01.01.1990"
+      {{1, 1}, "Bob|cy|Ann"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Order);
+    std::vector<std::string> used, compared;
+    TFManager m(
+        nullptr, list, std::nullopt, [&](const TPerson& P) { used.push_back(P.Name); },
+        [&](const TPerson* P) { compared.push_back(P ? P->Name : "-"); });
+    m.show();
+    QApplication::setActiveWindow(&m);
+    QHeaderView* h = m.Grid->horizontalHeader();
+    for (int section : c.Clicks)
+      QTest::mouseClick(
+          h->viewport(), Qt::LeftButton, {},
+          QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+    EXPECT_EQ(Shown(m), c.Order);
+    const std::string top = Shown(m).substr(0, Shown(m).find('|'));
+    QTest::mouseClick(m.Grid->viewport(), Qt::LeftButton, {},
+                      m.Grid->visualItemRect(m.Grid->item(0, 1)).center());
+    ASSERT_GE(m.Selected(), 0);
+    EXPECT_EQ(m.Persons()[static_cast<std::size_t>(m.Selected())].Name, top);
+    m.CompareClick();
+    EXPECT_EQ(compared, std::vector<std::string>{top});
+    m.Grid->setFocus();
+    QTest::keyClick(m.Grid, Qt::Key_Delete);
+    TPersons left = list;
+    std::erase_if(left, [&](const TPerson& P) { return P.Name == top; });
+    EXPECT_EQ(m.Persons(), left);  // the rest in the order of adding
+    EXPECT_EQ(Shown(m), std::string(c.Order).substr(top.size() + 1));  // still sorted
+    ASSERT_GE(m.Selected(), 0);  // the next row down
+    const std::string next = m.Persons()[static_cast<std::size_t>(m.Selected())].Name;
+    EXPECT_EQ(next, m.Grid->item(0, 0)->text().toStdString());
+    m.UseSelectedClick();
+    EXPECT_EQ(used, std::vector<std::string>{next});
+  }
+}
+
+// Add and Edit refuse, inside their dialog, what the list cannot take: the
+// dialog says why and stays open. Editing a person keeps its place.
+TEST_F(ManagerTest, AddAndEditRefuseInTheirDialogWhatTheListCannotTake) {
+  const struct {
+    const char* Name;
+    bool Edit;          // Edit on the selected Bob (F2), else Add
+    const char* Typed;  // the name typed
+    const char* Date;   // the birth typed (ddmmyyyy)
+    const char* Says;   // the refusal; empty: taken
+    TPersons After;
+  } cases[] = {
+      {"a duplicate added", false, "Bob", "31122000", "Bob, born 31.12.2000, is already in the list.",
+       {ann, bob}},
+      {"a new person", false, "Bob", "30122000", "", {ann, bob, {"Bob", DayCount(2000, 12, 30)}}},
+      {"edited into another", true, ann.Name.c_str(), "02061975", "is already in the list.", {ann, bob}},
+      {"an impossible birth", true, "Bob", "31061990",
+       "Birth date: There is no 31.06.1990: June 1990 has 30 days.", {ann, bob}},
+      {"an empty name", true, "", "31122000", "Please enter a name.", {ann, bob}},
+      {"renamed and born later", true, "Robert", "01012001", "", {ann, {"Robert", DayCount(2001, 1, 1)}}},
+      {"left as it was", true, "Bob", "31122000", "", {ann, bob}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFManager m(nullptr, {ann, bob}, std::nullopt, {}, {});
+    m.show();
+    QApplication::setActiveWindow(&m);
+    m.Select(1);
+    QString said, title;
+    bool stayed = false;
+    QTimer boxes;  // any message box is noted and closed
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        said = box->text();
+        box->accept();
+      }
+    });
+    boxes.start(10);
+    WhenModal([&](QWidget* w) {
+      auto* d = qobject_cast<TFAddPerson*>(w);
+      ASSERT_NE(d, nullptr);
+      title = d->windowTitle();
+      if (c.Edit) {
+        EXPECT_EQ(d->NameEdit->text(), "Bob");
+        EXPECT_EQ(d->DateEdit->date(), QDate(2000, 12, 31));
+      }
+      d->NameEdit->setText(QString::fromUtf8(c.Typed));
+      d->DateEdit->setFocus();
+      QTest::keyClick(d->DateEdit, Qt::Key_Home);
+      QTest::keyClicks(d->DateEdit, c.Date);
+      QTest::mouseClick(d->Ok, Qt::LeftButton);
+      QTest::qWait(40);
+      stayed = d->isVisible();
+      if (stayed) d->reject();
+    });
+    if (c.Edit) {
+      m.Grid->setFocus();
+      QTest::keyClick(m.Grid, Qt::Key_F2);
+    } else {
+      QTest::mouseClick(m.Add, Qt::LeftButton);
+    }
+    EXPECT_EQ(title.toStdString(), c.Edit ? "Edit person" : "Add new person");
+    EXPECT_EQ(stayed, *c.Says != 0);
+    EXPECT_EQ(said.isEmpty(), *c.Says == 0) << said.toStdString();
+    EXPECT_TRUE(said.isEmpty() || said.endsWith(c.Says)) << said.toStdString();
+    EXPECT_EQ(m.Persons(), c.After);
+    EXPECT_EQ(m.Changed(), c.After != TPersons({ann, bob}));
   }
 }
 

@@ -206,8 +206,8 @@ TEST_F(MainWindowTest, StoredValuesAndTheirFallbacks) {
   } cases[] = {
       {"XPos -1 puts the window at (0, 0)", "\"XPos\"=dword:ffffffff\n\"YPos\"=dword:000000c8\n",
        [](TFMain& f) { EXPECT_EQ(f.pos(), QPoint(0, 0)); }},
-      {"XPos -5 stays", "\"XPos\"=dword:fffffffb\n\"YPos\"=dword:000000c8\n",
-       [](TFMain& f) { EXPECT_EQ(f.pos(), QPoint(-5, 200)); }},
+      {"XPos -5 is no -1: only moved onto the screen", "\"XPos\"=dword:fffffffb\n\"YPos\"=dword:00000064\n",
+       [](TFMain& f) { EXPECT_EQ(f.pos(), QPoint(0, 100)); }},
       {"a negative height gives 640 x 480", "\"XW\"=dword:00000190\n\"YW\"=dword:fffffffe\n",
        [](TFMain& f) { EXPECT_EQ(f.size(), QSize(640, 480)); }},
       {"B3 = 1 shows Intuitional, B0 = 0 keeps Physical", "\"B3\"=dword:00000001\n\"B0\"=dword:00000000\n",
@@ -368,11 +368,44 @@ TEST_F(MainWindowTest, CloseSavesEverySettingAndTheNextStartRestoresIt) {
   EXPECT_EQ(again.DateBorn->date(), QDate(1980, 3, 5));
   EXPECT_EQ(again.PersonName, "Ann");
   EXPECT_EQ(Caption(again), "Ann - 05.03.1980.");
-  EXPECT_EQ(again.pos(), QPoint(-5, 200));
+  // Moved onto the screen: its left edge was 5 pixels off.
+  EXPECT_EQ(again.pos(), QPoint(0, 200));
   EXPECT_EQ(again.size(), QSize(700, 500));
   EXPECT_EQ(again.Period->text(), "45");
   EXPECT_EQ(Visible(again), "0110001");
   EXPECT_EQ(again.DateStart->date(), QDate::currentDate());  // the start date is not kept
+}
+
+// A screen too small for the stored size (2560 x 1920 on the offscreen
+// screen, smaller still with a scale factor) shows the window on it, and a run in which
+// the user leaves the window alone keeps the stored place for later runs.
+TEST_F(MainWindowTest, AScreenTooSmallForTheStoredSizeKeepsIt) {
+  Put("\"XPos\"=dword:000000ca\n\"YPos\"=dword:000000a0\n\"XW\"=dword:00000a00\n\"YW\"=dword:00000780\n");
+  const auto stored = [] {
+    TRegData reg;
+    return QRect(reg.GetInt("XPos"), reg.GetInt("YPos"), reg.GetInt("XW"), reg.GetInt("YW"));
+  };
+  const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+  {
+    TFMain f;
+    f.TipsShown = true;
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.pos(), a.topLeft());
+    EXPECT_EQ(f.width(), std::max(a.width(), f.minimumWidth()));
+    EXPECT_EQ(f.height(), std::max(a.height(), f.minimumHeight()));
+    f.close();
+  }
+  EXPECT_EQ(stored(), QRect(202, 160, 2560, 1920));
+  {
+    TFMain f;
+    f.TipsShown = true;
+    f.show();
+    f.resize(f.minimumWidth() + 10, f.minimumHeight() + 10);  // the user's own size
+    QApplication::processEvents();
+    f.close();
+  }
+  EXPECT_EQ(stored().size(), QSize(TFMain().minimumWidth() + 10, TFMain().minimumHeight() + 10));
 }
 
 // 31 December of a leap year shares its stored number with the next

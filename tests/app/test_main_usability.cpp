@@ -5,18 +5,34 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHelpEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <fstream>
 #include <sstream>
 
+#include "app/fcompat.h"
+#include "app/fmanager.h"
+#include "app/fprint.h"
+#include "app/ftips.h"
+#include "app/fvis.h"
 #include "app/main.h"
 #include "app/udate.h"
 #include "app/uics.h"
 #include "app/ureadout.h"
+#include "pack/uutil.h"
+#include "platform/chmfile.h"
+#include "platform/shell.h"
 #include "tests/support/config_home.h"
 
 using namespace quellix;
@@ -27,6 +43,7 @@ class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     home.Put("\"LBorn\"=dword:000af947\n");  // 13.01.1969
+    home.PutUserFolders(home.Dir(), home.Dir());  // what a test saves stays in its own folder
     form = std::make_unique<TFMain>();
     form->TipsShown = true;  // the tip of the day has tests of its own
     form->show();
@@ -324,3 +341,187 @@ TEST_F(MainWindow, HoverTipColumnsFollowTheDrawnGrid) {
 
 }  // namespace
 }  // namespace quellix
+
+namespace {
+
+// The window's shortcuts work while a date field has the keyboard. Ctrl+C
+// there copies the text selected in the field, as any edit does; with
+// nothing selected it copies the chart, as Edit > Copy.
+TEST_F(MainWindow, WindowShortcutsWorkFromADateField) {
+  const struct {
+    const char* Name;
+    Qt::Key Key;
+    int Selected;       // characters selected from the start of the field
+    const char* Opens;  // the dialog the command opens, if any
+  } cases[] = {
+      {"Ctrl+C, nothing selected", Qt::Key_C, 0, ""},
+      {"Ctrl+C, the day selected", Qt::Key_C, 2, ""},
+      {"Ctrl+C, all selected", Qt::Key_C, 10, ""},
+      {"Ctrl+S", Qt::Key_S, 0, "QFileDialog"},
+      {"Ctrl+P", Qt::Key_P, 2, "quellix::TFPrint"},
+  };
+  for (TDateField* field : {form->DateBorn, form->DateStart}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(field->objectName().toStdString() + ": " + c.Name);
+      QString opened;
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+          opened = w->metaObject()->className();
+          w->close();
+        }
+      });
+      closer.start(20);
+      form->StatusBar1->SetSimpleText("before");
+      QApplication::clipboard()->setText("");
+      field->setFocus();
+      auto* edit = field->findChild<QLineEdit*>();
+      edit->setSelection(0, c.Selected);
+      if (!c.Selected) edit->deselect();
+      QTest::keyClick(field, c.Key, Qt::ControlModifier);
+      QTest::qWait(80);
+      closer.stop();
+      QApplication::setActiveWindow(form.get());
+      EXPECT_EQ(opened.toStdString(), c.Opens);
+      if (c.Key != Qt::Key_C) continue;
+      const QImage copied = QApplication::clipboard()->image();
+      if (!c.Selected) {
+        EXPECT_EQ(copied.size(), form->Chart->Panel->size() * form->Chart->Panel->devicePixelRatio());
+        EXPECT_EQ(form->StatusBar1->SimpleText().toStdString(), "Copied the chart");
+      } else {
+        EXPECT_TRUE(copied.isNull());
+        EXPECT_EQ(QApplication::clipboard()->text(), edit->text().left(c.Selected));
+        EXPECT_EQ(QApplication::clipboard()->text().size(), c.Selected);
+        EXPECT_EQ(form->StatusBar1->SimpleText().toStdString(), "before");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The <title> of a help page.
+std::string TitleOf(const std::string& Page) {
+  const std::size_t from = Page.find("<title>"), to = Page.find("</title>");
+  return from == std::string::npos || to == std::string::npos ? "" : Page.substr(from + 7, to - from - 7);
+}
+
+// F1 in each dialog asks for the context of its own page, and the built
+// help file maps that number to the page that names the dialog.
+TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
+  TChmFile chm;
+  const std::string file = TUtils::FolderOf(ProgramFilePath()) + "../app/quellix.chm";
+  if (!chm.Open(file)) GTEST_SKIP() << "no help file built at " << file;
+  TFManager manager(form.get(), {}, std::nullopt, {}, {});
+  TFAddPerson person(&manager);
+  TFCompat compat(form.get(), {}, QDate(1969, 1, 13));
+  Tbvis chooser(form.get());
+  Ttips tips(form.get());
+  TFPrint preview(form.get(), *form->Chart, form->PrintSetup->Printer(), false);
+  // The dialogs a command opens and closes again: the context asked for in each.
+  const auto asked = [&](const std::function<void()>& Open) {
+    std::vector<int> contexts;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        contexts.push_back(
+            form->HelpContextFor(QApplication::focusWidget() ? QApplication::focusWidget() : w));
+        if (auto* in = qobject_cast<QInputDialog*>(w))
+          in->accept();  // on to the file dialog
+        else
+          w->close();
+      }
+    });
+    closer.start(20);
+    Open();
+    QTest::qWait(150);
+    QApplication::setActiveWindow(form.get());
+    return contexts;
+  };
+  const struct {
+    const char* Dialog;
+    std::vector<int> Contexts;
+    const char* Title;  // of the page of the last one
+  } cases[] = {
+      {"Birth Date Manager", {form->HelpContextFor(manager.Grid)}, "The Birth Date Manager"},
+      {"Add new person", {form->HelpContextFor(person.DateEdit)}, "Adding and editing a person"},
+      {"Compatibility Report Settings",
+       {form->HelpContextFor(compat.DateEdit)},
+       "Compatibility Report Settings"},
+      {"Choose visible biorhythms", {form->HelpContextFor(chooser.bv)}, "Choose visible biorhythms"},
+      {"Tip of the Day", {form->HelpContextFor(tips.CheckBox1)}, "Tip of the Day"},
+      {"Print preview", asked([&] { form->Color1->trigger(); }), "Printing the chart"},
+      {"Set Name", asked([&] { form->NameB->click(); }), "The date controls and the chart"},
+      {"Save As", asked([&] { form->PNG1->trigger(); }), "Menus and commands"},
+      {"Export: days, then the file", asked([&] { form->ExportCriticalDays1->trigger(); }),
+       "Menus and commands"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Dialog);
+    ASSERT_FALSE(c.Contexts.empty());
+    for (int n : c.Contexts) EXPECT_EQ(n, c.Contexts.back());
+    std::string page;
+    ASSERT_TRUE(chm.ReadObject(chm.TopicOfContext(static_cast<std::uint32_t>(c.Contexts.back())), page))
+        << c.Contexts.back();
+    EXPECT_EQ(TitleOf(page), c.Title);
+  }
+  EXPECT_EQ(asked([&] { form->Color1->trigger(); }).size(), 1u);  // one dialog, closed
+  // A window that is not the program's own asks for nothing.
+  QWidget stranger;
+  EXPECT_EQ(form->HelpContextFor(&stranger), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The left status part says what the last command did, until the next
+// recalculation says "Welcome to Quellix" or warns again.
+TEST_F(MainWindow, StatusSaysWhatTheLastCommandDidUntilTheNextRecalculation) {
+  // Dialogs are answered: a count of days taken, a file name typed.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (auto* in = qobject_cast<QInputDialog*>(w)) {
+      in->setIntValue(30);
+      in->accept();
+    } else if (auto* d = qobject_cast<QFileDialog*>(w)) {
+      d->findChild<QLineEdit*>("fileNameEdit")->setText(d->defaultSuffix() == "ics" ? "days" : "chart");
+      static_cast<QDialog*>(d)->accept();
+    }
+  });
+  answer.start(20);
+  const std::int32_t born = DayCount(1969, 1, 13);
+  const struct {
+    const char* Name;
+    QAction* TFMain::*Action;
+    QString Says;
+  } commands[] = {
+      {"Save As PNG", &TFMain::PNG1, "Saved chart.png"},
+      {"Save As SVG", &TFMain::SVG1, "Saved chart.svg"},
+      {"Copy", &TFMain::Copytoclipboard1, "Copied the chart"},
+      {"Export", &TFMain::ExportCriticalDays1,
+       QString("Critical days exported: %1")
+           .arg(CriticalDays(born, form->Applied().Selected, 30, form->Applied().Visible).size())},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.Name);
+    (form.get()->*c.Action)->trigger();
+    QTest::qWait(100);
+    EXPECT_EQ(form->StatusBar1->SimpleText(), c.Says);
+    form->OnePlus->click();
+    EXPECT_EQ(form->StatusBar1->SimpleText().toStdString(), "Welcome to Quellix");
+    form->OneMinus->click();
+  }
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(home.Dir()) + "/chart.png"));
+  // A warning comes back with the recalculation as well.
+  form->Copytoclipboard1->trigger();
+  form->DateStart->setDate(QDate(1960, 1, 1));
+  form->Button1->click();
+  EXPECT_TRUE(form->StatusBar1->SimpleText().startsWith("Warning: "))
+      << form->StatusBar1->SimpleText().toStdString();
+}
+
+}  // namespace

@@ -32,6 +32,7 @@
 #include "app/main.h"
 #include "app/udate.h"
 #include "app/uics.h"
+#include "app/uregdata.h"
 #include "app/usaveas.h"
 #include "tests/support/config_home.h"
 #include "tests/support/scratch.h"
@@ -121,6 +122,7 @@ class TFileSizeLimit {
 class SavePrint : public ::testing::Test {
  protected:
   SavePrint() : dir(quellix::testing::MakeScratchDir("saveprint")) {
+    home.PutUserFolders(dir, dir);  // save dialogs start there, never in the home folder
     host.resize(640, 440);
     chart.SetCaption("Ann - 13.01.1969.");
     chart.Compute(1969, 1, 13, 2026, 12, 7, 30, 2026, 12, 22);
@@ -145,6 +147,7 @@ class SavePrint : public ::testing::Test {
     return ok;
   }
 
+  quellix::testing::TConfigHome home;
   std::string dir;
   QWidget host;
   TMainBio chart{&host};
@@ -257,7 +260,7 @@ TEST_F(SavePrint, ReadOnlyFolderSaysWhyAndKeepsItsFilesWritable) {
 
 TEST_F(SavePrint, SaveAsDialogProposesAndAddsTheSuffix) {
   const QString cwd = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString(dir));
+  QDir::setCurrent(QDir::tempPath());  // the dialog opens in Pictures, not here
   QString folder, proposed;
   WhenDialogShows([&](QWidget* w) {
     auto* d = qobject_cast<QFileDialog*>(w);
@@ -447,6 +450,62 @@ class MainWindowPrint : public ::testing::Test {
   quellix::testing::TConfigHome home;
 };
 
+// Save As and Export open in the folder they last wrote to, kept in the
+// settings; else in Pictures (pictures) or Documents (calendars); else in
+// the home folder; never in the folder the program started from.
+TEST_F(SavePrint, SaveDialogsStartInTheFolderLastUsed) {
+  const std::string pictures = dir + "/Pictures", documents = dir + "/Documents", other = dir + "/other";
+  for (const std::string& d : {pictures, documents, other}) fs::create_directory(d);
+  home.PutUserFolders(pictures, documents);
+  const QString q = QString::fromStdString(other);
+  const struct {
+    const char* What;
+    QString Stored;
+    QStandardPaths::StandardLocation Fallback;
+    std::string Expected;
+  } cases[] = {
+      {"a stored folder", q, QStandardPaths::PicturesLocation, other},
+      {"nothing stored: Pictures", "", QStandardPaths::PicturesLocation, pictures},
+      {"nothing stored: Documents", "", QStandardPaths::DocumentsLocation, documents},
+      {"a stored folder gone", q + "/gone", QStandardPaths::DocumentsLocation, documents},
+      {"a file, not a folder", QString::fromStdString(Path("file")), QStandardPaths::PicturesLocation,
+       pictures},
+  };
+  std::ofstream(Path("file")) << "x";
+  for (const auto& c : cases)
+    EXPECT_EQ(StartFolder(c.Stored, c.Fallback).toStdString(), c.Expected) << c.What;
+  home.PutUserFolders(dir + "/none", dir + "/none");
+  EXPECT_EQ(StartFolder("", QStandardPaths::PicturesLocation), QDir::homePath());
+
+  // Through the dialogs: the first save in Pictures; the folder saved to is
+  // where the next one opens, and Export keeps a folder of its own.
+  home.PutUserFolders(pictures, documents);
+  TRegData reg;
+  const QString cwd = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(other));
+  std::vector<std::string> opened;
+  const auto saveAs = [&](const std::string& Typed) {
+    WhenDialogShows([&, Typed](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(d, nullptr);
+      opened.push_back(d->directory().absolutePath().toStdString());
+      d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(Typed));
+      static_cast<QDialog*>(d)->accept();
+    });
+    QString saved;
+    EXPECT_TRUE(SaveChartAs(nullptr, chart, "Ann", QDate(2026, 12, 22), TChartFileFormat::Png, &reg, &saved));
+    return saved.toStdString();
+  };
+  EXPECT_EQ(saveAs("first"), pictures + "/first.png");
+  EXPECT_EQ(saveAs(documents + "/second"), documents + "/second.png");
+  EXPECT_EQ(saveAs("third"), documents + "/third.png");
+  EXPECT_EQ(opened, (std::vector<std::string>{pictures, pictures, documents}));
+  EXPECT_EQ(reg.GetStr("SaveFolder"), documents);
+  EXPECT_EQ(reg.GetStr("ExportFolder"), "");  // not written by Save As
+  EXPECT_FALSE(fs::exists(other + "/first.png"));
+  QDir::setCurrent(cwd);
+}
+
 TEST_F(MainWindowPrint, MenuItemsOpenPreviewAndSetup) {
   TFMain f;
   f.TipsShown = true;  // the tip of the day has tests of its own
@@ -483,8 +542,7 @@ TEST_F(MainWindowPrint, MenuItemsOpenPreviewAndSetup) {
 
 TEST_F(MainWindowPrint, ExportWritesACalendarOfTheCriticalDays) {
   const std::string dir = quellix::testing::MakeScratchDir("export");
-  const QString cwd = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString(dir));
+  home.PutUserFolders(dir + "/none", dir);                                  // the export opens in Documents
   home.Put("\"LZName\"=\"Ann, \\\"A;B\\\"\"\n\"LBorn\"=dword:000b092d\n");  // 05.03.1980
   TFMain f;
   f.TipsShown = true;  // the tip of the day has tests of its own
@@ -514,6 +572,7 @@ TEST_F(MainWindowPrint, ExportWritesACalendarOfTheCriticalDays) {
   const std::int32_t first = DayCount(today.year(), today.month(), today.day());
   const auto days = CriticalDays(DayCount(1980, 3, 5), first, 60, {true, true, true});
   EXPECT_EQ(f.StatusBar1->SimpleText(), QString("Critical days exported: %1").arg(days.size()));
+  EXPECT_EQ(f.Settings->GetStr("ExportFolder"), dir);  // where the next export opens
 
   if (const std::string py = Python("icalendar"); !py.empty()) {
     const std::string script =
@@ -571,7 +630,6 @@ TEST_F(MainWindowPrint, ExportWritesACalendarOfTheCriticalDays) {
   }
   EXPECT_TRUE(message.startsWith("Cannot write the calendar")) << message.toStdString();
   EXPECT_EQ(ReadAll(file), before);
-  QDir::setCurrent(cwd);
   fs::remove_all(dir);
 }
 

@@ -148,9 +148,13 @@ TEST_F(BuiltChm, ContextsDefaultTopicHelpOnHelpAndContents) {
   EXPECT_EQ(chm.Title(), "Quellix Help");
   std::vector<std::string> names;
   for (const TChmContentsEntry& e : chm.Contents()) names.push_back(e.Name + "=" + e.Local);
-  EXPECT_EQ(names, (std::vector<std::string>{"Biorhythm Understanding=/understanding.htm",
-                                             "The date controls and the chart=/controls.htm",
-                                             "Menus and commands=/menus.htm", "How to use help=/usinghelp.htm"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "Biorhythm Understanding=/understanding.htm", "The date controls and the chart=/controls.htm",
+                "Menus and commands=/menus.htm", "The Birth Date Manager=/manager.htm",
+                "Adding and editing a person=/person.htm", "Compatibility Report Settings=/compatibility.htm",
+                "Choose visible biorhythms=/customize.htm", "Printing the chart=/printing.htm",
+                "Tip of the Day=/tips.htm", "How to use help=/usinghelp.htm"}));
   // Pages come out as they went in, style sheets and pictures too.
   std::string page;
   for (const char* f : {"controls.htm", "help.css", "cycles.svg"}) {
@@ -179,7 +183,12 @@ TEST_F(BuiltChm, DamagedCopiesFailOrAnswerWhatTheyHold) {
     return d;
   };
   ASSERT_EQ(data.compare(0x78, 4, "ITSP"), 0);
-  const std::size_t reset = data.find(Le32(2) + Le32(2) + Le32(8) + Le32(0x28));
+  // The reset table: version 2, its count of blocks (which grows with the
+  // pages), entries of 8 bytes from 0x28 on.
+  std::size_t reset = std::string::npos;
+  for (std::size_t at = data.find(Le32(8) + Le32(0x28));
+       at != std::string::npos && reset == std::string::npos; at = data.find(Le32(8) + Le32(0x28), at + 1))
+    if (at >= 8 && data.compare(at - 8, 4, Le32(2)) == 0) reset = at - 8;
   ASSERT_NE(reset, std::string::npos);
   const std::size_t control = data.find(Le32(6) + "LZXC");
   ASSERT_NE(control, std::string::npos);

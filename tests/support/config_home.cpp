@@ -26,4 +26,9 @@ void TConfigHome::Put(const std::string& Values) const {
   PutRaw("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n" + Values);
 }
 
+void TConfigHome::PutUserFolders(const std::string& Pictures, const std::string& Documents) const {
+  std::ofstream(FDir + "/user-dirs.dirs")
+      << "XDG_PICTURES_DIR=\"" << Pictures << "\"\nXDG_DOCUMENTS_DIR=\"" << Documents << "\"\n";
+}
+
 }  // namespace quellix::testing

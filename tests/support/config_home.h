@@ -22,6 +22,9 @@ class TConfigHome {
   void PutRaw(const std::string& Text) const;
   // Writes a settings file holding the key and the given value lines.
   void Put(const std::string& Values) const;
+  // Points the user's Pictures and Documents folders (where save dialogs
+  // open) at the given folders, so that no test saves into the home folder.
+  void PutUserFolders(const std::string& Pictures, const std::string& Documents) const;
 
  private:
   std::string FDir;
