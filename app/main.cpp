@@ -355,7 +355,7 @@ void TFMain::Recalculate() {
   Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), FApplied.Period,
                  start.year(), start.month(), start.day());
   ShowSelectedDay();
-  UpdateChartAccessible(*Chart);
+  UpdateChartAccessible(*Chart, FApplied);
   DumpState();
 }
 

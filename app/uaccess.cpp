@@ -42,14 +42,13 @@ QAccessibleInterface* ChartFactory(const QString&, QObject* Object) {
 
 }  // namespace
 
-QString ChartDescription(const TMainBio& Chart) {
-  const TBioAxesDrawer& a = *Chart.AxesDrawer;
-  const std::int32_t first = DayCount(a.WinYear, a.WinMonth, a.WinDay);
-  return QString::fromStdString(Chart.Caption) +
+QString ChartDescription(const TMainBio& Chart, const TChartState& State) {
+  const std::int32_t first = State.WindowStart, last = State.WindowStart + State.Period - 1;
+  return QString::fromStdString(ChartCaption(State)) +
          QString(" Window %1 to %2, %3 days. Selected day ")
-             .arg(QString::fromStdString(DateText(first)), QString::fromStdString(DateText(first + a.Period)))
-             .arg(a.Period) +
-         SelectedDayText(Chart);
+             .arg(QString::fromStdString(DateText(first)), QString::fromStdString(DateText(last)))
+             .arg(State.Period) +
+         SelectedDayText(Chart, State);
 }
 
 void MakeAccessible(TFMain& F) {
@@ -67,7 +66,7 @@ void MakeAccessible(TFMain& F) {
   for (QMenu* m : {F.Maintenance1, F.Debug1}) F.MainMenu1->removeAction(m->menuAction());
 }
 
-void UpdateChartAccessible(TMainBio& Chart) {
+void UpdateChartAccessible(TMainBio& Chart, const TChartState& State) {
   QWidget* panel = Chart.Panel;
   if (!panel->property(kChartProperty).toBool()) {
     // Before the first event, which would make the panel a plain widget.
@@ -76,11 +75,10 @@ void UpdateChartAccessible(TMainBio& Chart) {
     panel->setProperty(kChartProperty, true);
     panel->setAccessibleName(kChartAccessibleName);
   }
-  const TBioAxesDrawer& a = *Chart.AxesDrawer;
-  const int column = DayCount(a.SelYear, a.SelMonth, a.SelDay) - DayCount(a.WinYear, a.WinMonth, a.WinDay);
+  const int column = State.Selected - State.WindowStart;
   panel->setProperty(kSelectedProperty, column);
-  panel->setProperty(kPeriodProperty, a.Period);
-  panel->setAccessibleDescription(ChartDescription(Chart));
+  panel->setProperty(kPeriodProperty, State.Period);
+  panel->setAccessibleDescription(ChartDescription(Chart, State));
   QAccessibleValueChangeEvent changed(panel, column);
   QAccessible::updateAccessibility(&changed);
 }

@@ -5,7 +5,7 @@
 // selected day's values), and the hidden menus left out of the menu bar.
 //
 //   MakeAccessible(form);        // once, when the controls stand
-//   UpdateChartAccessible(chart); // after every Compute
+//   UpdateChartAccessible(chart, state); // after every recalculation
 
 #include <QString>
 
@@ -13,14 +13,15 @@ namespace quellix {
 
 class TFMain;
 class TMainBio;
+struct TChartState;
 
 // The chart panel's accessible name.
 inline constexpr const char* kChartAccessibleName = "Biorhythm chart";
 
-// "Ann - 13.01.1969. Window 05.03.2002 to 04.04.2002, 30 days. Selected day
-// 20.03.2002: Physical +40%, ...": the caption, the chart's window and the
-// selected day's readout of the last Compute.
-QString ChartDescription(const TMainBio& Chart);
+// "Ann - 13.01.1969. Window 05.03.2002 to 03.04.2002, 30 days. Selected day
+// 20.03.2002: Physical +40%, ...": the caption, the window and the selected
+// day's readout of the applied chart.
+QString ChartDescription(const TMainBio& Chart, const TChartState& State);
 
 // Names the inputs of Form and takes the hidden menus out of
 // its menu bar (they stay reachable from the code under their names).
@@ -29,6 +30,6 @@ void MakeAccessible(TFMain& Form);
 // Makes the chart panel an accessible chart of that name (the first time),
 // sets its description from ChartDescription and tells the accessibility
 // clients that its value changed.
-void UpdateChartAccessible(TMainBio& Chart);
+void UpdateChartAccessible(TMainBio& Chart, const TChartState& State);
 
 }  // namespace quellix

@@ -64,7 +64,7 @@ TEST_F(AccessibleMainWindow, ChartDescriptionFollowsEveryRecalculation) {
   QTest::mouseClick(f.Button1, Qt::LeftButton);  // Calculate
   const auto description = [&] { return Text(f.Chart->Panel, QAccessible::Description); };
   EXPECT_TRUE(
-      description().startsWith("Ann - 13.01.1969. Window 05.03.2002 to 04.04.2002, 30 days. Selected day "))
+      description().startsWith("Ann - 13.01.1969. Window 05.03.2002 to 03.04.2002, 30 days. Selected day "))
       << description().toStdString();
   EXPECT_TRUE(description().endsWith(f.StatusBar1->SecondText())) << description().toStdString();
   EXPECT_TRUE(f.StatusBar1->SecondText().startsWith("20.03.2002: Physical "))
@@ -75,8 +75,8 @@ TEST_F(AccessibleMainWindow, ChartDescriptionFollowsEveryRecalculation) {
     const char* window;
     const char* selected;
   } steps[] = {
-      {f.OnePlus, "Window 06.03.2002 to 05.04.2002, 30 days.", "Selected day 21.03.2002: "},
-      {f.SevMin, "Window 27.02.2002 to 29.03.2002, 30 days.", "Selected day 14.03.2002: "},
+      {f.OnePlus, "Window 06.03.2002 to 04.04.2002, 30 days.", "Selected day 21.03.2002: "},
+      {f.SevMin, "Window 27.02.2002 to 28.03.2002, 30 days.", "Selected day 14.03.2002: "},
   };
   for (const auto& s : steps) {
     QTest::mouseClick(s.button, Qt::LeftButton);
