@@ -22,6 +22,7 @@
 #include "app/uabout.h"
 #include "app/uHTMLHelp.h"
 #include "app/udate.h"
+#include "app/usettingswrite.h"
 #include "app/ufirstframe.h"
 #include "app/upersons.h"
 #include "app/ureadout.h"
@@ -419,7 +420,7 @@ void TFMain::FormClose() {
   Settings->SetInt("Period", UpDownPeriod->Position());
   for (std::int32_t k = 0; k < CycleCount; ++k)
     Settings->SetInt("B" + std::to_string(k), Chart->Lines[k]->Visible() ? 1 : 2);
-  Settings->EndUpdate();
+  if (!Settings->EndUpdate()) SettingsWritten(this, *Settings, TGiveUp::CloseWithoutSaving);
   DumpState();
 }
 

@@ -16,6 +16,8 @@ namespace {
 
 int gPipe[2] = {-1, -1};
 volatile std::sig_atomic_t gSignals = 0;
+bool gClosing = false;
+int gExitCode = 0;
 
 void OnSignal(int Signal) {
   const std::sig_atomic_t seen = gSignals;
@@ -35,6 +37,10 @@ void OnSignal(int Signal) {
 
 }  // namespace
 
+bool ClosingBySignal() { return gClosing; }
+
+void FailSignalClose() { gExitCode = 1; }
+
 void CloseOnSignals(QWidget* Window) {
   if (gPipe[0] >= 0 || ::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
@@ -50,8 +56,10 @@ void CloseOnSignals(QWidget* Window) {
       modal->close();
       if (modal->isVisible()) modal->hide();
     }
+    gClosing = true;
     if (window) window->close();
-    if (!window || !window->isVisible()) QCoreApplication::quit();
+    gClosing = false;
+    if (!window || !window->isVisible()) QCoreApplication::exit(gExitCode);
   });
   struct sigaction sa {};
   sa.sa_handler = OnSignal;

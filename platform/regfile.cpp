@@ -17,6 +17,7 @@ namespace {
 
 // A settings file is a few hundred bytes; anything far larger is not ours.
 constexpr off_t kMaxFileSize = 4 * 1024 * 1024;
+constexpr char kTemporaryTag[] = ".tmp-";
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -53,22 +54,35 @@ bool MakeFolders(const std::string& folder) {
 }
 
 // Writes `data` to a fresh file beside `target` and renames it over `target`.
+// "<folder>/.<name>.tmp-": a name no user picks by hand.
+std::string TemporaryPrefix(const std::string& target) {
+  return FolderOfFile(target) + "/." + BaseName(target) + kTemporaryTag;
+}
+
 bool ReplaceFile(const std::string& target, std::string_view data) {
-  std::string tmpl = target + ".XXXXXX";
+  std::string tmpl = TemporaryPrefix(target) + "XXXXXX";
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmpl.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(tmpl.c_str());
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(tmpl.c_str());
+    errno = error;
+  }
   return ok;
 }
 
-// Removes the temporaries "<target>.XXXXXX" that a writer killed between
-// creating and renaming one left behind. Called under the lock, when no
-// other writer can have one open.
 void RemoveLeftovers(const std::string& target) {
-  const std::string folder = FolderOfFile(target), prefix = BaseName(target) + ".";
+  const std::string folder = FolderOfFile(target);
+  const std::string prefix = "." + BaseName(target) + kTemporaryTag;
   DIR* d = ::opendir(folder.c_str());
   if (!d) return;
   while (const dirent* e = ::readdir(d)) {
@@ -108,6 +122,23 @@ std::string WriteTarget(const std::string& file) {
   return file;
 }
 
+static TFileStamp StampOf(const struct stat& info) {
+  TFileStamp s;
+  s.Exists = true;
+  s.Device = info.st_dev;
+  s.Inode = info.st_ino;
+  s.Size = info.st_size;
+  s.ModifiedSec = info.st_mtim.tv_sec;
+  s.ModifiedNsec = info.st_mtim.tv_nsec;
+  return s;
+}
+
+TFileStamp StampOf(const std::string& FileName) {
+  struct stat info {};
+  if (::stat(FileName.c_str(), &info) != 0) return {};
+  return StampOf(info);
+}
+
 TRegFileState ReadRegFile(const std::string& FileName) {
   TRegFileState st;
   const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -116,6 +147,7 @@ TRegFileState ReadRegFile(const std::string& FileName) {
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize) {
     ::close(fd);
     st.Exists = true;
+    st.Stamp = StampOf(info);
     st.Content.Damaged = true;
     return st;
   }
@@ -129,6 +161,7 @@ TRegFileState ReadRegFile(const std::string& FileName) {
   }
   ::close(fd);
   st.Exists = true;
+  st.Stamp = StampOf(info);
   st.Content = TRegFile::Parse(st.Raw);
   return st;
 }

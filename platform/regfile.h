@@ -3,6 +3,7 @@
 // file, flush, rename) and the advisory lock that keeps two writers apart.
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <cerrno>
@@ -11,12 +12,24 @@
 
 namespace quellix {
 
+// What tells one version of a file from another without reading it: its
+// device, inode, size and modification time. A replacement is a new inode.
+struct TFileStamp {
+  bool Exists = false;
+  std::uint64_t Device = 0, Inode = 0;
+  std::int64_t Size = 0, ModifiedSec = 0, ModifiedNsec = 0;
+  friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
+};
+// The stamp of the file a path leads to; Exists false when there is none.
+TFileStamp StampOf(const std::string& FileName);
+
 // The file as it stands on disk; a missing or unreadable file gives an empty,
-// undamaged content with Exists false.
+// undamaged content with Exists false. Stamp is that of the bytes read.
 struct TRegFileState {
   TRegFile Content;
   std::string Raw;
   bool Exists = false;
+  TFileStamp Stamp;
 };
 TRegFileState ReadRegFile(const std::string& FileName);
 
@@ -25,11 +38,13 @@ std::string FolderOfFile(const std::string& path);
 // Makes the folder and its missing parents (mode 0700).
 bool MakeFolders(const std::string& folder);
 
-// Writes `data` to a fresh file beside `target` and renames it over `target`.
+// Writes `data` to a fresh file beside `target`, ".<name>.tmp-XXXXXX", and
+// renames it over `target`. On failure errno tells why.
 bool ReplaceFile(const std::string& target, std::string_view data);
 
-// Removes the temporaries of `target` that a writer killed between creating
-// and renaming one left behind. Only under the lock.
+// Removes the temporaries ".<name>.tmp-XXXXXX" of `target` that a writer
+// killed between creating and renaming one left behind; no other file. Only
+// under the lock, when no other writer can have one open.
 void RemoveLeftovers(const std::string& target);
 
 // The file a write replaces: the settings file itself, or, when it is a

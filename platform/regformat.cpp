@@ -219,10 +219,7 @@ TRegFile TRegFile::Parse(std::string_view Text) {
       f.Damaged = true;
       continue;
     }
-    if (TRegValue* old = FindValue(*section, v.Name))
-      *old = std::move(v);  // the last of two lines for one name wins
-    else
-      section->Values.push_back(std::move(v));
+    section->Put(std::move(v));  // the last of two lines for one name wins
   }
   if (!header && !Text.empty()) f.Damaged = true;
   return f;
@@ -240,21 +237,38 @@ std::string TRegFile::Format() const {
 }
 
 TRegFile::TSection* TRegFile::Find(std::string_view Key) {
-  for (TSection& s : Sections)
-    if (SameText(s.Key, Key)) return &s;
-  return nullptr;
+  if (SectionIndex.size() != Sections.size()) {
+    SectionIndex.clear();
+    for (std::size_t i = 0; i < Sections.size(); ++i) SectionIndex.try_emplace(Sections[i].Key, i);
+  }
+  const auto it = SectionIndex.find(Key);
+  return it == SectionIndex.end() ? nullptr : &Sections[it->second];
 }
 
 TRegFile::TSection& TRegFile::Ensure(std::string_view Key) {
   if (TSection* s = Find(Key)) return *s;
-  Sections.push_back(TSection{std::string(Key), {}});
+  SectionIndex.emplace(std::string(Key), Sections.size());
+  Sections.push_back(TSection{std::string(Key), {}, {}});
   return Sections.back();
 }
 
-TRegValue* FindValue(TRegFile::TSection& Section, std::string_view Name) {
-  for (TRegValue& v : Section.Values)
-    if (SameText(v.Name, Name)) return &v;
-  return nullptr;
+TRegValue* TRegFile::TSection::Find(std::string_view Name) {
+  // Values added past the index (by hand) are taken in before a lookup.
+  if (Index.size() != Values.size()) {
+    Index.clear();
+    for (std::size_t i = 0; i < Values.size(); ++i) Index.insert_or_assign(Values[i].Name, i);
+  }
+  const auto it = Index.find(Name);
+  return it == Index.end() ? nullptr : &Values[it->second];
 }
+
+TRegValue& TRegFile::TSection::Put(TRegValue Value) {
+  if (TRegValue* old = Find(Value.Name)) return *old = std::move(Value);
+  Index.emplace(Value.Name, Values.size());
+  Values.push_back(std::move(Value));
+  return Values.back();
+}
+
+TRegValue* FindValue(TRegFile::TSection& Section, std::string_view Name) { return Section.Find(Name); }
 
 }  // namespace quellix

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/textutil.h"
 
 namespace quellix {
 
@@ -25,13 +28,23 @@ struct TRegValue {
   std::vector<std::uint8_t> Data;  // REG_SZ: the text (UTF-8, no NUL); REG_DWORD: 4 bytes LE
 };
 
-// The parsed content of a registry file.
+// Position in a vector by a name that compares without regard to ASCII case.
+using TNameIndex = std::unordered_map<std::string, std::size_t, TextHash, TextEqual>;
+
+// The parsed content of a registry file. Keys and values keep the order of
+// the file; the indexes find them in constant time.
 struct TRegFile {
   struct TSection {
     std::string Key;  // e.g. HKEY_CURRENT_USER\Software\Brelvo\Quellix
-    std::vector<TRegValue> Values;
+    std::vector<TRegValue> Values;  // add through Put, which keeps the index
+    TNameIndex Index;
+
+    TRegValue* Find(std::string_view Name);
+    // Replaces the value of the same name (the later one wins) or appends it.
+    TRegValue& Put(TRegValue Value);
   };
   std::vector<TSection> Sections;
+  TNameIndex SectionIndex;
   bool Damaged = false;  // some line could not be read
 
   // Reads what can be read; never throws.

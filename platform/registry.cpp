@@ -3,7 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/byteorder.h"
 #include "platform/regfile.h"
@@ -46,32 +48,48 @@ std::string ConfigHome() {
 
 TRegistry::TRegistry(std::string FileName) : FFileName(std::move(FileName)) {}
 
+void TRegistry::Refresh() {
+  if (FCached && StampOf(FFileName) == FStamp) return;
+  TRegFileState st = ReadRegFile(FFileName);
+  FContent = std::move(st.Content);
+  // The bytes of a damaged file are kept until the next write sets them aside.
+  FRaw = FContent.Damaged ? std::move(st.Raw) : std::string();
+  FExists = st.Exists;
+  FStamp = st.Stamp;
+  FCached = true;
+}
+
+void TRegistry::Forget() {
+  FCached = false;
+  FContent = TRegFile{};
+  FRaw.clear();
+}
+
+bool TRegistry::Fail(std::string Reason) {
+  FError = std::move(Reason);
+  return false;
+}
+
 bool TRegistry::OpenKey(std::string_view Key, bool CanCreate) {
   CloseKey();
   FBusy = false;
   const std::string section = SectionName(Key);
-  TRegFileState st = ReadRegFile(FFileName);
-  if (!st.Content.Find(section)) {
-    if (!CanCreate) return false;
-    FKey = section;
-    FOpen = true;
+  Refresh();
+  FKey = section;
+  FOpen = true;
+  if (!FContent.Find(section)) {
     // Creating the key writes the file (and its folder) now.
-    if (!WriteValues({})) {
+    if (!CanCreate || !WriteValues({})) {
       CloseKey();
       return false;
     }
-    return true;
   }
-  FContent = std::move(st.Content);
-  FKey = section;
-  FOpen = true;
   return true;
 }
 
 void TRegistry::CloseKey() {
   FOpen = false;
   FKey.clear();
-  FContent = TRegFile{};
 }
 
 std::optional<TRegValue> TRegistry::ReadValue(std::string_view Name) const {
@@ -79,7 +97,7 @@ std::optional<TRegValue> TRegistry::ReadValue(std::string_view Name) const {
   TRegFile& content = const_cast<TRegFile&>(FContent);
   TRegFile::TSection* s = content.Find(FKey);
   if (!s) return std::nullopt;
-  if (TRegValue* v = FindValue(*s, Name)) return *v;
+  if (TRegValue* v = s->Find(Name)) return *v;
   return std::nullopt;
 }
 
@@ -91,34 +109,44 @@ std::string_view TextOf(const TRegValue& v) {
   const std::string_view s(reinterpret_cast<const char*>(v.Data.data()), v.Data.size());
   return s.substr(0, s.find('\0'));
 }
+
+std::string Reason(int Error) { return std::strerror(Error); }
 }  // namespace
 
 bool TRegistry::WriteValues(const std::vector<TRegValue>& Values) {
   FBusy = false;
-  if (!FOpen) return false;
+  FError.clear();
+  if (!FOpen) return Fail("no key is open");
   for (const TRegValue& v : Values)
-    if (HasControl(v.Name)) return false;
-  if (!MakeFolders(FolderOfFile(FFileName))) return false;
+    if (HasControl(v.Name)) return Fail("the value name \"" + v.Name + "\" holds a control character");
+  const std::string folder = FolderOfFile(FFileName);
+  if (!MakeFolders(folder)) return Fail("the folder " + folder + " cannot be made: " + Reason(errno));
   TFileLock lock(FFileName, FLockWait);
   if (!lock.Locked()) {
     FBusy = lock.Busy();
-    return false;
+    return Fail(FBusy ? "another program is writing it (its lock is held)"
+                      : "its lock file cannot be made: " + Reason(lock.Error()));
   }
   const std::string target = WriteTarget(FFileName);
   RemoveLeftovers(target);
-  TRegFileState st = ReadRegFile(FFileName);
-  if (st.Exists && st.Content.Damaged) {
+  // Under the lock: what another process wrote since the last read counts.
+  Refresh();
+  if (FExists && FContent.Damaged) {
     // Keep the damaged original for the user before it is replaced: a copy
     // of what was read, or the thing itself when it was too big or no file.
-    const bool kept = st.Raw.empty() ? ::rename(target.c_str(), (target + ".bad").c_str()) == 0
-                                     : ReplaceFile(target + ".bad", st.Raw);
-    if (!kept) return false;
+    const bool kept = FRaw.empty() ? ::rename(target.c_str(), (target + ".bad").c_str()) == 0
+                                   : ReplaceFile(target + ".bad", FRaw);
+    if (!kept) {
+      const int error = errno;
+      Forget();
+      return Fail("its damaged content cannot be kept aside as " + target + ".bad: " + Reason(error));
+    }
   }
-  TRegFile::TSection& s = st.Content.Ensure(FKey);
+  TRegFile::TSection& s = FContent.Ensure(FKey);
   for (const TRegValue& v : Values) {
-    TRegValue* old = FindValue(s, v.Name);
+    TRegValue* old = s.Find(v.Name);
     if (!old) {
-      s.Values.push_back(v);
+      s.Put(v);
       continue;
     }
     // A text the program writes back as it read it keeps its stored form
@@ -127,9 +155,15 @@ bool TRegistry::WriteValues(const std::vector<TRegValue>& Values) {
                            TextOf(*old) == TextOf(v) && v.Data.size() == TextOf(v).size();
     if (!unchanged) *old = v;
   }
-  st.Content.Damaged = false;
-  if (!ReplaceFile(target, st.Content.Format())) return false;
-  FContent = std::move(st.Content);
+  FContent.Damaged = false;
+  if (!ReplaceFile(target, FContent.Format())) {
+    const int error = errno;
+    Forget();  // the next read takes the file as it stands
+    return Fail(Reason(error));
+  }
+  FRaw.clear();
+  FExists = true;
+  FStamp = StampOf(FFileName);
   return true;
 }
 

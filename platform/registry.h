@@ -31,6 +31,7 @@ class TRegistry {
 
   // Key relative to HKEY_CURRENT_USER, with or without surrounding backslashes.
   // With CanCreate a missing key (or file, or folder) is created on disk.
+  // Reads the file only when it changed since this object last saw it.
   bool OpenKey(std::string_view Key, bool CanCreate);
   void CloseKey();
   bool KeyOpen() const { return FOpen; }
@@ -42,6 +43,9 @@ class TRegistry {
   // None only makes sure the key exists. A text written back as it reads
   // keeps its stored form byte for byte.
   bool WriteValues(const std::vector<TRegValue>& Values);
+  // Why the last write (or open with create) failed, "" after a success:
+  // a reason for the user, such as "No space left on device".
+  const std::string& LastError() const { return FError; }
   // The last open or write failed because another process held the lock
   // (worth another try), not for good (permissions, a read-only disk).
   bool Busy() const { return FBusy; }
@@ -61,7 +65,17 @@ class TRegistry {
   bool FOpen = false;
   bool FBusy = false;
   std::chrono::milliseconds FLockWait{2000};
-  TRegFile FContent;  // the file as read when the key was opened or last written
+  // The file is read once and kept; a read or write takes it again only when
+  // another process changed it (its stamp differs).
+  void Refresh();
+  void Forget();
+  bool Fail(std::string Reason);
+
+  TRegFile FContent;  // the file as last read or written
+  std::string FRaw;   // its bytes, while it is damaged
+  TFileStamp FStamp;
+  bool FCached = false, FExists = false;
+  std::string FError;
 };
 
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; no trailing "/".

@@ -52,7 +52,7 @@ TEST_F(PersonsTest, AwkwardNamesAndDatesSurviveTheSettingsFile) {
   };
   {
     TRegData reg;
-    SavePersons(reg, people);
+    ASSERT_TRUE(SavePersons(reg, people));
   }
   TRegData reg;
   EXPECT_EQ(LoadPersons(reg), people);
@@ -137,12 +137,12 @@ TEST_F(PersonsTest, CountDecidesHowManyAreRead) {
 
 TEST_F(PersonsTest, ShorterListLeavesNothingOfThePeopleRemoved) {
   TRegData reg;
-  SavePersons(reg, {{"Ann", DayCount(1969, 1, 13)}, {"Secret Bob", DayCount(1970, 2, 3)}, {"Cy", 1000}});
-  SavePersons(reg, {{"Cy", DayCount(1980, 3, 5)}});
+  ASSERT_TRUE(SavePersons(reg, {{"Ann", DayCount(1969, 1, 13)}, {"Secret Bob", DayCount(1970, 2, 3)}, {"Cy", 1000}}));
+  ASSERT_TRUE(SavePersons(reg, {{"Cy", DayCount(1980, 3, 5)}}));
   EXPECT_EQ(LoadPersons(reg), (TPersons{{"Cy", DayCount(1980, 3, 5)}}));
   EXPECT_EQ(FileText().find("Secret Bob"), std::string::npos);
   EXPECT_EQ(FileText().find("Ann"), std::string::npos);
-  SavePersons(reg, {});
+  ASSERT_TRUE(SavePersons(reg, {}));
   EXPECT_TRUE(LoadPersons(reg).empty());
   EXPECT_EQ(reg.GetInt("PCount"), 0);
 }
@@ -156,7 +156,7 @@ TEST_F(PersonsTest, YearEndDatesKeepTheirDay) {
                            {"e", DayCount(2004, 1, 1)},   {"f", DayCount(1600, 12, 31)}};
   {
     TRegData reg;
-    SavePersons(reg, people);
+    ASSERT_TRUE(SavePersons(reg, people));
     EXPECT_EQ(reg.GetInt("P0Born"), DayNumber(2000, 12, 31));  // the same form as LBorn
   }
   TRegData reg;

@@ -291,15 +291,30 @@ TEST_F(RegistryTest, KilledWritersLeaveOldOrNewValuesAndNoTemporary) {
               trials, leftovers, torn);
 }
 
+// Only a writer's own temporaries (".Quellix.reg.tmp-" and six letters or
+// digits, a plain file) go with the next write; whatever else stands beside
+// the settings file is the user's and stays as it is through many saves.
 TEST_F(RegistryTest, LeftoverTemporariesGoWithTheNextWriteOthersStay) {
   Put("REGEDIT4\n");
-  for (const char* n : {"Quellix.reg.Ab3dE9", "Quellix.reg.notes", "Quellix.reg.bad", "Other.reg.Ab3dE9"})
-    std::ofstream(dir + "/sub/" + n) << "x";
+  const std::vector<std::string> users = {
+      "Quellix.reg.backup", "Quellix.reg.2024v1", "Quellix.reg.Ab3dE9", "Quellix.reg.notes",
+      "Quellix.reg.bad",    ".Quellix.reg.tmp-Ab3dE9x", ".Quellix.reg.tmp-Ab3d", ".Other.reg.tmp-Ab3dE9",
+      "Quellix.reg.tmp-Ab3dE9", ".quellix.reg.tmp-Ab3dE9"};
+  for (const std::string& n : users) std::ofstream(dir + "/sub/" + n) << "mine: " << n;
+  std::ofstream(dir + "/sub/.Quellix.reg.tmp-Ab3dE9") << "left by a killed writer";
+  fs::create_directory(dir + "/sub/.Quellix.reg.tmp-Folder");
+  std::vector<std::string> expected = users;
+  expected.push_back(".Quellix.reg.tmp-Folder");
+  std::sort(expected.begin(), expected.end());
   TRegistry reg(file);
   ASSERT_TRUE(reg.OpenKey(kKey, true));
-  std::vector<std::string> left = Strays(dir + "/sub");
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"Other.reg.Ab3dE9", "Quellix.reg.bad", "Quellix.reg.notes"}));
+  for (int save = 0; save < 40; ++save) {
+    ASSERT_TRUE(reg.WriteInteger("Save", save));
+    std::vector<std::string> left = Strays(dir + "/sub");
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left, expected) << "save " << save;
+  }
+  for (const std::string& n : users) EXPECT_EQ(Slurp(dir + "/sub/" + n), "mine: " + n);
 }
 
 // Dotfiles kept elsewhere and linked: a write goes through the link to its
@@ -311,7 +326,7 @@ TEST_F(RegistryTest, LinkedSettingsFileIsWrittenThrough) {
   std::ofstream(repo + "/Quellix.reg")
       << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n\"A\"=dword:00000001\n";
   fs::create_symlink("../dotfiles/Quellix.reg", file);  // relative, as such links usually are
-  std::ofstream(repo + "/Quellix.reg.Zz9Zz9") << "left by a crash";
+  std::ofstream(repo + "/.Quellix.reg.tmp-Zz9Zz9") << "left by a crash";
   {
     TRegistry reg(file);
     ASSERT_TRUE(reg.OpenKey(kKey, true));
