@@ -26,8 +26,9 @@ bool SettingsWritten(QWidget* Owner, TRegData& Settings, TGiveUp GiveUp) {
     QMessageBox box(QMessageBox::Warning, "Quellix", QString::fromStdString(message), QMessageBox::NoButton,
                     Owner);
     box.addButton(QMessageBox::Retry);
-    QPushButton* giveUp = box.addButton(
-        GiveUp == TGiveUp::CloseWithoutSaving ? "&Close without saving" : "&Don't save", QMessageBox::RejectRole);
+    QPushButton* giveUp =
+        box.addButton(GiveUp == TGiveUp::CloseWithoutSaving ? "&Close without saving" : "&Don't save",
+                      QMessageBox::RejectRole);
     box.setDefaultButton(QMessageBox::Retry);
     box.setEscapeButton(giveUp);
     box.exec();

@@ -15,8 +15,9 @@ namespace quellix {
 
 namespace {
 
-// A settings file is a few hundred bytes; anything far larger is not ours.
-constexpr off_t kMaxFileSize = 4 * 1024 * 1024;
+// Ten thousand people with the longest names fit in about 25 MB; anything
+// far larger is not ours.
+constexpr off_t kMaxFileSize = 32 * 1024 * 1024;
 constexpr char kTemporaryTag[] = ".tmp-";
 
 bool WriteAll(int fd, std::string_view data) {

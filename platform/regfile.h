@@ -2,11 +2,11 @@
 // The settings file on disk: reading it, replacing it atomically (temporary
 // file, flush, rename) and the advisory lock that keeps two writers apart.
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <cerrno>
 
 #include "platform/regformat.h"
 

@@ -35,7 +35,7 @@ using TNameIndex = std::unordered_map<std::string, std::size_t, TextHash, TextEq
 // the file; the indexes find them in constant time.
 struct TRegFile {
   struct TSection {
-    std::string Key;  // e.g. HKEY_CURRENT_USER\Software\Brelvo\Quellix
+    std::string Key;                // e.g. HKEY_CURRENT_USER\Software\Brelvo\Quellix
     std::vector<TRegValue> Values;  // add through Put, which keeps the index
     TNameIndex Index;
 
