@@ -55,20 +55,24 @@ bool TRegData::RetryWrite() {
     FWriteError = FRegistry->LastError();
     return false;
   }
-  FPending.clear();
+  DiscardPending();
   return true;
 }
 
-void TRegData::DiscardPending() { FPending.clear(); }
+void TRegData::DiscardPending() {
+  FPending.clear();
+  FPendingIndex.Clear();
+}
 
 // Adds a value to the pending ones; a later value of the same name wins.
 void TRegData::Keep(TRegValue Value) {
-  for (TRegValue& v : FPending)
-    if (SameText(v.Name, Value.Name)) {
-      v = std::move(Value);
-      return;
-    }
+  const auto name = [](const TRegValue& V) -> std::string_view { return V.Name; };
+  if (const std::size_t at = FPendingIndex.Find(FPending, name, Value.Name); at != TNameIndex::npos) {
+    FPending[at] = std::move(Value);
+    return;
+  }
   FPending.push_back(std::move(Value));
+  FPendingIndex.Set(FPending, name, FPending.size() - 1);
 }
 
 // Collects a write while an update runs; answers whether it did.

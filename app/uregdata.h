@@ -85,6 +85,7 @@ class TRegData {
   bool FReadInUpdate = false;  // the file was looked at in this update or reading
   void Keep(TRegValue Value);
   std::vector<TRegValue> FPending;
+  TNameIndex FPendingIndex;  // name -> place in FPending
 };
 
 }  // namespace quellix

@@ -1,5 +1,6 @@
 #include "platform/regformat.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/byteorder.h"
@@ -178,24 +179,31 @@ bool HasControl(std::string_view s) {
 TRegFile TRegFile::Parse(std::string_view Text) {
   TRegFile f;
   if (Text.substr(0, 3) == "\xEF\xBB\xBF") Text.remove_prefix(3);
+  // About one value a line: room for all of them in the first key's index
+  // and list saves growing them line by line.
+  const auto lines = static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n'));
   bool header = false;
   TSection* section = nullptr;
   std::size_t pos = 0;
   while (pos < Text.size()) {
     std::size_t end = Text.find('\n', pos);
     if (end == std::string_view::npos) end = Text.size();
-    std::string joined(Trim(Text.substr(pos, end - pos)));
+    std::string_view line = Trim(Text.substr(pos, end - pos));
     pos = end + 1;
-    // hex data may continue on the next lines after a trailing backslash
-    while (!joined.empty() && joined.back() == '\\' && joined.find("=hex") != std::string::npos &&
-           pos < Text.size()) {
-      joined.pop_back();
-      std::size_t e = Text.find('\n', pos);
-      if (e == std::string_view::npos) e = Text.size();
-      joined += Trim(Text.substr(pos, e - pos));
-      pos = e + 1;
+    // hex data may continue on the next lines after a trailing backslash;
+    // only such a line is copied together
+    std::string joined;
+    if (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string_view::npos) {
+      joined = line;
+      while (!joined.empty() && joined.back() == '\\' && pos < Text.size()) {
+        joined.pop_back();
+        std::size_t e = Text.find('\n', pos);
+        if (e == std::string_view::npos) e = Text.size();
+        joined += Trim(Text.substr(pos, e - pos));
+        pos = e + 1;
+      }
+      line = joined;
     }
-    const std::string_view line = joined;
     if (line.empty() || line[0] == ';') continue;
     if (!header) {
       if (line != kHeader) {
@@ -212,6 +220,10 @@ TRegFile TRegFile::Parse(std::string_view Text) {
         continue;
       }
       section = &f.Ensure(line.substr(1, line.size() - 2));
+      if (section->Values.empty() && f.Sections.size() == 1) {
+        section->Values.reserve(lines);
+        section->Index.Reserve(lines);
+      }
       continue;
     }
     TRegValue v;
@@ -236,36 +248,42 @@ std::string TRegFile::Format() const {
   return out;
 }
 
+namespace {
+std::string_view KeyOf(const TRegFile::TSection& S) { return S.Key; }
+std::string_view NameOf(const TRegValue& V) { return V.Name; }
+}  // namespace
+
 TRegFile::TSection* TRegFile::Find(std::string_view Key) {
-  if (SectionIndex.size() != Sections.size()) {
-    SectionIndex.clear();
-    for (std::size_t i = 0; i < Sections.size(); ++i) SectionIndex.try_emplace(Sections[i].Key, i);
+  if (SectionIndex.Size() != Sections.size()) {
+    SectionIndex.Clear();
+    for (std::size_t i = Sections.size(); i-- > 0;)
+      SectionIndex.Set(Sections, KeyOf, i);  // the first one counts
   }
-  const auto it = SectionIndex.find(Key);
-  return it == SectionIndex.end() ? nullptr : &Sections[it->second];
+  const std::size_t at = SectionIndex.Find(Sections, KeyOf, Key);
+  return at == TNameIndex::npos ? nullptr : &Sections[at];
 }
 
 TRegFile::TSection& TRegFile::Ensure(std::string_view Key) {
   if (TSection* s = Find(Key)) return *s;
-  SectionIndex.emplace(std::string(Key), Sections.size());
   Sections.push_back(TSection{std::string(Key), {}, {}});
+  SectionIndex.Set(Sections, KeyOf, Sections.size() - 1);
   return Sections.back();
 }
 
 TRegValue* TRegFile::TSection::Find(std::string_view Name) {
   // Values added past the index (by hand) are taken in before a lookup.
-  if (Index.size() != Values.size()) {
-    Index.clear();
-    for (std::size_t i = 0; i < Values.size(); ++i) Index.insert_or_assign(Values[i].Name, i);
+  if (Index.Size() != Values.size()) {
+    Index.Clear();
+    for (std::size_t i = 0; i < Values.size(); ++i) Index.Set(Values, NameOf, i);
   }
-  const auto it = Index.find(Name);
-  return it == Index.end() ? nullptr : &Values[it->second];
+  const std::size_t at = Index.Find(Values, NameOf, Name);
+  return at == TNameIndex::npos ? nullptr : &Values[at];
 }
 
 TRegValue& TRegFile::TSection::Put(TRegValue Value) {
   if (TRegValue* old = Find(Value.Name)) return *old = std::move(Value);
-  Index.emplace(Value.Name, Values.size());
   Values.push_back(std::move(Value));
+  Index.Set(Values, NameOf, Values.size() - 1);
   return Values.back();
 }
 

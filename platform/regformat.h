@@ -4,10 +4,10 @@
 // integers dword:XXXXXXXX (REG_DWORD), every other type hex(N): bytes, kept
 // exactly as read.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/textutil.h"
@@ -28,8 +28,73 @@ struct TRegValue {
   std::vector<std::uint8_t> Data;  // REG_SZ: the text (UTF-8, no NUL); REG_DWORD: 4 bytes LE
 };
 
-// Position in a vector by a name that compares without regard to ASCII case.
-using TNameIndex = std::unordered_map<std::string, std::size_t, TextHash, TextEqual>;
+// Positions of named items in a vector, found by a name that compares
+// without regard to ASCII case: open addressing over the items' own names,
+// so the index holds no copy of them (4 bytes a slot, at most half full).
+// Name(item) gives an item's name; every call passes the same vector.
+class TNameIndex {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  std::size_t Size() const { return FCount; }
+  void Clear() {
+    FSlots.clear();
+    FCount = 0;
+  }
+  void Reserve(std::size_t Count) {
+    if (Count * 2 > FSlots.size()) Grow(Count * 2);
+  }
+
+  template <class Items, class NameOf>
+  std::size_t Find(const Items& List, NameOf Name, std::string_view Key) const {
+    if (FSlots.empty()) return npos;
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t i = TextHash{}(Key)&mask;; i = (i + 1) & mask) {
+      if (FSlots[i] == 0) return npos;
+      if (SameText(Name(List[FSlots[i] - 1]), Key)) return FSlots[i] - 1;
+    }
+  }
+
+  // Item Pos of List stands for its name from now on (in place of an
+  // earlier item of that name).
+  template <class Items, class NameOf>
+  void Set(const Items& List, NameOf Name, std::size_t Pos) {
+    if ((FCount + 1) * 2 > FSlots.size()) {
+      Grow(std::max<std::size_t>(16, FSlots.size() * 2));
+      FCount = 0;
+      for (std::size_t p = 0; p < List.size(); ++p)
+        if (p != Pos) Place(List, Name, p);
+    }
+    Place(List, Name, Pos);
+  }
+
+ private:
+  void Grow(std::size_t AtLeast) {
+    std::size_t n = 16;
+    while (n < AtLeast) n *= 2;
+    FSlots.assign(n, 0);
+    FCount = 0;
+  }
+  template <class Items, class NameOf>
+  void Place(const Items& List, NameOf Name, std::size_t Pos) {
+    const std::string_view key = Name(List[Pos]);
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t i = TextHash{}(key)&mask;; i = (i + 1) & mask) {
+      if (FSlots[i] == 0) {
+        FSlots[i] = static_cast<std::uint32_t>(Pos + 1);
+        ++FCount;
+        return;
+      }
+      if (SameText(Name(List[FSlots[i] - 1]), key)) {
+        FSlots[i] = static_cast<std::uint32_t>(Pos + 1);
+        return;
+      }
+    }
+  }
+
+  std::vector<std::uint32_t> FSlots;  // 0: empty, else position + 1
+  std::size_t FCount = 0;
+};
 
 // The parsed content of a registry file. Keys and values keep the order of
 // the file; the indexes find them in constant time.
