@@ -49,7 +49,7 @@ class TNameIndex {
   std::size_t Find(const Items& List, NameOf Name, std::string_view Key) const {
     if (FSlots.empty()) return npos;
     const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t i = TextHash{}(Key)&mask;; i = (i + 1) & mask) {
+    for (std::size_t i = TextHash(Key) & mask;; i = (i + 1) & mask) {
       if (FSlots[i] == 0) return npos;
       if (SameText(Name(List[FSlots[i] - 1]), Key)) return FSlots[i] - 1;
     }
@@ -79,7 +79,7 @@ class TNameIndex {
   void Place(const Items& List, NameOf Name, std::size_t Pos) {
     const std::string_view key = Name(List[Pos]);
     const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t i = TextHash{}(key)&mask;; i = (i + 1) & mask) {
+    for (std::size_t i = TextHash(key) & mask;; i = (i + 1) & mask) {
       if (FSlots[i] == 0) {
         FSlots[i] = static_cast<std::uint32_t>(Pos + 1);
         ++FCount;

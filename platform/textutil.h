@@ -16,21 +16,12 @@ constexpr bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Hash and equality for unordered containers keyed by such names; both take
-// string views, so a lookup needs no copy of the name.
-// Not noexcept on purpose: the standard library then keeps each node's hash
-// beside it instead of computing it again while it walks a bucket.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const {
-    std::size_t h = 1469598103934665603ull;  // FNV-1a over the lower-cased bytes
-    for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
-    return h;
-  }
-};
-struct TextEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const noexcept { return SameText(a, b); }
-};
+// A hash of a name that agrees with SameText: names the same but for case
+// hash alike (FNV-1a over the lower-cased bytes).
+constexpr std::size_t TextHash(std::string_view s) {
+  std::size_t h = 1469598103934665603ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+  return h;
+}
 
 }  // namespace quellix
