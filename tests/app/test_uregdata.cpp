@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/main.h"
 #include "app/uregdata.h"
 #include "app/usettingswrite.h"
 #include "tests/support/config_home.h"
@@ -347,6 +348,33 @@ TEST_F(RegDataTest, FailedWriteIsShownWithRetryOrGiveUp) {
     else
       EXPECT_EQ(Slurp(file), before);
   }
+}
+
+// The main window's close with a store it cannot write: it asks, names the
+// file and the reason, and closing without saving leaves the file as it was.
+TEST_F(RegDataTest, MainWindowCloseThatCannotSaveAsks) {
+  Put("\"LZName\"=\"Ann\"\n\"showtip\"=dword:00000001\n");
+  std::string message;
+  {
+    TFMain f;
+    f.show();
+    const std::string before = Slurp(file);
+    // The close writes more than a read-only folder lets it.
+    ASSERT_TRUE(MakeReadOnly(dir + "/Brelvo"));
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      message = box->text().toStdString();
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == "&Close without saving") b->click();
+    });
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    Unmount(dir + "/Brelvo");
+    fs::permissions(dir + "/Brelvo", fs::perms::owner_all);
+    EXPECT_EQ(Slurp(file), before);
+  }
+  EXPECT_EQ(message.rfind("The settings could not be saved to " + file + ": ", 0), 0u) << message;
 }
 
 }  // namespace
