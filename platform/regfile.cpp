@@ -83,13 +83,19 @@ bool ReplaceFile(const std::string& target, std::string_view data) {
 
 void RemoveLeftovers(const std::string& target) {
   const std::string folder = FolderOfFile(target);
-  const std::string prefix = "." + BaseName(target) + kTemporaryTag;
+  // Those of the file and of the copy of a damaged one kept beside it.
+  const std::string prefixes[] = {"." + BaseName(target) + kTemporaryTag,
+                                  "." + BaseName(target) + ".bad" + kTemporaryTag};
   DIR* d = ::opendir(folder.c_str());
   if (!d) return;
   while (const dirent* e = ::readdir(d)) {
     const std::string_view name = e->d_name;
-    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
-    const std::string_view tail = name.substr(prefix.size());
+    const auto ours = [&](const std::string& p) {
+      return name.size() == p.size() + 6 && name.substr(0, p.size()) == p;
+    };
+    const std::string* prefix = ours(prefixes[0]) ? &prefixes[0] : ours(prefixes[1]) ? &prefixes[1] : nullptr;
+    if (!prefix) continue;
+    const std::string_view tail = name.substr(prefix->size());
     if (!std::all_of(tail.begin(), tail.end(),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
       continue;

@@ -42,7 +42,8 @@ bool MakeFolders(const std::string& folder);
 // renames it over `target`. On failure errno tells why.
 bool ReplaceFile(const std::string& target, std::string_view data);
 
-// Removes the temporaries ".<name>.tmp-XXXXXX" of `target` that a writer
+// Removes the temporaries ".<name>.tmp-XXXXXX" (and ".<name>.bad.tmp-XXXXXX")
+// of `target` that a writer
 // killed between creating and renaming one left behind; no other file. Only
 // under the lock, when no other writer can have one open.
 void RemoveLeftovers(const std::string& target);

@@ -303,6 +303,7 @@ TEST_F(RegistryTest, LeftoverTemporariesGoWithTheNextWriteOthersStay) {
       "Quellix.reg.tmp-Ab3dE9", ".quellix.reg.tmp-Ab3dE9"};
   for (const std::string& n : users) std::ofstream(dir + "/sub/" + n) << "mine: " << n;
   std::ofstream(dir + "/sub/.Quellix.reg.tmp-Ab3dE9") << "left by a killed writer";
+  std::ofstream(dir + "/sub/.Quellix.reg.bad.tmp-x1Y2z3") << "left while keeping a damaged file aside";
   fs::create_directory(dir + "/sub/.Quellix.reg.tmp-Folder");
   std::vector<std::string> expected = users;
   expected.push_back(".Quellix.reg.tmp-Folder");
