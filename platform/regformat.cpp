@@ -270,21 +270,26 @@ TRegFile::TSection& TRegFile::Ensure(std::string_view Key) {
   return Sections.back();
 }
 
+void TRegFile::TSection::Sync() {
+  if (Index.Size() == Values.size()) return;
+  Index.Clear();
+  for (std::size_t i = 0; i < Values.size(); ++i) Index.Set(Values, NameOf, i);
+}
+
 TRegValue* TRegFile::TSection::Find(std::string_view Name) {
-  // Values added past the index (by hand) are taken in before a lookup.
-  if (Index.Size() != Values.size()) {
-    Index.Clear();
-    for (std::size_t i = 0; i < Values.size(); ++i) Index.Set(Values, NameOf, i);
-  }
+  Sync();
   const std::size_t at = Index.Find(Values, NameOf, Name);
   return at == TNameIndex::npos ? nullptr : &Values[at];
 }
 
 TRegValue& TRegFile::TSection::Put(TRegValue Value) {
-  if (TRegValue* old = Find(Value.Name)) return *old = std::move(Value);
+  Sync();
   Values.push_back(std::move(Value));
-  Index.Set(Values, NameOf, Values.size() - 1);
-  return Values.back();
+  const std::size_t old = Index.Add(Values, NameOf, Values.size() - 1);
+  if (old == TNameIndex::npos) return Values.back();
+  Values[old] = std::move(Values.back());
+  Values.pop_back();
+  return Values[old];
 }
 
 TRegValue* FindValue(TRegFile::TSection& Section, std::string_view Name) { return Section.Find(Name); }

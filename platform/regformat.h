@@ -41,8 +41,9 @@ class TNameIndex {
     FSlots.clear();
     FCount = 0;
   }
+  // Room for Count names without growing; only while the index is empty.
   void Reserve(std::size_t Count) {
-    if (Count * 2 > FSlots.size()) Grow(Count * 2);
+    if (FCount == 0 && Count * 2 > FSlots.size()) Grow(Count * 2);
   }
 
   template <class Items, class NameOf>
@@ -59,13 +60,15 @@ class TNameIndex {
   // earlier item of that name).
   template <class Items, class NameOf>
   void Set(const Items& List, NameOf Name, std::size_t Pos) {
-    if ((FCount + 1) * 2 > FSlots.size()) {
-      Grow(std::max<std::size_t>(16, FSlots.size() * 2));
-      FCount = 0;
-      for (std::size_t p = 0; p < List.size(); ++p)
-        if (p != Pos) Place(List, Name, p);
-    }
-    Place(List, Name, Pos);
+    MakeRoom(List, Name, Pos);
+    Place(List, Name, Pos, true);
+  }
+  // Item Pos of List stands for its name unless an earlier item does: then
+  // that one's position comes back and the index is left as it was.
+  template <class Items, class NameOf>
+  std::size_t Add(const Items& List, NameOf Name, std::size_t Pos) {
+    MakeRoom(List, Name, Pos);
+    return Place(List, Name, Pos, false);
   }
 
  private:
@@ -75,19 +78,29 @@ class TNameIndex {
     FSlots.assign(n, 0);
     FCount = 0;
   }
+  // Keeps the table at most half full, placing again every item but Pos.
   template <class Items, class NameOf>
-  void Place(const Items& List, NameOf Name, std::size_t Pos) {
+  void MakeRoom(const Items& List, NameOf Name, std::size_t Pos) {
+    if ((FCount + 1) * 2 <= FSlots.size()) return;
+    Grow(std::max<std::size_t>(16, FSlots.size() * 2));
+    for (std::size_t p = 0; p < List.size(); ++p)
+      if (p != Pos) Place(List, Name, p, true);
+  }
+  // The position that stood for the name before, or npos.
+  template <class Items, class NameOf>
+  std::size_t Place(const Items& List, NameOf Name, std::size_t Pos, bool Replace) {
     const std::string_view key = Name(List[Pos]);
     const std::size_t mask = FSlots.size() - 1;
     for (std::size_t i = TextHash(key) & mask;; i = (i + 1) & mask) {
       if (FSlots[i] == 0) {
         FSlots[i] = static_cast<std::uint32_t>(Pos + 1);
         ++FCount;
-        return;
+        return npos;
       }
       if (SameText(Name(List[FSlots[i] - 1]), key)) {
-        FSlots[i] = static_cast<std::uint32_t>(Pos + 1);
-        return;
+        const std::size_t old = FSlots[i] - 1;
+        if (Replace) FSlots[i] = static_cast<std::uint32_t>(Pos + 1);
+        return old;
       }
     }
   }
@@ -107,6 +120,10 @@ struct TRegFile {
     TRegValue* Find(std::string_view Name);
     // Replaces the value of the same name (the later one wins) or appends it.
     TRegValue& Put(TRegValue Value);
+
+   private:
+    // Takes in values added to the list by hand.
+    void Sync();
   };
   std::vector<TSection> Sections;
   TNameIndex SectionIndex;
