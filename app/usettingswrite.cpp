@@ -17,12 +17,13 @@ std::string SettingsWriteMessage(const TRegData& Settings) {
 bool SettingsWritten(QWidget* Owner, TRegData& Settings, TGiveUp GiveUp) {
   while (Settings.HasPending()) {
     const std::string message = SettingsWriteMessage(Settings);
-    if (ClosingBySignal()) {
+    const auto lost = [&] {  // a signal closes the program: no one can answer
       std::fprintf(stderr, "quellix: %s\n", message.c_str());
       FailSignalClose();
       Settings.DiscardPending();
       return false;
-    }
+    };
+    if (ClosingBySignal()) return lost();
     QMessageBox box(QMessageBox::Warning, "Quellix", QString::fromStdString(message), QMessageBox::NoButton,
                     Owner);
     box.addButton(QMessageBox::Retry);
@@ -32,6 +33,7 @@ bool SettingsWritten(QWidget* Owner, TRegData& Settings, TGiveUp GiveUp) {
     box.setDefaultButton(QMessageBox::Retry);
     box.setEscapeButton(giveUp);
     box.exec();
+    if (ClosingBySignal()) return lost();  // the signal closed the question
     if (box.clickedButton() != box.button(QMessageBox::Retry)) {
       Settings.DiscardPending();
       return false;

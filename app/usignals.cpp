@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -39,7 +40,26 @@ void OnSignal(int Signal) {
 
 bool ClosingBySignal() { return gClosing; }
 
-void FailSignalClose() { gExitCode = 1; }
+namespace {
+// Makes every end of the event loop (a quit as the last window closes, too)
+// end with gExitCode.
+class TExitCodeKeeper : public QObject {
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == QCoreApplication::instance() && Event->type() == QEvent::Quit) {
+      QCoreApplication::exit(gExitCode);
+      return true;
+    }
+    return false;
+  }
+};
+}  // namespace
+
+void FailSignalClose() {
+  if (gExitCode == 0 && QCoreApplication::instance())
+    QCoreApplication::instance()->installEventFilter(new TExitCodeKeeper);
+  gExitCode = 1;
+}
 
 void CloseOnSignals(QWidget* Window) {
   if (gPipe[0] >= 0 || ::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -49,6 +69,7 @@ void CloseOnSignals(QWidget* Window) {
     char b;
     while (::read(gPipe[0], &b, 1) > 0) {
     }
+    gClosing = true;
     // A modal dialog runs its own loop over the window: end it first.
     for (int i = 0; i < 16; ++i) {
       QWidget* modal = QApplication::activeModalWidget();
@@ -56,9 +77,7 @@ void CloseOnSignals(QWidget* Window) {
       modal->close();
       if (modal->isVisible()) modal->hide();
     }
-    gClosing = true;
     if (window) window->close();
-    gClosing = false;
     if (!window || !window->isVisible()) QCoreApplication::exit(gExitCode);
   });
   struct sigaction sa {};

@@ -70,7 +70,9 @@ TEST(CloseOnSignals, ASaveThatFailsAtASignalSaysSoAndEndsNonZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string dir = quellix::testing::MakeScratchDir("sig");
   const std::string file = dir + "/Quellix.reg";
-  const auto closeBySignal = [&](bool Fail) {
+  // Asked: the user closes the window and the signal comes while the
+  // question about the failed write is up.
+  const auto closeBySignal = [&](bool Fail, bool Asked = false) {
     TSavingWindow w(file);
     w.show();
     CloseOnSignals(&w);
@@ -79,12 +81,23 @@ TEST(CloseOnSignals, ASaveThatFailsAtASignalSaysSoAndEndsNonZero) {
       const rlimit small{4096, 4096};
       ::setrlimit(RLIMIT_FSIZE, &small);
     }
-    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    if (Asked) {
+      QTimer::singleShot(0, [&w] {
+        QTimer::singleShot(50, [] {
+          if (QApplication::activeModalWidget()) std::raise(SIGTERM);
+        });
+        w.close();
+      });
+    } else {
+      QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    }
     const int rc = QApplication::exec();
     std::filesystem::remove_all(dir);  // the child's own folder
     std::exit(rc);
   };
   EXPECT_EXIT(closeBySignal(true), ::testing::ExitedWithCode(1),
+              "\nquellix: The settings could not be saved to [^\n]*/Quellix.reg: File too large\\.\n$");
+  EXPECT_EXIT(closeBySignal(true, true), ::testing::ExitedWithCode(1),
               "\nquellix: The settings could not be saved to [^\n]*/Quellix.reg: File too large\\.\n$");
   EXPECT_EXIT(closeBySignal(false), ::testing::ExitedWithCode(0),
               ::testing::Not(::testing::HasSubstr("quellix:")));
