@@ -158,6 +158,7 @@ TRegFileState ReadRegFile(const std::string& FileName) {
     st.Content.Damaged = true;
     return st;
   }
+  st.Raw.reserve(static_cast<std::size_t>(info.st_size));  // read in place, not grown
   char buf[8192];
   while (true) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
