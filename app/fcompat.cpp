@@ -46,6 +46,12 @@ TFCompat::TFCompat(QWidget* Owner, TPersons Persons, QDate Start)
     if (name.size() > 40) name = name.left(40) + "...";
     Partner->addItem(name + " - " + QString::fromStdString(DateText(p.Born)));
   }
+  // Sized by its longest entry's length, not by measuring every entry:
+  // with ten thousand people that takes most of the time to open.
+  int longest = 0;
+  for (int i = 0; i < Partner->count(); ++i) longest = std::max(longest, static_cast<int>(Partner->itemText(i).size()));
+  Partner->setMinimumContentsLength(longest);
+  Partner->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   Partner->setEnabled(!FPersons.empty());
   Partner->setToolTip("A person of the Birth Date Manager, or a typed date");
   DateEdit = new TDateField(this);

@@ -15,6 +15,7 @@
 #include "app/udate.h"
 #include "app/uhelpcontexts.h"
 #include "app/uregdata.h"
+#include "app/usettingswrite.h"
 #include "app/ureports.h"
 #include "chart/ubdrawer.h"
 #include "chart/ucompare.h"
@@ -357,7 +358,8 @@ void RunManager(QWidget* Owner, TRegData& Settings, TMainBio& Chart, TBioCompare
       Compare.Hide();
     Chart.Panel->Redraw();
   });
-  if (d.exec() == QDialog::Accepted) SavePersons(Settings, d.Persons());
+  if (d.exec() == QDialog::Accepted && !SavePersons(Settings, d.Persons()))
+    SettingsWritten(Owner, Settings, TGiveUp::DontSave);
 }
 
 }  // namespace quellix

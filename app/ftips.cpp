@@ -13,6 +13,7 @@
 
 #include "app/uhelpcontexts.h"
 #include "app/uregdata.h"
+#include "app/usettingswrite.h"
 #include "pack/uutil.h"
 #include "platform/controls.h"
 
@@ -206,7 +207,8 @@ void ShowTipOfTheDay(QWidget* Owner, TRegData& Settings, bool& ShowTipsAtStart, 
   if (v == 1) tips.CheckBox1->setChecked(false);
   if (v == 2) tips.CheckBox1->setChecked(true);
   tips.exec();
-  Settings.SetInt("showtip", tips.CheckBox1->isChecked() ? 2 : 1);
+  if (!Settings.SetInt("showtip", tips.CheckBox1->isChecked() ? 2 : 1))
+    SettingsWritten(Owner, Settings, TGiveUp::DontSave);
 }
 
 }  // namespace quellix

@@ -25,6 +25,7 @@
 #include "app/uHTMLHelp.h"
 #include "app/uabout.h"
 #include "app/udate.h"
+#include "app/usettingswrite.h"
 #include "app/ufirstframe.h"
 #include "app/uhelpcontexts.h"
 #include "app/upersons.h"
@@ -462,7 +463,7 @@ void TFMain::FormClose() {
   Settings->SetInt("Period", UpDownPeriod->Position());
   for (std::int32_t k = 0; k < CycleCount; ++k)
     Settings->SetInt("B" + std::to_string(k), Chart->Lines[k]->Visible() ? 1 : 2);
-  Settings->EndUpdate();
+  if (!Settings->EndUpdate()) SettingsWritten(this, *Settings, TGiveUp::CloseWithoutSaving);
   DumpState();
 }
 

@@ -41,6 +41,7 @@ std::size_t CodePoints(const std::string& Text) {
 }
 
 TPersons LoadPersons(TRegData& Settings) {
+  Settings.BeginReads();  // one look at the file for every value below
   TPersons list;
   const std::int32_t count = std::min(Settings.GetInt("PCount"), MaxPersons);
   for (std::int32_t n = 0; n < count; ++n) {
@@ -52,10 +53,11 @@ TPersons LoadPersons(TRegData& Settings) {
     if (CodePoints(name) > MaxNameLength) name = CutTo(name, MaxNameLength);
     list.push_back({std::move(name), *born});
   }
+  Settings.EndReads();
   return list;
 }
 
-void SavePersons(TRegData& Settings, const TPersons& Persons) {
+bool SavePersons(TRegData& Settings, const TPersons& Persons) {
   // One write of the settings file for the whole list, holding only what
   // changed (nothing at all when nothing did).
   Settings.BeginUpdate();
@@ -82,7 +84,7 @@ void SavePersons(TRegData& Settings, const TPersons& Persons) {
     setInt(Key(n, "Dec31"), 0);
   }
   setInt("PCount", count);
-  Settings.EndUpdate();
+  return Settings.EndUpdate();
 }
 
 std::optional<std::string> NameProblem(const std::string& Name) {

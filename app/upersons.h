@@ -36,7 +36,8 @@ inline constexpr std::int32_t MaxPersons = 10000;
 
 TPersons LoadPersons(TRegData& Settings);
 // Writes the list, and blanks the values of entries a longer earlier list left.
-void SavePersons(TRegData& Settings, const TPersons& Persons);
+// False when the write failed (Settings tells why and keeps it for a retry).
+[[nodiscard]] bool SavePersons(TRegData& Settings, const TPersons& Persons);
 
 // Why the manager refuses Name, or nothing when it takes it.
 std::optional<std::string> NameProblem(const std::string& Name);

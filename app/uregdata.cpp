@@ -15,6 +15,7 @@ TRegData::TRegData() : TRegData(101, std::chrono::milliseconds(100)) {}
 TRegData::TRegData(int Attempts, std::chrono::milliseconds Wait, std::string FileName) {
   KeyPath = "\\Software\\Brelvo\\Quellix\\";
   if (FileName.empty()) FileName = SettingsFileName();
+  FFileName = FileName;
   for (int i = 0; i < Attempts; ++i) {
     auto reg = std::make_unique<TRegistry>(FileName);
     // Each attempt only tries the lock; the waits between them are the wait.
@@ -26,6 +27,7 @@ TRegData::TRegData(int Attempts, std::chrono::milliseconds Wait, std::string Fil
       FRegistry = std::move(reg);
       return;
     }
+    FOpenError = reg->LastError();
     // Only a store that another process holds is worth waiting for; one
     // that cannot be made (permissions, a read-only disk) fails at once.
     if (!reg->Busy()) return;
@@ -33,68 +35,113 @@ TRegData::TRegData(int Attempts, std::chrono::milliseconds Wait, std::string Fil
   }
 }
 
-void TRegData::BeginUpdate() { ++FUpdating; }
+void TRegData::BeginUpdate() {
+  if (FUpdating++ == 0 && FReading == 0) FReadInUpdate = false;
+}
 
-void TRegData::EndUpdate() {
-  if (FUpdating == 0 || --FUpdating > 0) return;
-  std::vector<TRegValue> pending = std::move(FPending);
-  FPending.clear();
-  if (pending.empty() || !FRegistry || !FRegistry->OpenKey(KeyPath, true)) return;
-  FRegistry->WriteValues(pending);
+bool TRegData::EndUpdate() {
+  if (FUpdating == 0 || --FUpdating > 0) return true;
+  return RetryWrite();
+}
+
+bool TRegData::RetryWrite() {
+  if (FPending.empty()) return true;
+  FWriteError.clear();
+  if (!FRegistry || !FRegistry->OpenKey(KeyPath, true)) {
+    if (FRegistry) FWriteError = FRegistry->LastError();
+    return Unreachable();
+  }
+  const bool ok = FRegistry->WriteValues(FPending);
   FRegistry->CloseKey();
+  if (!ok) {
+    FWriteError = FRegistry->LastError();
+    return false;
+  }
+  DiscardPending();
+  return true;
+}
+
+void TRegData::DiscardPending() {
+  FPending.clear();
+  FPendingIndex.Clear();
+}
+
+// Adds a value to the pending ones; a later value of the same name wins.
+void TRegData::Keep(TRegValue Value) {
+  const auto name = [](const TRegValue& V) -> std::string_view { return V.Name; };
+  if (const std::size_t at = FPendingIndex.Find(FPending, name, Value.Name); at != TNameIndex::npos) {
+    FPending[at] = std::move(Value);
+    return;
+  }
+  FPending.push_back(std::move(Value));
+  FPendingIndex.Set(FPending, name, FPending.size() - 1);
 }
 
 // Collects a write while an update runs; answers whether it did.
 bool TRegData::Defer(TRegValue Value) {
   if (FUpdating == 0) return false;
-  for (TRegValue& v : FPending)
-    if (SameText(v.Name, Value.Name)) {
-      v = std::move(Value);
-      return true;
-    }
-  FPending.push_back(std::move(Value));
+  Keep(std::move(Value));
   return true;
+}
+
+bool TRegData::Unreachable() {
+  if (FWriteError.empty()) FWriteError = FOpenError.empty() ? "the settings cannot be opened" : FOpenError;
+  return false;
 }
 
 TRegData::~TRegData() {
   if (FUpdating > 0) {
     FUpdating = 1;
-    EndUpdate();
+    (void)EndUpdate();  // a failure here has no one left to tell
   }
   if (FRegistry) FRegistry->CloseKey();
 }
 
 std::string TRegData::SettingsFileName() { return ConfigHome() + "/Brelvo/Quellix.reg"; }
 
+bool TRegData::OpenForRead() {
+  if (!FRegistry) return false;
+  const bool batch = FUpdating > 0 || FReading > 0;
+  if (batch && FReadInUpdate && FRegistry->KeyOpen()) return true;
+  if (!FRegistry->OpenKey(KeyPath, true)) return false;
+  FReadInUpdate = batch;
+  return true;
+}
+
 std::int32_t TRegData::GetInt(const std::string& Name) {
-  if (!FRegistry || !FRegistry->OpenKey(KeyPath, true)) return -1;
-  const std::optional<std::int32_t> v = FRegistry->ReadInteger(Name);
-  FRegistry->CloseKey();
-  return v.value_or(-1);
+  if (!OpenForRead()) return -1;
+  return FRegistry->ReadInteger(Name).value_or(-1);
 }
 
 std::string TRegData::GetStr(const std::string& Name) {
-  if (!FRegistry || !FRegistry->OpenKey(KeyPath, true)) return "-1";
-  std::string result;
-  if (FRegistry->ReadValue(Name)) result = FRegistry->ReadString(Name).value_or("-1");
-  FRegistry->CloseKey();
-  return result;
+  if (!OpenForRead()) return "-1";
+  if (!FRegistry->ReadValue(Name)) return "";
+  return FRegistry->ReadString(Name).value_or("-1");
 }
 
-void TRegData::SetInt(const std::string& Name, std::int32_t Value) {
+bool TRegData::Write(const TRegValue& Value) {
+  FWriteError.clear();
+  if (Defer(Value)) return FRegistry || Unreachable();
+  FReadInUpdate = false;
+  if (!FRegistry || !FRegistry->OpenKey(KeyPath, true) || !FRegistry->WriteValue(Value)) {
+    Keep(Value);  // for RetryWrite
+    if (!FRegistry) return Unreachable();
+    FWriteError = FRegistry->LastError();
+    FRegistry->CloseKey();
+    return false;
+  }
+  FRegistry->CloseKey();
+  return true;
+}
+
+bool TRegData::SetInt(const std::string& Name, std::int32_t Value) {
   TRegValue v{Name, REG_DWORD, std::vector<std::uint8_t>(4)};
   PutLE32(v.Data.data(), static_cast<std::uint32_t>(Value));
-  if (Defer(std::move(v))) return;
-  if (!FRegistry || !FRegistry->OpenKey(KeyPath, true)) return;
-  FRegistry->WriteInteger(Name, Value);
-  FRegistry->CloseKey();
+  return Write(v);
 }
 
-void TRegData::SetStr(const std::string& Name, const std::string& Value) {
-  if (Defer(TRegValue{Name, REG_SZ, {Value.begin(), Value.end()}})) return;
-  if (!FRegistry || !FRegistry->OpenKey(KeyPath, true)) return;
-  FRegistry->WriteString(Name, Value);
-  FRegistry->CloseKey();
+bool TRegData::SetStr(const std::string& Name, const std::string& Value) {
+  return Write(TRegValue{Name, REG_SZ, {Value.begin(), Value.end()}});
 }
 
 std::optional<std::int32_t> GetBornDay(TRegData& Settings, const std::string& NumberName,

@@ -1,6 +1,10 @@
 #pragma once
 // The program's settings: named values under one key of the current user's
-// registry. Every failure reads as "missing" (-1, "-1"); nothing raises.
+// registry. A failed read reads as "missing" (-1, "-1"); a failed write
+// answers false and leaves its reason in WriteError; nothing raises.
+//
+// The file is read once and kept; a read takes it again only when another
+// process replaced it, and within an update only at the first read.
 
 #include <chrono>
 #include <cstdint>
@@ -30,8 +34,10 @@ class TRegData {
   // The stored text (an expandable string unexpanded); "" when absent,
   // "-1" when of another type or on any failure.
   std::string GetStr(const std::string& Name);
-  void SetInt(const std::string& Name, std::int32_t Value);
-  void SetStr(const std::string& Name, const std::string& Value);
+  // False when the value could not be written. Within an update the write
+  // is EndUpdate's, which answers for every value set meanwhile.
+  bool SetInt(const std::string& Name, std::int32_t Value);
+  bool SetStr(const std::string& Name, const std::string& Value);
 
   bool HasRegistry() const { return FRegistry != nullptr; }
 
@@ -39,9 +45,28 @@ class TRegData {
   // EndUpdate writes them together: one lock, one read and one replacement
   // of the file, so a crash leaves all of the new values or none. Reads
   // meanwhile answer what is stored. Pairs nest; destroying the store ends
-  // an update that is still open.
+  // an update that is still open. EndUpdate answers false when the write
+  // failed; the values then stay pending for RetryWrite (or DiscardPending),
+  // as those of a failed SetInt or SetStr do.
   void BeginUpdate();
-  void EndUpdate();
+  [[nodiscard]] bool EndUpdate();
+  // Between BeginReads and EndReads (pairs nest) the file is looked at once,
+  // at the first read: many reads cost one check of it.
+  void BeginReads() {
+    if (FReading++ == 0 && FUpdating == 0) FReadInUpdate = false;
+  }
+  void EndReads() {
+    if (FReading > 0) --FReading;
+  }
+
+  // Writes the values a failed write left pending.
+  [[nodiscard]] bool RetryWrite();
+  void DiscardPending();
+  bool HasPending() const { return !FPending.empty(); }
+
+  // Why the last write failed ("" after a success), and the file it was for.
+  const std::string& WriteError() const { return FWriteError; }
+  const std::string& FileName() const { return FFileName; }
 
   // $XDG_CONFIG_HOME/Brelvo/Quellix.reg (or ~/.config/...).
   static std::string SettingsFileName();
@@ -50,10 +75,18 @@ class TRegData {
 
  private:
   bool Defer(TRegValue Value);
+  // Opens the key for a read: once per update, else at every read.
+  bool OpenForRead();
+  bool Write(const TRegValue& Value);
+  bool Unreachable();
 
   std::unique_ptr<TRegistry> FRegistry;
-  int FUpdating = 0;
+  std::string FFileName, FWriteError, FOpenError;
+  int FUpdating = 0, FReading = 0;
+  bool FReadInUpdate = false;  // the file was looked at in this update or reading
+  void Keep(TRegValue Value);
   std::vector<TRegValue> FPending;
+  TNameIndex FPendingIndex;  // name -> place in FPending
 };
 
 // A birth date kept as a day number (DayNumber) under NumberName, beside a

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -16,6 +17,8 @@ namespace {
 
 int gPipe[2] = {-1, -1};
 volatile std::sig_atomic_t gSignals = 0;
+bool gClosing = false;
+int gExitCode = 0;
 
 void OnSignal(int Signal) {
   const std::sig_atomic_t seen = gSignals;
@@ -35,6 +38,29 @@ void OnSignal(int Signal) {
 
 }  // namespace
 
+bool ClosingBySignal() { return gClosing; }
+
+namespace {
+// Makes every end of the event loop (a quit as the last window closes, too)
+// end with gExitCode.
+class TExitCodeKeeper : public QObject {
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == QCoreApplication::instance() && Event->type() == QEvent::Quit) {
+      QCoreApplication::exit(gExitCode);
+      return true;
+    }
+    return false;
+  }
+};
+}  // namespace
+
+void FailSignalClose() {
+  if (gExitCode == 0 && QCoreApplication::instance())
+    QCoreApplication::instance()->installEventFilter(new TExitCodeKeeper);
+  gExitCode = 1;
+}
+
 void CloseOnSignals(QWidget* Window) {
   if (gPipe[0] >= 0 || ::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
@@ -43,6 +69,7 @@ void CloseOnSignals(QWidget* Window) {
     char b;
     while (::read(gPipe[0], &b, 1) > 0) {
     }
+    gClosing = true;
     // A modal dialog runs its own loop over the window: end it first.
     for (int i = 0; i < 16; ++i) {
       QWidget* modal = QApplication::activeModalWidget();
@@ -51,7 +78,7 @@ void CloseOnSignals(QWidget* Window) {
       if (modal->isVisible()) modal->hide();
     }
     if (window) window->close();
-    if (!window || !window->isVisible()) QCoreApplication::quit();
+    if (!window || !window->isVisible()) QCoreApplication::exit(gExitCode);
   });
   struct sigaction sa {};
   sa.sa_handler = OnSignal;

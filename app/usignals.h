@@ -14,4 +14,11 @@ namespace quellix {
 // Once, after the application object and Window exist.
 void CloseOnSignals(QWidget* Window);
 
+// A signal has come to close the window: no one is there to answer a
+// question (one already asked has been closed).
+bool ClosingBySignal();
+// The close by signal lost something (it has said what on stderr): the
+// program ends with status 1 instead of 0.
+void FailSignalClose();
+
 }  // namespace quellix

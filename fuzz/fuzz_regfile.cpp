@@ -1,8 +1,9 @@
 // Feeds any text to the settings-file parser. What it reads must come back
 // the same from the file it writes: formatting the parsed content and parsing
-// that again gives the same keys and values, undamaged.
+// that again gives the same keys and values, undamaged, each found by name.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/registry.h"
@@ -27,11 +28,27 @@ bool SameContent(const TRegFile& a, const TRegFile& b) {
 
 }  // namespace
 
+// Every key and value is found by its own name, in any case, and names
+// are unique without regard to case.
+bool FindsEach(TRegFile& f) {
+  for (auto& s : f.Sections) {
+    if (f.Find(s.Key) != &s) return false;
+    for (auto& v : s.Values) {
+      std::string upper = v.Name;
+      for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (s.Find(v.Name) != &v || s.Find(upper) != &v) return false;
+    }
+  }
+  return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const TRegFile first = TRegFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+  TRegFile first = TRegFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
   const std::string written = first.Format();
   const TRegFile again = TRegFile::Parse(written);
   if (again.Damaged || !SameContent(first, again)) std::abort();
   if (again.Format() != written) std::abort();
+  if (!FindsEach(first)) std::abort();
   return 0;
 }

@@ -7,6 +7,7 @@
 //   Utf8Sequence("\xC3\xA9", 0, cp) == 2 && cp == 0xE9
 //   OneLineText("Ann\nLee", 40) == "Ann Lee"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -84,6 +85,12 @@ inline std::string OneLineText(std::string_view Name, std::size_t MaxPoints) {
     i += n ? n : 1;
   }
   return out;
+// A hash of a name that agrees with SameText: names the same but for case
+// hash alike (FNV-1a over the lower-cased bytes).
+constexpr std::size_t TextHash(std::string_view s) {
+  std::size_t h = 1469598103934665603ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+  return h;
 }
 
 }  // namespace quellix

@@ -142,7 +142,7 @@ TEST_F(ManagerTest, OkKeepsTheListAndCancelThrowsAwayTheChanges) {
 TEST_F(ManagerTest, UseSelectedOrDoubleClickSetsNameAndBirthDate) {
   {
     TRegData reg;
-    SavePersons(reg, {ann, bob});
+    ASSERT_TRUE(SavePersons(reg, {ann, bob}));
   }
   TFMain f;
   f.TipsShown = true;  // the tip of the day has tests of its own
@@ -170,7 +170,7 @@ TEST_F(ManagerTest, UseSelectedOrDoubleClickSetsNameAndBirthDate) {
 TEST_F(ManagerTest, CompareTogglesThePersonOverTheChart) {
   {
     TRegData reg;
-    SavePersons(reg, {ann, bob});
+    ASSERT_TRUE(SavePersons(reg, {ann, bob}));
   }
   TFMain f;
   f.TipsShown = true;  // the tip of the day has tests of its own

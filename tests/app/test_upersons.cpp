@@ -2,6 +2,7 @@
 // names and dates, and damaged entries that cost only their own person.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "app/udate.h"
 #include "app/upersons.h"
 #include "app/uregdata.h"
+#include "platform/regformat.h"
 #include "tests/support/config_home.h"
 
 namespace quellix {
@@ -52,13 +54,48 @@ TEST_F(PersonsTest, AwkwardNamesAndDatesSurviveTheSettingsFile) {
   };
   {
     TRegData reg;
-    SavePersons(reg, people);
+    ASSERT_TRUE(SavePersons(reg, people));
   }
   TRegData reg;
   EXPECT_EQ(LoadPersons(reg), people);
   // The file is still one the store reads whole.
   EXPECT_EQ(FileText().find(".bad"), std::string::npos);
   EXPECT_EQ(reg.GetInt("PCount"), 7);
+}
+
+// The most people the manager keeps, with names short and long, plain and
+// awkward: they come back as saved, a save of the same list writes nothing,
+// the file reads and formats back byte for byte, and one change is one value.
+TEST_F(PersonsTest, TenThousandPeopleRoundTrip) {
+  TPersons people;
+  for (std::int32_t n = 0; n < MaxPersons; ++n) {
+    std::string name = "Person " + std::to_string(n);
+    if (n % 7 == 0) name += " \"quoted\" \\ back";
+    if (n % 11 == 0) name += "\tTab";
+    if (n % 13 == 0) name = Repeat("\xE6\x9D\xB1", 200);
+    people.push_back({name, DayCount(1900 + n % 200, 1 + n % 12, 1 + n % 28)});
+  }
+  {
+    TRegData reg;
+    ASSERT_TRUE(SavePersons(reg, people));
+  }
+  const std::string saved = FileText();
+  struct stat before {};
+  ASSERT_EQ(::stat(home.File().c_str(), &before), 0);
+  TRegData reg;
+  ASSERT_EQ(LoadPersons(reg), people);
+  ASSERT_TRUE(SavePersons(reg, people));
+  struct stat after {};
+  ASSERT_EQ(::stat(home.File().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged list was written";
+  EXPECT_EQ(TRegFile::Parse(saved).Format(), saved);
+
+  people[4321].Name = "Changed";
+  ASSERT_TRUE(SavePersons(reg, people));
+  const std::string now = FileText();
+  EXPECT_EQ(now.size(), saved.size() - (std::string("Person 4321").size() - std::string("Changed").size()));
+  TRegData fresh;
+  EXPECT_EQ(LoadPersons(fresh), people);
 }
 
 TEST_F(PersonsTest, OverlongNamesAreRefusedAtAddAndCutWhenRead) {
@@ -137,12 +174,13 @@ TEST_F(PersonsTest, CountDecidesHowManyAreRead) {
 
 TEST_F(PersonsTest, ShorterListLeavesNothingOfThePeopleRemoved) {
   TRegData reg;
-  SavePersons(reg, {{"Ann", DayCount(1969, 1, 13)}, {"Secret Bob", DayCount(1970, 2, 3)}, {"Cy", 1000}});
-  SavePersons(reg, {{"Cy", DayCount(1980, 3, 5)}});
+  ASSERT_TRUE(
+      SavePersons(reg, {{"Ann", DayCount(1969, 1, 13)}, {"Secret Bob", DayCount(1970, 2, 3)}, {"Cy", 1000}}));
+  ASSERT_TRUE(SavePersons(reg, {{"Cy", DayCount(1980, 3, 5)}}));
   EXPECT_EQ(LoadPersons(reg), (TPersons{{"Cy", DayCount(1980, 3, 5)}}));
   EXPECT_EQ(FileText().find("Secret Bob"), std::string::npos);
   EXPECT_EQ(FileText().find("Ann"), std::string::npos);
-  SavePersons(reg, {});
+  ASSERT_TRUE(SavePersons(reg, {}));
   EXPECT_TRUE(LoadPersons(reg).empty());
   EXPECT_EQ(reg.GetInt("PCount"), 0);
 }
@@ -156,7 +194,7 @@ TEST_F(PersonsTest, YearEndDatesKeepTheirDay) {
                            {"e", DayCount(2004, 1, 1)},   {"f", DayCount(1600, 12, 31)}};
   {
     TRegData reg;
-    SavePersons(reg, people);
+    ASSERT_TRUE(SavePersons(reg, people));
     EXPECT_EQ(reg.GetInt("P0Born"), DayNumber(2000, 12, 31));  // the same form as LBorn
   }
   TRegData reg;

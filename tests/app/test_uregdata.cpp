@@ -3,17 +3,27 @@
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "app/main.h"
 #include "app/uregdata.h"
+#include "app/usettingswrite.h"
 #include "tests/support/config_home.h"
 
 using namespace quellix;
@@ -21,24 +31,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Makes Folder read-only with what it holds: for root, whom permissions do
-// not bind, a private read-only file system in its place (seen by this test
-// process only); for anyone else mode 0500. False when that cannot be done.
-bool MakeReadOnly(const std::string& Folder) {
-  if (::geteuid() != 0) {
-    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
-    return true;
-  }
+// Puts a private tmpfs with Options (seen by this test process only) in
+// Folder's place, holding what Folder held. Root only.
+bool MountCopy(const std::string& Folder, const std::string& Options) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& e : fs::directory_iterator(Folder)) {
     std::ifstream in(e.path(), std::ios::binary);
     files.emplace_back(e.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
   }
-  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+  if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, Options.c_str()) != 0)
     return false;
   for (const auto& [name, bytes] : files) std::ofstream(Folder + "/" + name, std::ios::binary) << bytes;
-  return ::mount(nullptr, Folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  return true;
+}
+
+// Makes Folder read-only with what it holds: for root, whom permissions do
+// not bind, a private read-only file system in its place; for anyone else
+// mode 0500. False when that cannot be done.
+bool MakeReadOnly(const std::string& Folder) {
+  if (::geteuid() != 0) {
+    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
+    return true;
+  }
+  return MountCopy(Folder, "size=64k") &&
+         ::mount(nullptr, Folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
 void Unmount(const std::string& Folder) {
@@ -172,7 +190,7 @@ TEST_F(RegDataTest, UpdateWritesEverythingAtOnce) {
   ASSERT_EQ(::stat(file.c_str(), &during), 0);
   EXPECT_EQ(during.st_ino, before.st_ino);  // nothing written yet
   EXPECT_EQ(reg.GetInt("Period"), 30);
-  reg.EndUpdate();
+  ASSERT_TRUE(reg.EndUpdate());
   TRegData next;
   EXPECT_EQ(next.GetInt("Period"), 50);
   EXPECT_EQ(next.GetStr("LZName"), "Ann");
@@ -184,9 +202,179 @@ TEST_F(RegDataTest, ReadOnlyFolderKeepsReadingWhatIsStored) {
   if (!MakeReadOnly(dir + "/Brelvo")) GTEST_SKIP() << "cannot mount a read-only file system here";
   TRegData reg(2, std::chrono::milliseconds(1));
   EXPECT_EQ(reg.GetInt("Period"), 45);
-  reg.SetInt("Period", 50);  // dropped silently
+  EXPECT_FALSE(reg.SetInt("Period", 50));
+  EXPECT_NE(reg.WriteError(), "");
   EXPECT_EQ(reg.GetInt("Period"), 45);
   Unmount(dir + "/Brelvo");
+}
+
+std::string Slurp(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes fail beyond Bytes in any file (EFBIG, "File too large") while it lives.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t Bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit now = FOld;
+    now.rlim_cur = Bytes;
+    ::setrlimit(RLIMIT_FSIZE, &now);
+  }
+  ~TFileSizeLimit() { Lift(); }
+  void Lift() {
+    if (FLifted) return;
+    FLifted = true;
+    ::setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+
+ private:
+  rlimit FOld{};
+  void (*FOldHandler)(int) = nullptr;
+  bool FLifted = false;
+};
+
+// Every way a write can fail: it answers false with the reason, keeps the
+// values pending, leaves the stored file and the folder as they were, and a
+// retry once the cause is gone stores them.
+TEST_F(RegDataTest, FailedWriteSaysWhyKeepsTheFileAndIsRetried) {
+  const std::string folder = dir + "/Brelvo";
+  std::unique_ptr<TFileSizeLimit> limit;
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* What;
+    std::function<bool()> Break;
+    const char* Reason;
+    std::function<void()> Mend;
+  } cases[] = {
+      {"read-only folder", [&] { return MakeReadOnly(folder); },
+       root ? "Read-only file system" : "Permission denied",
+       [&] {
+         if (!root) fs::permissions(folder, fs::perms::owner_all);
+         // root: the file system goes read-write again
+         if (root) ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, "size=2m");
+       }},
+      {"full disk", [&] { return MountCopy(folder, "size=64k"); }, "No space left on device",
+       [&] { ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, "size=2m"); }},
+      {"write error", [&] { return limit = std::make_unique<TFileSizeLimit>(16384), true; }, "File too large",
+       [&] { limit->Lift(); }},
+  };
+  const std::string big(200000, 'x');  // more than either small disk holds
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Put("\"Period\"=dword:0000002d\n\"LZName\"=\"Ann\"\n");
+    const std::string before = Slurp(file);
+    TRegData reg(2, std::chrono::milliseconds(1));
+    ASSERT_TRUE(reg.HasRegistry());
+    if (!c.Break()) {
+      std::printf("skipped \"%s\": needs root to mount a file system\n", c.What);
+      continue;
+    }
+    reg.BeginUpdate();
+    reg.SetInt("Period", 50);
+    reg.SetStr("LZName", big);
+    EXPECT_FALSE(reg.EndUpdate());
+    EXPECT_NE(reg.WriteError().find(c.Reason), std::string::npos) << reg.WriteError();
+    EXPECT_EQ(reg.FileName(), file);
+    EXPECT_TRUE(reg.HasPending());
+    EXPECT_EQ(Slurp(file), before);
+    EXPECT_EQ(reg.GetInt("Period"), 45);
+    for (const auto& e : fs::directory_iterator(folder))
+      EXPECT_TRUE(e.path().filename() == "Quellix.reg" || e.path().filename() == "Quellix.reg.lock")
+          << e.path();
+    c.Mend();
+    EXPECT_TRUE(reg.RetryWrite()) << reg.WriteError();
+    EXPECT_FALSE(reg.HasPending());
+    EXPECT_EQ(reg.GetInt("Period"), 50);
+    EXPECT_TRUE(TRegData(1, std::chrono::milliseconds(1)).GetStr("LZName") == big);
+    Unmount(folder);
+  }
+}
+
+// The user hears of a failed write: the message names the file and the
+// reason; Retry tries again (and asks again while it still fails), giving
+// up drops the values and leaves the file as it was.
+TEST_F(RegDataTest, FailedWriteIsShownWithRetryOrGiveUp) {
+  const struct {
+    const char* What;
+    TGiveUp GiveUp;
+    std::vector<const char*> Clicks;  // in turn, at each message
+    bool Written;
+  } cases[] = {
+      {"retry until it works", TGiveUp::CloseWithoutSaving, {"Retry", "Retry", "mend", "Retry"}, true},
+      {"close without saving", TGiveUp::CloseWithoutSaving, {"Retry", "&Close without saving"}, false},
+      {"don't save", TGiveUp::DontSave, {"&Don't save"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Put("\"LZName\"=\"Ann\"\n");
+    const std::string before = Slurp(file);
+    TRegData reg(2, std::chrono::milliseconds(1));
+    TFileSizeLimit limit(4096);
+    EXPECT_FALSE(reg.SetStr("LZName", std::string(100000, 'y')));
+    std::vector<std::string> messages;
+    std::size_t step = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || step >= c.Clicks.size()) return;
+      if (std::string(c.Clicks[step]) == "mend") {
+        limit.Lift();
+        ++step;
+      }
+      messages.push_back(box->text().toStdString());
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == c.Clicks[step]) {
+          ++step;
+          b->click();
+          return;
+        }
+      ADD_FAILURE() << "no button " << c.Clicks[step];
+      box->reject();
+    });
+    poll.start(5);
+    EXPECT_EQ(SettingsWritten(nullptr, reg, c.GiveUp), c.Written);
+    limit.Lift();
+    EXPECT_EQ(step, c.Clicks.size());
+    ASSERT_FALSE(messages.empty());
+    for (const std::string& m : messages)
+      EXPECT_EQ(m, "The settings could not be saved to " + file + ": File too large.");
+    EXPECT_FALSE(reg.HasPending());
+    if (c.Written)
+      EXPECT_TRUE(TRegData(1, std::chrono::milliseconds(1)).GetStr("LZName") == std::string(100000, 'y'));
+    else
+      EXPECT_EQ(Slurp(file), before);
+  }
+}
+
+// The main window's close with a store it cannot write: it asks, names the
+// file and the reason, and closing without saving leaves the file as it was.
+TEST_F(RegDataTest, MainWindowCloseThatCannotSaveAsks) {
+  Put("\"LZName\"=\"Ann\"\n\"showtip\"=dword:00000001\n");
+  std::string message;
+  {
+    TFMain f;
+    f.show();
+    const std::string before = Slurp(file);
+    // The close writes more than a read-only folder lets it.
+    ASSERT_TRUE(MakeReadOnly(dir + "/Brelvo"));
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      message = box->text().toStdString();
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == "&Close without saving") b->click();
+    });
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    Unmount(dir + "/Brelvo");
+    fs::permissions(dir + "/Brelvo", fs::perms::owner_all);
+    EXPECT_EQ(Slurp(file), before);
+  }
+  EXPECT_EQ(message.rfind("The settings could not be saved to " + file + ": ", 0), 0u) << message;
 }
 
 }  // namespace

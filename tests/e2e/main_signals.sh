@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program closed by the desktop: SIGTERM, SIGINT and SIGHUP close
-# the window as File > Exit does (settings written, exit status 0); --help
+# the window as File > Exit does (settings written, exit status 0; a close
+# that cannot write them says so and ends with 1); --help
 # and --version answer without a window, the lock or the settings.
 # Usage: main_signals.sh BUILD_DIR SRC_DIR
 set -u
@@ -54,6 +55,30 @@ for sig in TERM INT HUP; do
   done
   grep -q '^Geometry=' "$tmp/state" && ok "SIG$sig: closed through the window's close"
 done
+
+# A close by signal that cannot write the settings (a file size limit makes
+# every write past 1 KiB fail) says so on stderr, ends with 1 and leaves the
+# stored file as it was.
+fresh
+mkdir -p "$tmp/config/Brelvo"
+{
+  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n"Period"=dword:0000002d\n'
+  printf '"Note"="%s"\n' "$(head -c 1500 /dev/zero | tr '\0' n)"
+} >"$reg"
+cp "$reg" "$tmp/before"
+rm -f "$tmp/state"
+(trap '' XFSZ; ulimit -f 1; QUELLIX_DUMP_STATE=$tmp/state exec "$bin") >"$tmp/log" 2>"$tmp/err" &
+qpid=$!
+for _ in $(seq 200); do [ -e "$tmp/state" ] && break; sleep 0.05; done
+kill -TERM "$qpid"
+for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.05; done
+wait "$qpid"
+rc=$?
+qpid=
+[ "$rc" = 1 ] && ok "unsaved close: ended with 1" || fail "unsaved close: ended with $rc"
+grep -qxF "quellix: The settings could not be saved to $reg: File too large." "$tmp/err" &&
+  ok "unsaved close: said why on stderr" || fail "unsaved close: stderr was: $(cat "$tmp/err")"
+cmp -s "$reg" "$tmp/before" && ok "unsaved close: stored file kept" || fail "unsaved close: stored file changed"
 
 for opt in --help --version -h; do
   fresh

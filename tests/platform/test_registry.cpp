@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -154,7 +155,7 @@ TEST_F(RegistryTest, NotARegularFileReadsAsDamagedWithoutBlocking) {
 }
 
 TEST_F(RegistryTest, OversizedFileIsMovedAsideWhole) {
-  const std::string big = "REGEDIT4\n" + std::string(5 * 1024 * 1024, ';');
+  const std::string big = "REGEDIT4\n" + std::string(33 * 1024 * 1024, ';');
   Put(big);
   TRegistry reg(file);
   ASSERT_TRUE(reg.OpenKey(kKey, true));
@@ -291,15 +292,118 @@ TEST_F(RegistryTest, KilledWritersLeaveOldOrNewValuesAndNoTemporary) {
               trials, leftovers, torn);
 }
 
+// Only a writer's own temporaries (".Quellix.reg.tmp-" and six letters or
+// digits, a plain file) go with the next write; whatever else stands beside
+// the settings file is the user's and stays as it is through many saves.
 TEST_F(RegistryTest, LeftoverTemporariesGoWithTheNextWriteOthersStay) {
   Put("REGEDIT4\n");
-  for (const char* n : {"Quellix.reg.Ab3dE9", "Quellix.reg.notes", "Quellix.reg.bad", "Other.reg.Ab3dE9"})
-    std::ofstream(dir + "/sub/" + n) << "x";
+  const std::vector<std::string> users = {
+      "Quellix.reg.backup",     "Quellix.reg.2024v1",       "Quellix.reg.Ab3dE9",    "Quellix.reg.notes",
+      "Quellix.reg.bad",        ".Quellix.reg.tmp-Ab3dE9x", ".Quellix.reg.tmp-Ab3d", ".Other.reg.tmp-Ab3dE9",
+      "Quellix.reg.tmp-Ab3dE9", ".quellix.reg.tmp-Ab3dE9"};
+  for (const std::string& n : users) std::ofstream(dir + "/sub/" + n) << "mine: " << n;
+  std::ofstream(dir + "/sub/.Quellix.reg.tmp-Ab3dE9") << "left by a killed writer";
+  std::ofstream(dir + "/sub/.Quellix.reg.bad.tmp-x1Y2z3") << "left while keeping a damaged file aside";
+  fs::create_directory(dir + "/sub/.Quellix.reg.tmp-Folder");
+  std::vector<std::string> expected = users;
+  expected.push_back(".Quellix.reg.tmp-Folder");
+  std::sort(expected.begin(), expected.end());
   TRegistry reg(file);
   ASSERT_TRUE(reg.OpenKey(kKey, true));
-  std::vector<std::string> left = Strays(dir + "/sub");
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"Other.reg.Ab3dE9", "Quellix.reg.bad", "Quellix.reg.notes"}));
+  for (int save = 0; save < 40; ++save) {
+    ASSERT_TRUE(reg.WriteInteger("Save", save));
+    std::vector<std::string> left = Strays(dir + "/sub");
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left, expected) << "save " << save;
+  }
+  for (const std::string& n : users) EXPECT_EQ(Slurp(dir + "/sub/" + n), "mine: " + n);
+}
+
+// A name written twice in a file (by hand, or by another program): the last
+// line wins, names and keys compare without regard to case, and the next
+// write keeps one line in the first one's place.
+TEST_F(RegistryTest, NameWrittenTwiceTakesTheLastLine) {
+  const std::string sec = "[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n";
+  const struct {
+    const char* What;
+    std::string Values;
+    std::int32_t Period;
+    const char* Written;  // the line the next write keeps
+  } cases[] = {
+      {"same spelling", "\"Period\"=dword:00000001\n\"X\"=dword:00000000\n\"Period\"=dword:00000002\n", 2,
+       "\"Period\"=dword:00000002\n\"X\"=dword:00000000\n"},
+      {"other case", "\"Period\"=dword:00000001\n\"X\"=dword:00000000\n\"PERIOD\"=dword:00000003\n", 3,
+       "\"PERIOD\"=dword:00000003\n\"X\"=dword:00000000\n"},
+      {"key repeated in other case",
+       "\"Period\"=dword:00000001\n\"X\"=dword:00000000\n[hkey_current_user\\software\\brelvo\\QUELLIX]\n"
+       "\"period\"=dword:00000004\n",
+       4, "\"period\"=dword:00000004\n\"X\"=dword:00000000\n"},
+      {"other type last", "\"Period\"=dword:00000001\n\"X\"=dword:00000000\n\"Period\"=\"text\"\n", -1,
+       "\"Period\"=\"text\"\n\"X\"=dword:00000000\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Put("REGEDIT4\n\n" + sec + c.Values);
+    TRegistry reg(file);
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    EXPECT_EQ(reg.ReadInteger("period").value_or(-1), c.Period);
+    ASSERT_TRUE(reg.WriteInteger("New", 1));
+    EXPECT_EQ(Slurp(file), "REGEDIT4\n\n" + sec + c.Written + "\"New\"=dword:00000001\n");
+  }
+}
+
+// The file is read once; a change made by another process (a replacement,
+// or an edit in place that changes its size or time) is read again, and
+// the next write keeps it.
+TEST_F(RegistryTest, FileChangedElsewhereIsReadAgain) {
+  const std::string head = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n";
+  Put(head + "\"A\"=dword:00000001\n");
+  TRegistry reg(file);
+  ASSERT_TRUE(reg.OpenKey(kKey, false));
+  ASSERT_EQ(reg.ReadInteger("A"), 1);
+  const auto reopen = [&] { return reg.OpenKey(kKey, false); };
+
+  // Another writer of the store: a replacement (new inode).
+  {
+    TRegistry other(file);
+    ASSERT_TRUE(other.OpenKey(kKey, false));
+    ASSERT_TRUE(other.WriteInteger("A", 2));
+  }
+  ASSERT_TRUE(reopen());
+  EXPECT_EQ(reg.ReadInteger("A"), 2);
+
+  // An editor writing in place: same inode, same size, another time.
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  const std::string edited = head + "\"A\"=dword:00000003\n";
+  ASSERT_EQ(edited.size(), static_cast<std::size_t>(st.st_size));
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f << edited;
+  }
+  const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+  ASSERT_TRUE(reopen());
+  EXPECT_EQ(reg.ReadInteger("A"), 3);
+
+  // The same edit with the time put back is a file the store already has:
+  // it is not read again (what the stamp is for).
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f << head + "\"A\"=dword:00000009\n";
+  }
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+  ASSERT_TRUE(reopen());
+  EXPECT_EQ(reg.ReadInteger("A"), 3);
+
+  // A write takes the file as it stands under the lock, not the copy.
+  Put(head + "\"A\"=dword:00000005\n\"B\"=dword:00000006\n");
+  ASSERT_TRUE(reg.WriteInteger("C", 7));
+  TRegistry back(file);
+  ASSERT_TRUE(back.OpenKey(kKey, false));
+  EXPECT_EQ(back.ReadInteger("A"), 5);
+  EXPECT_EQ(back.ReadInteger("B"), 6);
+  EXPECT_EQ(back.ReadInteger("C"), 7);
 }
 
 // Dotfiles kept elsewhere and linked: a write goes through the link to its
@@ -311,7 +415,7 @@ TEST_F(RegistryTest, LinkedSettingsFileIsWrittenThrough) {
   std::ofstream(repo + "/Quellix.reg")
       << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n\"A\"=dword:00000001\n";
   fs::create_symlink("../dotfiles/Quellix.reg", file);  // relative, as such links usually are
-  std::ofstream(repo + "/Quellix.reg.Zz9Zz9") << "left by a crash";
+  std::ofstream(repo + "/.Quellix.reg.tmp-Zz9Zz9") << "left by a crash";
   {
     TRegistry reg(file);
     ASSERT_TRUE(reg.OpenKey(kKey, true));
