@@ -85,6 +85,8 @@ inline std::string OneLineText(std::string_view Name, std::size_t MaxPoints) {
     i += n ? n : 1;
   }
   return out;
+}
+
 // A hash of a name that agrees with SameText: names the same but for case
 // hash alike (FNV-1a over the lower-cased bytes).
 constexpr std::size_t TextHash(std::string_view s) {
