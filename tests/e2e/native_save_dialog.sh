@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Save As through the desktop's own file dialog: with the GTK platform theme
-# the real program opens GTK's file chooser (not Qt's), in the working
-# folder with the proposed name, and the path rules hold there as with Qt's
+# the real program opens GTK's file chooser (not Qt's), in the Pictures
+# folder at first, with the proposed name, and the path rules hold there as with Qt's
 # dialog: the proposed name as it stands, the format of the menu item for a
 # name without a picture suffix, a typed picture suffix's own format, and
 # nothing written on Cancel. Usage: native_save_dialog.sh BUILD_DIR SRC_DIR
@@ -20,11 +20,12 @@ private_session
 export HOME=$tmp/home QT_QPA_PLATFORMTHEME=gtk3
 reg=$XDG_CONFIG_HOME/Brelvo/Quellix.reg
 state=$tmp/state
-work=$tmp/work
+# A first save starts in the Pictures folder, never the working folder.
+work=$HOME/Pictures
 mkdir -p "$HOME" "$work" "$(dirname "$reg")"
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n"showtip"=dword:00000001\n"LZName"="Ann"\n' >"$reg"
 
-(cd "$work" && exec env QUELLIX_DUMP_STATE="$state" "$bin") >"$tmp/program.log" 2>&1 &
+(cd "$tmp" && exec env QUELLIX_DUMP_STATE="$state" "$bin") >"$tmp/program.log" 2>&1 &
 qpid=$!
 pids+=("$qpid")
 win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
@@ -62,7 +63,7 @@ while IFS='|' read -r downs typed file magic; do
   for _ in $(seq 50); do [ -s "$work/$file" ] && break; sleep 0.1; done
   want=$(printf "$magic")
   [ "$(head -c ${#want} "$work/$file" 2>/dev/null)" = "$want" ] && ok "saved $file" ||
-    fail "no $file as expected in the working folder: $(ls -A "$work")"
+    fail "no $file as expected in the Pictures folder: $(ls -A "$work")"
 done <<'EOF'
 0||Ann TODAY.png|\x89PNG
 3|drawing|drawing.svg|<?xml
