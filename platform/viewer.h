@@ -41,6 +41,17 @@ class IViewer {
   virtual void CloseAllHelp() = 0;
 };
 
+// While it lives, what the web engine says about itself as it loads and
+// starts (that it came from a plugin, its context and switches, the sandbox)
+// is dropped; every other message goes on to the handler there was before.
+class TQuietEngineStart {
+ public:
+  TQuietEngineStart();
+  ~TQuietEngineStart();
+  TQuietEngineStart(const TQuietEngineStart&) = delete;
+  TQuietEngineStart& operator=(const TQuietEngineStart&) = delete;
+};
+
 // The loaded module, loading it at the first call; nullptr when it cannot be
 // loaded, with the reason in Error.
 IViewer* LoadViewer(QString* Error = nullptr);

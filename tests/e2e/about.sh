@@ -159,7 +159,7 @@ echo "# the real engine under the unit test"
 if [ -x "$build/tests/test_viewer" ]; then
   QT_QPA_PLATFORM=xcb "$build/tests/test_viewer" --gtest_filter='RealEngine.*' >"$tmp/unit.log" 2>&1
   rc=$?
-  if [ $rc = 0 ] && grep -q '^\[  PASSED  \] 1 test' "$tmp/unit.log"; then ok "RealEngine test passed"; else
+  if [ $rc = 0 ] && grep -q '^\[  PASSED  \]' "$tmp/unit.log" && ! grep -q 'SKIPPED' "$tmp/unit.log"; then ok "RealEngine tests passed (hostile pages included)"; else
     fail "RealEngine test (rc $rc)"
     grep -E 'Failure|SKIPPED|FAILED' "$tmp/unit.log"
   fi
