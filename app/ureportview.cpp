@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/udate.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
+#include "platform/printjob.h"
 #include "platform/shell.h"
 
 namespace quellix {
@@ -61,7 +63,7 @@ std::optional<std::string> TReportFolder::Template(const std::string& Resource, 
 }
 
 void TReportFolder::Show(QWidget* Owner, const std::string& Page, const QString& Caption,
-                         const TShowReport& Shower) {
+                         const TShowReport& Shower, const QString& DocName) {
   const std::string file = FPath + "/quellix-report.html";
   bool written = false;
   if (!FPath.empty()) {
@@ -79,6 +81,7 @@ void TReportFolder::Show(QWidget* Owner, const std::string& Page, const QString&
   TReportSetup report;
   report.FileName = QString::fromStdString(file);
   report.Caption = Caption;
+  report.DocName = DocName;
   Shower(Owner, report);
 }
 
@@ -91,7 +94,9 @@ void ShowPeriodReport(QWidget* Owner, const std::string& Name, std::int32_t Born
   const TPeriodReport r = PeriodReport(BornDay, StartDay, Period, Shown);
   const std::string page = ReportPage(tmpl, "Quellix " + std::to_string(Period) + "-day Report",
                                       PeriodFields(r, Name, BornDay), PeriodNote(Shown), problem);
-  folder.Show(Owner, page, "Quellix report", Shower);
+  folder.Show(Owner, page, "Quellix report", Shower,
+              JobTitle(QString::fromStdString(Name),
+                       QString::fromStdString(DateText(StartDay) + " - " + DateText(StartDay + Period - 1))));
 }
 
 void ShowCompatibilityReport(QWidget* Owner, const std::string& Name, std::int32_t BornDay,
@@ -103,7 +108,8 @@ void ShowCompatibilityReport(QWidget* Owner, const std::string& Name, std::int32
   const std::string page = ReportPage(tmpl, "Quellix Compatibility Report",
                                       CompatibilityFields(Name, BornDay, PartnerName, PartnerBornDay),
                                       CompatibilityNote(BornDay, PartnerBornDay), problem);
-  folder.Show(Owner, page, "Quellix compatibility report", Shower);
+  folder.Show(Owner, page, "Quellix compatibility report", Shower,
+              JobTitle(QString::fromStdString(Name), "compatibility with " + QString::fromStdString(PartnerName)));
 }
 
 }  // namespace quellix

@@ -21,6 +21,7 @@ namespace quellix {
 struct TReportSetup {
   QString FileName;          // the local file to show
   QString Caption;           // window caption; empty for none
+  QString DocName;           // title of the page's print jobs; empty: from the caption
   int Width = 0;             // 0 keeps the design size
   int Height = 0;
   bool CenterOnScreen = false;
