@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
+#include <QStringDecoder>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -127,7 +128,9 @@ void TReport::PPClick() {
     QMessageBox::warning(this, "Quellix", "The report " + FileName + " cannot be read: " + f.errorString() + ".");
     return;
   }
-  const QString html = QString::fromUtf8(f.readAll());
+  const QByteArray bytes = f.readAll();
+  QStringDecoder decode(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
+  const QString html = decode(bytes);
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageMargins(QMarginsF(kReportMarginMm, kReportMarginMm, kReportMarginMm, kReportMarginMm),
                          QPageLayout::Millimeter);
