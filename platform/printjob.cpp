@@ -9,6 +9,7 @@
 
 #ifdef QUELLIX_HAVE_CUPS
 #include <cups/cups.h>
+#include <dlfcn.h>
 #endif
 
 namespace quellix {
@@ -16,26 +17,55 @@ namespace quellix {
 namespace {
 
 #ifdef QUELLIX_HAVE_CUPS
+// libcups is loaded at the first print, as Qt's own printing support loads
+// it: linked into the program it would bring a dozen libraries to start-up.
+struct TCups {
+  decltype(&cupsGetNamedDest) GetNamedDest = nullptr;
+  decltype(&cupsGetOption) GetOption = nullptr;
+  decltype(&cupsFreeDests) FreeDests = nullptr;
+  decltype(&cupsLastError) LastError = nullptr;
+  decltype(&cupsLastErrorString) LastErrorString = nullptr;
+  bool Ready = false;
+};
+
+const TCups& Cups() {
+  static const TCups cups = [] {
+    TCups c;
+    void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);  // kept for the program's life
+    if (!lib) return c;
+    c.GetNamedDest = reinterpret_cast<decltype(c.GetNamedDest)>(::dlsym(lib, "cupsGetNamedDest"));
+    c.GetOption = reinterpret_cast<decltype(c.GetOption)>(::dlsym(lib, "cupsGetOption"));
+    c.FreeDests = reinterpret_cast<decltype(c.FreeDests)>(::dlsym(lib, "cupsFreeDests"));
+    c.LastError = reinterpret_cast<decltype(c.LastError)>(::dlsym(lib, "cupsLastError"));
+    c.LastErrorString = reinterpret_cast<decltype(c.LastErrorString)>(::dlsym(lib, "cupsLastErrorString"));
+    c.Ready = c.GetNamedDest && c.GetOption && c.FreeDests && c.LastError && c.LastErrorString;
+    return c;
+  }();
+  return cups;
+}
+
 // Asks the print server about a queue by name.
 QString CupsQueueProblem(const QPrinter& Printer) {
   if (Printer.outputFormat() != QPrinter::NativeFormat || Printer.printerName().isEmpty()) return {};
+  const TCups& cups = Cups();
+  if (!cups.Ready) return {};  // no CUPS here: Qt prints some other way
   const QByteArray name = Printer.printerName().toLocal8Bit();
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+  cups_dest_t* dest = cups.GetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
   if (!dest) {
-    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND || cupsLastError() == IPP_STATUS_OK)
+    if (cups.LastError() == IPP_STATUS_ERROR_NOT_FOUND || cups.LastError() == IPP_STATUS_OK)
       return "there is no such printer";
-    return QString("the print server does not answer (%1)").arg(QString::fromLocal8Bit(cupsLastErrorString()));
+    return QString("the print server does not answer (%1)").arg(QString::fromLocal8Bit(cups.LastErrorString()));
   }
   QString why;
-  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-  const char* message = cupsGetOption("printer-state-message", dest->num_options, dest->options);
+  const char* accepting = cups.GetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  const char* state = cups.GetOption("printer-state", dest->num_options, dest->options);
+  const char* message = cups.GetOption("printer-state-message", dest->num_options, dest->options);
   if (accepting && qstrcmp(accepting, "false") == 0)
     why = "the queue refuses jobs";
   else if (state && qstrcmp(state, "5") == 0)
     why = "the printer is stopped";
   if (!why.isEmpty() && message && *message) why += " (" + QString::fromLocal8Bit(message) + ")";
-  cupsFreeDests(1, dest);
+  cups.FreeDests(1, dest);
   return why;
 }
 #endif
