@@ -141,6 +141,9 @@ else
   for _ in $(seq 50); do [ -e "$folder" ] || break; sleep 0.1; done
   [ ! -e "$folder" ] && ok "tmpbio removed" || fail "tmpbio still there"
   kill -0 "$qpid" 2>/dev/null && ok "program goes on" || fail "program ended"
+  # The engine's own start-up words (plugin, GL context, switches) stay off it.
+  [ ! -s "$log" ] && ok "nothing on standard error by the first About" ||
+    { fail "the first About wrote $(wc -l <"$log") line(s)"; head -5 "$log"; }
 
   echo "# a second About in the same run"
   rm -f "$report"
