@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -13,6 +14,7 @@
 
 #include "chart/uchartexport.h"
 #include "platform/canvas.h"
+#include "platform/printjob.h"
 #include "plot/uoutput_canvas.h"
 
 namespace quellix {
@@ -66,6 +68,7 @@ bool PrintChart(TMainBio& Chart, QPrinter& Printer, bool BW) {
 TFPrint::TFPrint(QWidget* Parent, TMainBio& Chart, QPrinter& Printer, bool BW)
     : QDialog(Parent), FChart(Chart), FPrinter(Printer), FBW(BW) {
   setObjectName("FPrint");
+  DocName = JobTitle(QString(), "chart");
   setWindowTitle("Print Preview");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -80,9 +83,12 @@ TFPrint::TFPrint(QWidget* Parent, TMainBio& Chart, QPrinter& Printer, bool BW)
   PrintBtn->setIcon(QIcon::fromTheme("document-print"));
   CloseBtn = new QPushButton("Close", Panel1);
   CloseBtn->setObjectName("CloseBtn");
+  Status = new QLabel(Panel1);
+  Status->setObjectName("Status");
   bar->addWidget(PrintBtn);
   bar->addWidget(CloseBtn);
-  bar->addStretch(1);
+  bar->addSpacing(12);
+  bar->addWidget(Status, 1);
   layout->addWidget(Panel1);
 
   Preview = new QPrintPreviewWidget(&FPrinter, this);
@@ -103,12 +109,19 @@ void TFPrint::PrintBtnClick() {
   d.setWindowTitle("Print");
   d.setOption(QAbstractPrintDialog::PrintToFile);
   if (d.exec() != QDialog::Accepted) return;
-  Preview->print();
-  if (FFailed) {
-    const QString where =
-        FPrinter.outputFileName().isEmpty() ? FPrinter.printerName() : FPrinter.outputFileName();
-    QMessageBox::warning(this, "Quellix", "The chart could not be printed on " + where + ".");
+  FPrinter.setDocName(DocName);
+  TPrintOutcome out;
+  // A queue that will not take the job is told before anything is painted.
+  const QString refused = RefusedBy(FPrinter, "The chart");
+  if (!refused.isEmpty()) {
+    out = {false, refused};
+  } else {
+    Preview->print();
+    out = PrintOutcome(FPrinter, FFailed ? 0 : 1, true, "The chart");
   }
+  LastPrint = out.Text;
+  Status->setText(out.Ok ? out.Text : QString());
+  if (!out.Ok) QMessageBox::warning(this, "Quellix", out.Text);
   Preview->updatePreview();  // the dialog may have changed paper or orientation
 }
 

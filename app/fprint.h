@@ -14,6 +14,7 @@
 
 #include "chart/ubdrawer.h"
 
+class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
 class QPushButton;
@@ -54,10 +55,15 @@ class TFPrint : public QDialog {
   QPushButton* PrintBtn;
   QPushButton* CloseBtn;
   QPrintPreviewWidget* Preview;
+  QLabel* Status;    // what the last print came to
+  QString DocName;   // the title of the print jobs
+  QString LastPrint; // the same text, also when it was a failure
 
   bool BW() const { return FBW; }
 
-  // "Print": Qt's print dialog, then the page goes to the chosen printer.
+  // "Print": Qt's print dialog, then the page goes to the chosen printer;
+  // a failure shows a message naming the printer and the reason, a job
+  // handed over says so in the bar.
   void PrintBtnClick();
 
  private:

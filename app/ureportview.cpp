@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/udate.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
 #include "platform/outfile.h"
+#include "platform/printjob.h"
 #include "platform/shell.h"
 
 namespace quellix {
@@ -62,7 +64,7 @@ std::optional<std::string> TReportFolder::Template(const std::string& Resource, 
 }
 
 void TReportFolder::Show(QWidget* Owner, const std::string& Page, const QString& Caption,
-                         const TShowReport& Shower) {
+                         const TShowReport& Shower, const QString& DocName) {
   const std::string file = FPath + "/quellix-report.html";
   bool written = false;
   std::string why;
@@ -84,6 +86,7 @@ void TReportFolder::Show(QWidget* Owner, const std::string& Page, const QString&
   TReportSetup report;
   report.FileName = QString::fromStdString(file);
   report.Caption = Caption;
+  report.DocName = DocName;
   Shower(Owner, report);
 }
 
@@ -96,7 +99,9 @@ void ShowPeriodReport(QWidget* Owner, const std::string& Name, std::int32_t Born
   const TPeriodReport r = PeriodReport(BornDay, StartDay, Period, Shown);
   const std::string page = ReportPage(tmpl, "Quellix " + std::to_string(Period) + "-day Report",
                                       PeriodFields(r, Name, BornDay), PeriodNote(Shown), problem);
-  folder.Show(Owner, page, "Quellix report", Shower);
+  folder.Show(Owner, page, "Quellix report", Shower,
+              JobTitle(QString::fromStdString(Name),
+                       QString::fromStdString(DateText(StartDay) + " - " + DateText(StartDay + Period - 1))));
 }
 
 void ShowCompatibilityReport(QWidget* Owner, const std::string& Name, std::int32_t BornDay,
@@ -108,7 +113,8 @@ void ShowCompatibilityReport(QWidget* Owner, const std::string& Name, std::int32
   const std::string page = ReportPage(tmpl, "Quellix Compatibility Report",
                                       CompatibilityFields(Name, BornDay, PartnerName, PartnerBornDay),
                                       CompatibilityNote(BornDay, PartnerBornDay), problem);
-  folder.Show(Owner, page, "Quellix compatibility report", Shower);
+  folder.Show(Owner, page, "Quellix compatibility report", Shower,
+              JobTitle(QString::fromStdString(Name), "compatibility with " + QString::fromStdString(PartnerName)));
 }
 
 }  // namespace quellix

@@ -45,9 +45,10 @@ class TReportFolder {
   std::optional<std::string> Template(const std::string& Resource, const std::string& Entry,
                                       std::string& Problem);
 
-  // Writes Page into the folder and shows it; a page that cannot be written
-  // is reported in a message box instead.
-  void Show(QWidget* Owner, const std::string& Page, const QString& Caption, const TShowReport& Shower);
+  // Writes Page into the folder and shows it, its print jobs titled DocName;
+  // a page that cannot be written is reported in a message box instead.
+  void Show(QWidget* Owner, const std::string& Page, const QString& Caption, const TShowReport& Shower,
+            const QString& DocName = QString());
 
  private:
   std::string FPath;

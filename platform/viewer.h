@@ -21,6 +21,7 @@ namespace quellix {
 struct TReportSetup {
   QString FileName;          // the local file to show
   QString Caption;           // window caption; empty for none
+  QString DocName;           // title of the page's print jobs; empty: from the caption
   int Width = 0;             // 0 keeps the design size
   int Height = 0;
   bool CenterOnScreen = false;
@@ -39,6 +40,17 @@ class IViewer {
   virtual void HelpOnHelp(QWidget* Owner, const QString& HelpFile) = 0;
   // Closes every help window.
   virtual void CloseAllHelp() = 0;
+};
+
+// While it lives, what the web engine says about itself as it loads and
+// starts (that it came from a plugin, its context and switches, the sandbox)
+// is dropped; every other message goes on to the handler there was before.
+class TQuietEngineStart {
+ public:
+  TQuietEngineStart();
+  ~TQuietEngineStart();
+  TQuietEngineStart(const TQuietEngineStart&) = delete;
+  TQuietEngineStart& operator=(const TQuietEngineStart&) = delete;
 };
 
 // The loaded module, loading it at the first call; nullptr when it cannot be

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPluginLoader>
 #include <QStringList>
+#include <cstdio>
 
 #include "platform/viewer.h"
 
@@ -13,6 +14,27 @@ namespace quellix {
 namespace {
 
 const char kModuleFile[] = "libquellix-viewer.so";
+
+QtMessageHandler gOuterHandler = nullptr;
+int gQuietDepth = 0;
+
+bool EngineChatter(const QMessageLogContext& Context, const QString& Text) {
+  if (Context.category && qstrncmp(Context.category, "qt.webengine", 12) == 0) return true;
+  static const char* const known[] = {"Qt WebEngine seems to be initialized from a plugin",
+                                      "Attribute Qt::AA_ShareOpenGLContexts must be set",
+                                      "Sandboxing disabled by user"};
+  for (const char* k : known)
+    if (Text.startsWith(QLatin1String(k))) return true;
+  return false;
+}
+
+void QuietHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (Type != QtFatalMsg && EngineChatter(Context, Text)) return;
+  if (gOuterHandler)
+    gOuterHandler(Type, Context, Text);
+  else
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(Type, Context, Text).toLocal8Bit().constData());
+}
 
 IViewer*& Loaded() {
   static IViewer* viewer = nullptr;
@@ -27,6 +49,13 @@ QStringList ModulePlaces() {
 
 }  // namespace
 
+TQuietEngineStart::TQuietEngineStart() {
+  if (gQuietDepth++ == 0) gOuterHandler = qInstallMessageHandler(QuietHandler);
+}
+TQuietEngineStart::~TQuietEngineStart() {
+  if (--gQuietDepth == 0) qInstallMessageHandler(gOuterHandler);
+}
+
 QString ViewerModuleFile() {
   for (const QString& file : ModulePlaces())
     if (QFileInfo::exists(file)) return file;
@@ -40,6 +69,7 @@ IViewer* LoadViewer(QString* Error) {
   for (const QString& file : places) {
     // Never unloaded: the web engine inside cannot be shut down and started again.
     auto* loader = new QPluginLoader(file, QCoreApplication::instance());
+    const TQuietEngineStart quiet;  // the engine speaks up as its library loads
     QObject* root = loader->instance();
     if (auto* viewer = qobject_cast<IViewer*>(root)) {
       Loaded() = viewer;

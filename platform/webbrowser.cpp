@@ -4,9 +4,12 @@
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QPrintPreviewDialog>
@@ -21,9 +24,12 @@
 #include <QWebEngineQuotaRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include "platform/exception.h"
+#include "platform/shell.h"
+#include "platform/viewer.h"
 
 // The engine's own set-up of the shared OpenGL context. It runs by itself
 // when the engine is linked into the program; loaded later, from the viewer
@@ -57,6 +63,70 @@ bool HelperProcessFound() {
 
 }  // namespace
 
+namespace {
+
+// Chromium's own log lines (its GPU and network diagnostics) go to standard
+// error from every engine process: only fatal ones are kept.
+void QuietChromium() {
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (flags.contains("--log-level")) return;  // the user asked for a level
+  flags += (flags.isEmpty() ? "" : " ") + QByteArray("--log-level=3");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+// What every page may do: local pages that need no script, reach no
+// remote address, and keep nothing.
+void LockDown(QWebEngineSettings* S) {
+  S->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+  S->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  S->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+  // Local pages reach local files only through their page set's guard: the
+  // engine's own switch would also keep a page from its own folder.
+  S->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+  S->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  S->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  S->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+  S->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+  S->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+  S->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, false);
+  S->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+  S->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+  S->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+  S->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+}
+
+}  // namespace
+
+std::function<bool(const QUrl&)> DesktopOpener = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
+
+bool InPageSet(const QString& Root, const QUrl& Url) {
+  if (Root.isEmpty() || !Url.isValid()) return false;
+  const QUrl root(Root);
+  if (Url.scheme().compare(root.scheme(), Qt::CaseInsensitive) != 0) return false;
+  if (Url.host().compare(root.host(), Qt::CaseInsensitive) != 0 || Url.port() != root.port() ||
+      !Url.userInfo().isEmpty())
+    return false;
+  QString base = QDir::cleanPath(root.path(QUrl::FullyDecoded));
+  if (!base.endsWith('/')) base += '/';
+  const QString path = QDir::cleanPath(Url.path(QUrl::FullyDecoded));
+  return path.startsWith(base) || path + '/' == base;
+}
+
+bool IsOutsideLink(const QUrl& Url) {
+  const QString s = Url.scheme().toLower();
+  return Url.isValid() && (s == "http" || s == "https" || s == "mailto");
+}
+
+void OpenOutside(const QUrl& Url) {
+  if (DesktopOpener && DesktopOpener(Url)) return;
+  const std::string address = Url.toString(QUrl::FullyEncoded).toStdString();
+  ShowMessage(Url.scheme().compare("mailto", Qt::CaseInsensitive) == 0
+                  ? "No e-mail program is set up to open " + address + ". Please write to " +
+                        Url.path(QUrl::FullyDecoded).toStdString() + " from your e-mail program."
+                  : "No web browser is set up to open " + address + ". Please visit " + address +
+                        " in your web browser.");
+}
+
 // Settles what the engine reads once, before it starts, and gives the one
 // profile every browser shares: in memory only, so nothing is written below
 // the user's home.
@@ -66,11 +136,17 @@ QWebEngineProfile* BrowserProfile() {
   if (!HelperProcessFound()) throw Exception("The web engine's helper process QtWebEngineProcess is missing");
   // The engine's sandbox refuses to run as root; nowhere else is it switched off.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QuietChromium();
+  const TQuietEngineStart quiet;
   QtWebEngineCore::initialize();
   // Without a working shared context the engine would end the program.
   const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
   if (!shared || !shared->isValid()) throw Exception("No OpenGL context for the web engine");
   profile = new QWebEngineProfile(QCoreApplication::instance());  // no name: off the record
+  profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+  profile->setSpellCheckEnabled(false);
+  LockDown(profile->settings());
   // The engine shuts down before the application's children go: the
   // profile must go first, when the loop ends.
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, profile.data(),
@@ -95,9 +171,21 @@ class TBrowserPage : public QWebEnginePage {
   bool javaScriptPrompt(const QUrl& Origin, const QString& Msg, const QString& Default,
                         QString* Result) override;
   QStringList chooseFiles(FileSelectionMode Mode, const QStringList& Old, const QStringList& Types) override;
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 
  private:
   TWebBrowser* FOwner;
+};
+
+// Refuses every request of one page (its frames, pictures, style sheets,
+// fonts, scripts, XHR) that leaves the page's set.
+class TPageSetGuard : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo& Info) override {
+    if (!InPageSet(Root, Info.requestUrl())) Info.block(true);
+  }
+  QString Root;
 };
 
 class TWebBrowser : public TBrowserControl {
@@ -111,7 +199,9 @@ class TWebBrowser : public TBrowserControl {
     FPage = new TBrowserPage(Profile, this);
     // No engine error pages: a page that cannot be loaded leaves the view
     // empty and completes nothing.
-    FPage->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    LockDown(FPage->settings());
+    FGuard = new TPageSetGuard(this);
+    FPage->setUrlRequestInterceptor(FGuard);
     FView->setPage(FPage);
     FView->setContextMenuPolicy(Qt::NoContextMenu);
 
@@ -166,6 +256,8 @@ class TWebBrowser : public TBrowserControl {
   void Navigate(const QString& Url) override { FPage->load(QUrl(Url)); }
   void Stop() override { FPage->triggerAction(QWebEnginePage::Stop); }
   QString LocationURL() const override { return FPage->url().toString(QUrl::FullyEncoded); }
+  void SetPageSet(const QString& Root) override { FGuard->Root = Root; }
+  const QString& PageSet() const { return FGuard->Root; }
 
   bool PrintPreview() override {
     QPrinter printer(QPrinter::HighResolution);
@@ -198,15 +290,22 @@ class TWebBrowser : public TBrowserControl {
  private:
   QWebEngineView* FView;
   TBrowserPage* FPage;
+  TPageSetGuard* FGuard;
   bool FSilent = false;
 };
 
 TBrowserPage::TBrowserPage(QWebEngineProfile* Profile, TWebBrowser* Owner)
     : QWebEnginePage(Profile, nullptr), FOwner(Owner) {}
 
-bool TBrowserPage::acceptNavigationRequest(const QUrl& Url, NavigationType, bool) {
-  FOwner->BeforeNavigate(Url);
-  return true;
+// Within the page set a navigation goes ahead; a link the user followed to
+// a web or mail address goes to the desktop; anything else is refused.
+bool TBrowserPage::acceptNavigationRequest(const QUrl& Url, NavigationType Type, bool IsMainFrame) {
+  if (InPageSet(FOwner->PageSet(), Url)) {
+    FOwner->BeforeNavigate(Url);
+    return true;
+  }
+  if (IsMainFrame && Type == NavigationTypeLinkClicked && IsOutsideLink(Url)) OpenOutside(Url);
+  return false;
 }
 
 // A new window that is not refused opens in this browser.

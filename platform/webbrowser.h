@@ -16,6 +16,7 @@
 #include <optional>
 
 class QWebEngineProfile;
+class QUrl;
 
 namespace quellix {
 
@@ -35,6 +36,11 @@ class TBrowserControl : public QWidget {
   virtual bool PrintPreview() = 0;
   // The address of what the browser shows now.
   virtual QString LocationURL() const = 0;
+  // The pages the browser may show and load from: addresses under Root
+  // ("file:///tmp/x/" for a folder, "quellix-help://h1/" for a scheme's
+  // host). Everything else it loads is refused; links to http, https and
+  // mailto addresses outside it go to the desktop (OpenOutside). Empty: none.
+  virtual void SetPageSet(const QString& Root) = 0;
 
   // Events, raised in the user-interface thread.
   std::function<void(TBrowserControl* Sender, const QString& Url)> OnBeforeNavigate2;
@@ -47,6 +53,21 @@ class TBrowserControl : public QWidget {
   // The page asked to close its window; the control is of no further use.
   std::function<void(TBrowserControl* Sender)> OnQuit;
 };
+
+// Whether Url lies inside the page set Root (see SetPageSet): the same
+// scheme, host and port, and for files a path below Root's folder once "."
+// and ".." are resolved.
+bool InPageSet(const QString& Root, const QUrl& Url);
+
+// What a browser does with a link that leaves its page set: true when the
+// link goes to the desktop (http, https, mailto), false when it is refused.
+bool IsOutsideLink(const QUrl& Url);
+
+// Hands Url to the desktop; when nothing there opens it, a message names the
+// address so the user can open it by hand. Opener is the desktop's "open"
+// (QDesktopServices unless a test puts a stand-in there).
+void OpenOutside(const QUrl& Url);
+extern std::function<bool(const QUrl& Url)> DesktopOpener;
 
 // Makes a browser control (a child of Parent) over Qt WebEngine, starting the
 // engine on first use. Raises Exception when the engine cannot start.

@@ -164,6 +164,7 @@ THelpWindow::THelpWindow(QWidget* Owner, const QString& File)
     return;
   }
   FBrowser->SetSilent(true);
+  FBrowser->SetPageSet(QString("%1://%2/").arg(HelpScheme, FHost));
   FSplitter->addWidget(FBrowser.get());
   FSplitter->setStretchFactor(1, 1);
   FSplitter->setSizes({210, 570});

@@ -28,7 +28,12 @@ QString TIEPanel::FileURL(const QString& FileName) {
   return QUrl::fromLocalFile(QFileInfo(FileName).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
 
-void TIEPanel::NavigateFile(const QString& FileName) { Navigate(FileURL(FileName)); }
+// A local page may show and load what lies in its own folder, nothing else.
+void TIEPanel::NavigateFile(const QString& FileName) {
+  if (!Browser) return;
+  Browser->SetPageSet(QUrl::fromLocalFile(QFileInfo(FileName).absolutePath() + "/").toString(QUrl::FullyEncoded));
+  Navigate(FileURL(FileName));
+}
 
 void TIEPanel::PrintPreview() {
   if (!Browser) return;

@@ -43,6 +43,7 @@ class TIEPanel : public QWidget {
   void Stop();
   void NotifyState(std::int32_t State);
 
+  // NavigateFile also limits the browser to the file's folder (SetPageSet).
   // The address NavigateFile asks for: "file:///" and the full path, with
   // what a URL cannot carry percent-encoded.
   static QString FileURL(const QString& FileName);

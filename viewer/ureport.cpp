@@ -1,11 +1,17 @@
 #include "viewer/ureport.h"
 
 #include <QFile>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
+#include <QStringDecoder>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include "platform/printjob.h"
 
 namespace quellix {
 
@@ -113,7 +119,36 @@ void TReport::PanelStateChange(TIEPanel*, std::int32_t State) {
   DumpState();
 }
 
-void TReport::PPClick() { IEPanel1->PrintPreview(); }
+// The page is laid out as text on the printer's pages (the engine would
+// print it as one picture), with the chart's margins; Print in the preview
+// prints the same pages and says how that went.
+void TReport::PPClick() {
+  QFile f(FileName);
+  if (!f.open(QIODevice::ReadOnly)) {
+    QMessageBox::warning(this, "Quellix", "The report " + FileName + " cannot be read: " + f.errorString() + ".");
+    return;
+  }
+  const QByteArray bytes = f.readAll();
+  QStringDecoder decode(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
+  const QString html = decode(bytes);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageMargins(QMarginsF(kReportMarginMm, kReportMarginMm, kReportMarginMm, kReportMarginMm),
+                         QPageLayout::Millimeter);
+  printer.setDocName(DocName.isEmpty() ? JobTitle(QString(), windowTitle()) : DocName);
+  QPrintPreviewDialog dialog(&printer, this);
+  dialog.setObjectName("ReportPreview");
+  QPrintEngine* const real = printer.printEngine();  // the preview paints through its own
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* P) {
+    const TPrintOutcome out = PrintHtml(html, *P);
+    if (P->printEngine() != real) return;
+    LastPrint = out.Text;
+    if (out.Ok)
+      sb1->SetSimpleText(" " + out.Text);
+    else
+      QMessageBox::warning(&dialog, "Quellix", out.Text);
+  });
+  dialog.exec();
+}
 void TReport::BitBtn1Click() { close(); }
 // Back and forward stay hidden; all they do is stop the loading.
 void TReport::backClick() { IEPanel1->Stop(); }
@@ -142,6 +177,7 @@ void TReport::DumpState() const {
 void ShowReportWindow(QWidget* Owner, const TReportSetup& Setup, TIEPanel::TBrowserFactory Factory) {
   TReport report(nullptr, std::move(Factory));  // no owner: freed, with its browser, when this returns
   report.FileName = Setup.FileName;
+  report.DocName = Setup.DocName;
   if (!Setup.Caption.isEmpty()) report.setWindowTitle(Setup.Caption);
   report.resize(Setup.Width > 0 ? Setup.Width : report.width(),
                 Setup.Height > 0 ? Setup.Height : report.height());

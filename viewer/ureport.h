@@ -39,6 +39,8 @@ class TReport : public QDialog {
   // Fields.
   QTimer* LoadTimer = nullptr;  // made by FormShow
   QString FileName;             // the file to show; set before the window is shown
+  QString DocName;              // the title of its print jobs; empty: from the caption
+  QString LastPrint;            // what the last print came to, as the user was told
 
   // Handlers.
   void FormShow();
@@ -51,6 +53,7 @@ class TReport : public QDialog {
   void forwardClick();
 
   static constexpr int LoadInterval = 100;  // ms between looks for the browser
+  static constexpr double kReportMarginMm = 15;  // as the chart's printer
 
  protected:
   void showEvent(QShowEvent* Event) override;

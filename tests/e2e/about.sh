@@ -141,6 +141,9 @@ else
   for _ in $(seq 50); do [ -e "$folder" ] || break; sleep 0.1; done
   [ ! -e "$folder" ] && ok "tmpbio removed" || fail "tmpbio still there"
   kill -0 "$qpid" 2>/dev/null && ok "program goes on" || fail "program ended"
+  # The engine's own start-up words (plugin, GL context, switches) stay off it.
+  [ ! -s "$log" ] && ok "nothing on standard error by the first About" ||
+    { fail "the first About wrote $(wc -l <"$log") line(s)"; head -5 "$log"; }
 
   echo "# a second About in the same run"
   rm -f "$report"
@@ -159,7 +162,7 @@ echo "# the real engine under the unit test"
 if [ -x "$build/tests/test_viewer" ]; then
   QT_QPA_PLATFORM=xcb "$build/tests/test_viewer" --gtest_filter='RealEngine.*' >"$tmp/unit.log" 2>&1
   rc=$?
-  if [ $rc = 0 ] && grep -q '^\[  PASSED  \] 1 test' "$tmp/unit.log"; then ok "RealEngine test passed"; else
+  if [ $rc = 0 ] && grep -q '^\[  PASSED  \]' "$tmp/unit.log" && ! grep -q 'SKIPPED' "$tmp/unit.log"; then ok "RealEngine tests passed (hostile pages included)"; else
     fail "RealEngine test (rc $rc)"
     grep -E 'Failure|SKIPPED|FAILED' "$tmp/unit.log"
   fi

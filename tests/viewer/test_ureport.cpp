@@ -8,6 +8,12 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/scratch.h"
 
 #include "tests/viewer/viewer_testing.h"
 #include "viewer/ureport.h"
@@ -102,9 +108,12 @@ TEST(Report, WithoutABrowserTheTimerGoesOnAndTheStatusStaysLoading) {
   TIEPanel::ShowError = keep;
 }
 
-TEST(Report, BackAndForwardOnlyStopAndPrintPreviewReachesTheBrowser) {
+TEST(Report, BackAndForwardOnlyStopAndPrintPreviewLaysThePageOut) {
   TFakeFactory factory;
   TReport r(nullptr, factory.Make());
+  const std::string dir = quellix::testing::MakeScratchDir("preview");
+  r.FileName = QString::fromStdString(dir + "/r.html");
+  std::ofstream(dir + "/r.html") << "<h2>Quellix report</h2><p>Critical Days</p>";
   r.show();
   Settle(&r);
   ASSERT_NE(factory.Last, nullptr);
@@ -112,8 +121,17 @@ TEST(Report, BackAndForwardOnlyStopAndPrintPreviewReachesTheBrowser) {
   r.forward->click();
   EXPECT_EQ(factory.Last->Stops, 2);
   EXPECT_EQ(factory.Last->Navigated.size(), 1);
+  int pages = -1;
+  QTimer::singleShot(1000, [&] {
+    auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) pages = preview->pageCount();
+    dialog->close();
+  });
   r.PPClick();
-  EXPECT_EQ(factory.Last->Previews, 1);
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(factory.Last->Previews, 0);  // the engine's picture print is not used
+  std::filesystem::remove_all(dir);
 }
 
 // A widget that takes every key, as the engine's view does.

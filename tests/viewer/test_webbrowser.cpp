@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/scratch.h"
+#include "platform/webbrowser.h"
 #include "viewer/uiepanel.h"
 
 using namespace quellix;
@@ -83,6 +84,44 @@ TEST(RealEngine, LocalPageReachesStateZero) {
   TIEPanel::ShowError = keep;
   EXPECT_TRUE(errors.isEmpty());
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageSet, OnlyAddressesBelowTheRootAreInside) {
+  struct Case {
+    const char* root;
+    const char* url;
+    bool inside;
+  } cases[] = {
+      {"file:///tmp/r/", "file:///tmp/r/index.html", true},
+      {"file:///tmp/r/", "file:///tmp/r/a/b.png", true},
+      {"file:///tmp/r/", "file:///tmp/r/a/../b.png", true},
+      {"file:///tmp/r/", "file:///tmp/r/../etc/passwd", false},
+      {"file:///tmp/r/", "file:///tmp/r/%2e%2e/x.html", false},
+      {"file:///tmp/r/", "file:///tmp/r-evil/x.html", false},
+      {"file:///tmp/r/", "file:///etc/passwd", false},
+      {"file:///tmp/r/", "file://host/tmp/r/x.html", false},
+      {"file:///tmp/r/", "http://127.0.0.1/tmp/r/x.html", false},
+      {"quellix-help://h1/", "quellix-help://h1/topic.htm", true},
+      {"quellix-help://h1/", "quellix-help://H1/topic.htm", true},
+      {"quellix-help://h1/", "quellix-help://h2/topic.htm", false},
+      {"quellix-help://h1/", "quellix-help://u@h1/topic.htm", false},
+      {"quellix-help://h1/", "quellix-help://h1:80/topic.htm", false},
+      {"quellix-help://h1/", "data:text/html,<p>x</p>", false},
+      {"", "file:///tmp/r/index.html", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(InPageSet(c.root, QUrl(c.url)), c.inside) << c.root << " " << c.url;
+}
+
+TEST(PageSet, OnlyWebAndMailLinksGoToTheDesktop) {
+  for (const char* u : {"http://example.org/", "HTTPS://example.org/", "mailto:a@example.org"})
+    EXPECT_TRUE(IsOutsideLink(QUrl(u))) << u;
+  for (const char* u : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.org/", "data:,x", "smb://h/s"})
+    EXPECT_FALSE(IsOutsideLink(QUrl(u))) << u;
 }
 
 }  // namespace

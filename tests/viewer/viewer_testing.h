@@ -29,6 +29,7 @@ class TFakeBrowser : public quellix::TBrowserControl {
     return true;
   }
   QString LocationURL() const override { return Location; }
+  void SetPageSet(const QString& Root) override { PageSet = Root; }
 
   // The events as the engine raises them.
   void BeforeNavigate(const QString& Url) {
@@ -48,6 +49,7 @@ class TFakeBrowser : public quellix::TBrowserControl {
 
   QStringList Navigated;
   QString Location;
+  QString PageSet;
   int Stops = 0;
   int Previews = 0;
   bool PreviewThrows = false;
