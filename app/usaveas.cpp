@@ -13,6 +13,7 @@
 #include <QTreeView>
 
 #include "app/udate.h"
+#include "app/falarm.h"
 #include "app/uics.h"
 
 namespace quellix {
@@ -136,6 +137,9 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request) {
   in.setCancelButtonText("Cancel");
   if (in.exec() != QDialog::Accepted) return -1;
   const int days = in.intValue();
+  TFAlarm reminder(Parent);
+  if (reminder.exec() != QDialog::Accepted) return -1;
+  const TIcsAlarm alarm = reminder.Alarm();
 
   TSaveDialog d(Parent, "Export Critical Days", {"iCalendar file (*.ics)"}, 0, "ics",
                 ProposedFileName(Request.PersonName, Request.Start, " critical days", "ics"));
@@ -152,7 +156,7 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request) {
   const QDateTime now = QDateTime::currentDateTimeUtc();
   const TIcsStamp stamp{now.date().year(), now.date().month(),  now.date().day(),
                         now.time().hour(), now.time().minute(), now.time().second()};
-  const std::string text = CriticalDaysCalendar(found, Request.PersonName, born, stamp);
+  const std::string text = CriticalDaysCalendar(found, Request.PersonName, born, stamp, alarm);
   QString error;
   if (!SaveFileData(path, QByteArray::fromStdString(text), error)) {
     QMessageBox::warning(Parent, "Quellix", "Cannot write the calendar " + path + ":\n" + error);

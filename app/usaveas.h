@@ -53,7 +53,7 @@ struct TExportRequest {
   std::array<bool, CycleCount> Visible{};
 };
 
-// Export Critical Days: asks for the number of days and the file, writes
+// Export Critical Days: asks for the number of days, the reminder and the file, writes
 // the calendar. Returns the number of days written, or -1 when cancelled
 // or not written (a message box says why).
 int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request);
