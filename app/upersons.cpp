@@ -47,7 +47,7 @@ std::optional<std::int32_t> ReadBorn(TRegData& Settings, std::int32_t N) {
     m = 12;
     d = 31;
   }
-  if (y < 100 || y > 9999) return std::nullopt;
+  if (y < MinBornYear || y > MaxBornYear) return std::nullopt;
   return DayCount(y, m, d);
 }
 
