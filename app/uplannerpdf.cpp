@@ -1,0 +1,46 @@
+#include "app/uplannerpdf.h"
+
+#include <QPageLayout>
+#include <QPdfWriter>
+
+#include "chart/uchartexport.h"
+#include "platform/canvas.h"
+#include "plot/uoutput_canvas.h"
+
+namespace quellix {
+
+bool PaintYearPlannerPage(QPagedPaintDevice& Device, const TYearPlan& Plan, const std::string& Name, bool BW,
+                          std::string& Error) {
+  // One planner pixel is 1/96 inch, as a chart pixel is.
+  const QRectF page = Device.pageLayout().paintRect(QPageLayout::Inch);
+  const auto width = static_cast<std::int32_t>(page.width() * kChartDpi);
+  const auto height = static_cast<std::int32_t>(page.height() * kChartDpi);
+  TCanvas canvas(&Device);
+  QPainter* p = canvas.Painter();
+  if (!p || !p->isActive()) {
+    Error = "the page cannot be painted";
+    return false;
+  }
+  p->scale(Device.logicalDpiX() / static_cast<double>(kChartDpi),
+           Device.logicalDpiY() / static_cast<double>(kChartDpi));
+  TCanvasOutput out(&canvas, width, height);
+  PaintYearPlanner(out, PlannerLayout(width, height), Plan, Name, BW);
+  canvas.SetDevice(nullptr);  // finishes the page
+  return true;
+}
+
+bool WriteYearPlannerPdf(QIODevice& Device, const TYearPlan& Plan, const std::string& Name, bool BW,
+                         std::string& Error) {
+  QPdfWriter pdf(&Device);
+  pdf.setResolution(kChartDpi);
+  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+  pdf.setTitle(QString("Year planner %1").arg(Plan.Year));
+  pdf.setCreator("Quellix");
+  if (!PaintYearPlannerPage(pdf, Plan, Name, BW, Error)) {
+    if (!Device.errorString().isEmpty()) Error = Device.errorString().toStdString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quellix
