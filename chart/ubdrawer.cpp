@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/udate.h"
+#include "chart/utodaymark.h"
 #include "platform/controls.h"
 #include "plot/ulinebase.h"
 #include "plot/uotherpanels.h"
@@ -339,6 +340,19 @@ void TMainBio::Compute(std::int32_t BornYear, std::int32_t BornMonth, std::int32
 void TMainBio::SetCaption(const std::string& Text) {
   Caption = Text;
   Legend->Caption = Text;
+}
+
+void TMainBio::SetMarkToday(bool On, std::int32_t Today) {
+  if (!TodayMark) {
+    if (!On) return;
+    // Over the curves, under the legend.
+    TodayMark = new TTodayMarkDrawer(Panel, AxesDrawer);
+    Panel->DrawerList().Remove(Legend);
+    Panel->DrawerList().Add(TodayMark);
+    Panel->DrawerList().Add(Legend);
+  }
+  TodayMark->Today = Today;
+  TodayMark->SetVisible(On);
 }
 
 }  // namespace quellix
