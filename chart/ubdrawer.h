@@ -113,6 +113,8 @@ class TBioLegendDrawer : public TDrawer {
   std::vector<TBioLineDrawer*> Lines;  // not owned; empty entries are skipped
   std::vector<std::string> Names;      // same index as Lines
   std::string Caption;
+  // While the today marker shows, a last row "Today" with its sample.
+  const TTodayMarkDrawer* TodayMark = nullptr;  // not owned
 };
 
 // The biorhythm chart as one object: a TStdPanel that fills the host widget

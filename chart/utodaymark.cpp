@@ -13,14 +13,18 @@ bool TodayMarkShown(std::int32_t Today, std::int32_t Window, std::int32_t Period
 TTodayMarkDrawer::TTodayMarkDrawer(TComponent* AOwner, const TBioAxesDrawer* Axes)
     : TDrawer(AOwner), FAxes(Axes) {}
 
+bool TTodayMarkDrawer::Shows() const {
+  if (!Visible() || !FAxes) return false;
+  const std::int32_t w = DayCount(FAxes->WinYear, FAxes->WinMonth, FAxes->WinDay);
+  const std::int32_t s = DayCount(FAxes->SelYear, FAxes->SelMonth, FAxes->SelDay);
+  return TodayMarkShown(Today, w, FAxes->Period, s);
+}
+
 void TTodayMarkDrawer::Draw() {
   if (FLocked) return;
   TDrawer::Draw();
-  if (!FOutput || !FAxes) return;
-  const std::int32_t w = DayCount(FAxes->WinYear, FAxes->WinMonth, FAxes->WinDay);
-  const std::int32_t s = DayCount(FAxes->SelYear, FAxes->SelMonth, FAxes->SelDay);
-  if (!TodayMarkShown(Today, w, FAxes->Period, s)) return;
-  const std::int32_t i = Today - w;
+  if (!FOutput || !Shows()) return;
+  const std::int32_t i = Today - DayCount(FAxes->WinYear, FAxes->WinMonth, FAxes->WinDay);
   const TPoint a = WorldToPixel(i, TBioAxesDrawer::kWorldTop);
   const TPoint b = WorldToPixel(i + 1, TBioAxesDrawer::kLabelBase);
   const std::int32_t x = (a.X + b.X) / 2;

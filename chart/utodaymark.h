@@ -26,6 +26,8 @@ class TTodayMarkDrawer : public TDrawer {
 
   TTodayMarkDrawer(TComponent* AOwner, const TBioAxesDrawer* Axes);
   void Draw() override;
+  // Visible, and today in the axes' window off the selected day.
+  bool Shows() const;
 
   std::int32_t Today = 0;  // day count
 

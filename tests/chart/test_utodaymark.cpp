@@ -64,10 +64,12 @@ TEST_F(TodayMarkPicture, OnItChangesOnlyTodaysColumnMiddle) {
     const QImage marked = Picture(bw, [&](TMainBio& C) { C.SetMarkToday(true, Window + 3); });
     ASSERT_EQ(marked.size(), plain.size());
     const int x = 3 * 20 + 10;  // the middle of column 3
+    // The legend, at the top right, gains its "Today" row: left out here.
+    const int legendLeft = 600 - 130, legendBottom = 130;
     int changed = 0;
     for (int y = 0; y < plain.height(); ++y)
       for (int px = 0; px < plain.width(); ++px) {
-        if (plain.pixel(px, y) == marked.pixel(px, y)) continue;
+        if (plain.pixel(px, y) == marked.pixel(px, y) || (px >= legendLeft && y < legendBottom)) continue;
         ++changed;
         EXPECT_EQ(px, x) << "at " << px << "," << y;
         EXPECT_EQ(marked.pixel(px, y) & 0xFFFFFF, bw ? 0u : 0xFF8000u) << px << "," << y;
