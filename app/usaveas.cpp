@@ -12,9 +12,10 @@
 #include <QScreen>
 #include <QTreeView>
 
-#include "app/udate.h"
 #include "app/falarm.h"
+#include "app/udate.h"
 #include "app/uics.h"
+#include "app/uvcard.h"
 
 namespace quellix {
 
@@ -163,6 +164,29 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request) {
     return -1;
   }
   return static_cast<int>(found.size());
+}
+
+bool ExportPersons(QWidget* Parent, const TPersons& Persons) {
+  const QStringList filters = {"vCard file (*.vcf)", "CSV file (*.csv)"};
+  TSaveDialog d(Parent, "Export People", filters, 0, "vcf", "Quellix people.vcf");
+  QObject::connect(&d, &QFileDialog::filterSelected, &d, [&](const QString& Filter) {
+    const QString suffix = Filter == filters[1] ? "csv" : "vcf";
+    d.setDefaultSuffix(suffix);
+    if (auto* edit = d.findChild<QLineEdit*>("fileNameEdit"))
+      edit->setText(QFileInfo(edit->text()).completeBaseName() + "." + suffix);
+  });
+  if (d.exec() != QDialog::Accepted || d.Chosen().isEmpty()) return false;
+  const QString path = d.Chosen();
+  // The suffix typed decides; any other takes the chosen filter's format.
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const bool csv = suffix == "csv" || (suffix != "vcf" && d.selectedNameFilter() == filters[1]);
+  const std::string text = csv ? PersonsCsv(Persons) : VCardsText(Persons);
+  QString error;
+  if (!SaveFileData(path, QByteArray::fromStdString(text), error)) {
+    QMessageBox::warning(Parent, "Quellix", "Cannot write the list of people " + path + ":\n" + error);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace quellix

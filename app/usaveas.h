@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 
+#include "app/upersons.h"
 #include "chart/ubdrawer.h"
 #include "chart/uchartexport.h"
 
@@ -57,5 +58,10 @@ struct TExportRequest {
 // the calendar. Returns the number of days written, or -1 when cancelled
 // or not written (a message box says why).
 int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request);
+
+// The Manager's Export: the save dialog, then the people as vCard 4.0 or as
+// CSV (by the suffix typed, else the filter chosen). False when cancelled
+// or not written (a message box says why).
+bool ExportPersons(QWidget* Parent, const TPersons& Persons);
 
 }  // namespace quellix
