@@ -62,9 +62,14 @@ class TFManager : public QDialog {
   void RemoveClick();
   void UseSelectedClick();
   void CompareClick();
+  // Birthdays from an address-book file (vCard) added to the list, and the
+  // list written as vCard or CSV.
+  void ImportClick();
+  void ExportClick();
 
   QTableWidget* Grid;
   QPushButton *Add, *Remove, *UseSelected, *Compare, *Ok, *Cancel;
+  QPushButton *Import, *Export;
   TStatusBar* StatusBar1;
 
  protected:
