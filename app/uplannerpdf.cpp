@@ -1,8 +1,13 @@
 #include "app/uplannerpdf.h"
 
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
+#include "app/upersons.h"
 #include "chart/uchartexport.h"
 #include "platform/canvas.h"
 #include "plot/uoutput_canvas.h"
@@ -40,6 +45,35 @@ bool WriteYearPlannerPdf(QIODevice& Device, const TYearPlan& Plan, const std::st
     if (!Device.errorString().isEmpty()) Error = Device.errorString().toStdString();
     return false;
   }
+  return true;
+}
+
+bool PrintYearPlanner(QWidget* Parent, QPrinter& Printer, std::int32_t BornDay, std::int32_t Year,
+                      const std::string& Name, const TCycleSet& Shown) {
+  QInputDialog in(Parent);
+  in.setObjectName("PlannerYear");
+  in.setWindowTitle("Print Year Planner");
+  in.setInputMode(QInputDialog::IntInput);
+  in.setLabelText("The year planner of which year?");
+  in.setIntRange(MinBornYear, MaxBornYear);
+  in.setIntValue(Year);
+  in.setOkButtonText("Ok");
+  in.setCancelButtonText("Cancel");
+  if (in.exec() != QDialog::Accepted) return false;
+  const TYearPlan plan = YearPlan(BornDay, in.intValue(), Shown);
+
+  Printer.setPageOrientation(QPageLayout::Landscape);
+  QPrintPreviewDialog preview(&Printer, Parent);
+  preview.setObjectName("PlannerPreview");
+  preview.setWindowTitle(QString("Year Planner %1").arg(plan.Year));
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* P) {
+    std::string error;
+    const bool bw = P->colorMode() == QPrinter::GrayScale;
+    if (!PaintYearPlannerPage(*P, plan, Name, bw, error))
+      QMessageBox::warning(&preview, "Quellix",
+                           "Cannot print the year planner:\n" + QString::fromStdString(error));
+  });
+  preview.exec();
   return true;
 }
 

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QInputDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTimer>
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include "app/main.h"
 #include "app/udate.h"
 #include "app/uplanner.h"
 #include "app/uplannerpdf.h"
 #include "plot/ulinebase.h"
+#include "tests/support/config_home.h"
 #include "tests/support/recording_output.h"
 #include "tests/support/scratch.h"
 
@@ -190,6 +198,19 @@ TEST(YearPlanner, PdfIsOneLandscapeVectorPage) {
     ASSERT_TRUE(WriteYearPlannerPdf(f, YearPlan(DayCount(1969, 1, 13), 2027, kPrimary), "Ann", false, error))
         << error;
   }
+  // A printer at its own resolution gets the same page, scaled.
+  const std::string printed = dir + "/printed.pdf";
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(printed));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10)));
+    std::string error;
+    ASSERT_TRUE(
+        PaintYearPlannerPage(printer, YearPlan(DayCount(1969, 1, 13), 2027, kPrimary), "Ann", true, error))
+        << error;
+  }
   const auto run = [](const std::string& Command) {
     std::string out;
     FILE* p = ::popen(Command.c_str(), "r");
@@ -208,4 +229,33 @@ TEST(YearPlanner, PdfIsOneLandscapeVectorPage) {
                         "Bad day", "Physical", "Intellectual"})
     EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
   std::filesystem::remove_all(dir);
+}
+
+// The menu command asks for the year (the start date's at first) and shows
+// the one page in a print preview.
+TEST(YearPlanner, MenuCommandAsksTheYearAndPreviewsOnePage) {
+  quellix::testing::TConfigHome home;
+  TFMain f;
+  f.TipsShown = true;  // the tip of the day has tests of its own
+  f.show();
+  int proposed = 0, pages = 0;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* in = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(in, nullptr);
+    proposed = in->intValue();
+    in->setIntValue(2031);
+    QTimer::singleShot(0, [&] {
+      auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(preview, nullptr);
+      title = preview->windowTitle();
+      pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+      preview->reject();
+    });
+    in->accept();
+  });
+  f.PrintYearPlanner1->trigger();
+  EXPECT_EQ(proposed, f.LastComputed().Selected.year());
+  EXPECT_EQ(title, "Year Planner 2031");
+  EXPECT_EQ(pages, 1);
 }
