@@ -14,9 +14,11 @@
 
 #include "app/udate.h"
 #include "app/uhelpcontexts.h"
+#include "app/upeopleimport.h"
 #include "app/uregdata.h"
 #include "app/usettingswrite.h"
 #include "app/ureports.h"
+#include "app/usaveas.h"
 #include "chart/ubdrawer.h"
 #include "chart/ucompare.h"
 #include "platform/controls.h"
@@ -155,6 +157,10 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   Compare->setToolTip(
       "Lay the selected person's Physical, Sensitivity and Intellectual cycles over the chart; "
       "again to take them off");
+  Import = MakeButton(this, "Import", "Import...");
+  Import->setToolTip("Add the birthdays of an address-book file (vCard) to the list");
+  Export = MakeButton(this, "Export", "Export...");
+  Export->setToolTip("Save the list as a vCard or CSV file");
   Ok = MakeButton(this, "Ok", "Ok");
   Ok->setDefault(true);  // Enter keeps the list
   Cancel = MakeButton(this, "Cancel", "Cancel");
@@ -167,7 +173,7 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   auto* middle = new QHBoxLayout;
   middle->addWidget(Grid, 1);
   auto* side = new QVBoxLayout;
-  for (QPushButton* b : {Add, Edit, Remove, UseSelected, Compare}) side->addWidget(b);
+  for (QPushButton* b : {Add, Edit, Remove, UseSelected, Compare, Import, Export}) side->addWidget(b);
   side->addStretch(1);
   side->addWidget(Ok);
   side->addWidget(Cancel);
@@ -181,6 +187,8 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   connect(Remove, &QPushButton::clicked, this, &TFManager::RemoveClick);
   connect(UseSelected, &QPushButton::clicked, this, &TFManager::UseSelectedClick);
   connect(Compare, &QPushButton::clicked, this, &TFManager::CompareClick);
+  connect(Import, &QPushButton::clicked, this, &TFManager::ImportClick);
+  connect(Export, &QPushButton::clicked, this, &TFManager::ExportClick);
   connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int Row, int) {
     Select(PersonAt(Row));
     UseSelectedClick();
@@ -331,6 +339,16 @@ void TFManager::UseSelectedClick() {
   if (FUse) FUse(FPersons[static_cast<std::size_t>(r)]);
   accept();
 }
+
+void TFManager::ImportClick() {
+  const TPersons added = ImportPersons(this, FPersons);
+  if (added.empty()) return;
+  FPersons.insert(FPersons.end(), added.begin(), added.end());
+  Fill();
+  Select(static_cast<int>(FPersons.size()) - 1);
+}
+
+void TFManager::ExportClick() { ExportPersons(this, FPersons); }
 
 // The selected person over the chart; the same person again, or nobody
 // selected, takes the comparison off.

@@ -80,6 +80,10 @@ class TFManager : public QDialog {
   void RemoveClick();
   void UseSelectedClick();
   void CompareClick();
+  // Birthdays from an address-book file (vCard) added to the list, and the
+  // list written as vCard or CSV.
+  void ImportClick();
+  void ExportClick();
 
   // Escape and the close button: with changes, asks whether to keep them.
   void reject() override;
@@ -88,6 +92,7 @@ class TFManager : public QDialog {
 
   QTableWidget* Grid;
   QPushButton *Add, *Edit, *Remove, *UseSelected, *Compare, *Ok, *Cancel;
+  QPushButton *Import, *Export;
   TStatusBar* StatusBar1;
 
  protected:

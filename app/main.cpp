@@ -29,6 +29,7 @@
 #include "app/ufirstframe.h"
 #include "app/uhelpcontexts.h"
 #include "app/upersons.h"
+#include "app/uplannerpdf.h"
 #include "app/ureadout.h"
 #include "app/ureportview.h"
 #include "app/usaveas.h"
@@ -229,6 +230,8 @@ void TFMain::BuildMenu() {
   PrintPreview1->setIcon(LazyThemeIcon("document-print-preview", "document-print"));
   Print1 = item(File1, "Print1", "Print Setup", &TFMain::Print1Click);
   Print1->setIcon(LazyThemeIcon("document-page-setup", "document-properties"));
+  PrintYearPlanner1 =
+      item(File1, "PrintYearPlanner1", "Print Year Planner...", &TFMain::PrintYearPlanner1Click);
   File1->addSeparator();
   Exit1 = item(File1, "Exit1", "E&xit", &TFMain::Exit1Click);
 
@@ -584,6 +587,13 @@ void TFMain::ExportCriticalDays1Click() {
   const TExportRequest r{FApplied.Name, DateOf(FApplied.Born), DateOf(FApplied.Selected), FApplied.Visible};
   const int n = ExportCriticalDays(this, r, Settings.get());
   if (n >= 0) StatusBar1->SetSimpleText(QString("Critical days exported: %1").arg(n));
+}
+
+// The year of the start date, twelve months on one page.
+void TFMain::PrintYearPlanner1Click() {
+  const QDate b = FComputed.Born;
+  PrintYearPlanner(this, PrintSetup->Printer(), DayCount(b.year(), b.month(), b.day()),
+                   FComputed.Selected.year(), PersonName, VisibleCycles());
 }
 
 // Places the current chart on the clipboard.

@@ -43,6 +43,7 @@ class TFMain : public QWidget {
   QAction *PNG1, *BMP1, *JPG1, *SVG1, *PDF1, *BlackWhite1, *Color1, *Print1, *Exit1;
   QAction* Copytoclipboard1;
   QAction *New1, *DisplayCompatibilityReport1, *ExportCriticalDays1, *Customize1;
+  QAction* PrintYearPlanner1;
   QAction *HowToUseHelp1, *BiorythmUnderstanging1, *Displaytipoftheday1, *VisitHomepage1, *About1;
   QAction *CreateHelp1, *TestRun1, *DateTester1;
   TPanel* Panel2;
@@ -106,6 +107,7 @@ class TFMain : public QWidget {
   void New1Click();
   void DisplayCompatibilityReport1Click();
   void ExportCriticalDays1Click();
+  void PrintYearPlanner1Click();
   void HowToUseHelp1Click();
   void BiorythmUnderstanging1Click();
   void Displaytipoftheday1Click();

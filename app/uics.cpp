@@ -101,8 +101,33 @@ std::string CycleList(const std::vector<std::int32_t>& Rows, const char* Last) {
   return s;
 }
 
+std::string IcsDuration(std::int32_t Minutes) {
+  constexpr std::int32_t kPerDay = 24 * 60;
+  std::string s = Minutes < 0 ? "-P" : "P";
+  const std::int64_t m = Minutes < 0 ? -static_cast<std::int64_t>(Minutes) : Minutes;
+  const std::int64_t days = m / kPerDay, hours = m % kPerDay / 60, minutes = m % 60;
+  if (days) s += std::to_string(days) + "D";
+  if (hours || minutes || !days) s += "T";
+  if (hours) s += std::to_string(hours) + "H";
+  if (minutes || (!hours && !days)) s += std::to_string(minutes) + "M";
+  return s;
+}
+
+std::string IcsAlarmTrigger(const TIcsAlarm& Alarm) {
+  const std::int32_t timeOfDay = Alarm.Hour * 60 + Alarm.Minute;
+  switch (Alarm.Kind) {
+    case TIcsAlarm::akOnTheDay:
+      return IcsDuration(timeOfDay);
+    case TIcsAlarm::akDaysBefore:
+      return IcsDuration(timeOfDay - Alarm.DaysBefore * 24 * 60);
+    case TIcsAlarm::akNone:
+      break;
+  }
+  return {};
+}
+
 std::string CriticalDaysCalendar(const std::vector<TCriticalDay>& Days, const std::string& PersonName,
-                                 std::int32_t BornDay, const TIcsStamp& Stamp) {
+                                 std::int32_t BornDay, const TIcsStamp& Stamp, const TIcsAlarm& Alarm) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", Stamp.Year, Stamp.Month, Stamp.Day,
                 Stamp.Hour, Stamp.Minute, Stamp.Second);
@@ -110,6 +135,7 @@ std::string CriticalDaysCalendar(const std::vector<TCriticalDay>& Days, const st
   std::snprintf(person, sizeof person, "%08x", NameHash(PersonName));
   const std::string who = PersonName.empty() ? "" : PersonName + ": ";
   const std::string born = DateText(BornDay);
+  const std::string trigger = IcsAlarmTrigger(Alarm);
 
   std::string s;
   const auto line = [&s](const std::string& L) { s += IcsFold(L); };
@@ -118,7 +144,6 @@ std::string CriticalDaysCalendar(const std::vector<TCriticalDay>& Days, const st
   line("PRODID:-//Brelvo//Quellix " + std::to_string(QUELLIX_VERSION_MAJOR) + "." +
        std::to_string(QUELLIX_VERSION_MINOR) + "//EN");
   line("CALSCALE:GREGORIAN");
-  line("METHOD:PUBLISH");
   line("X-WR-CALNAME:" + IcsEscape(who + "Biorhythm critical days"));
   for (const TCriticalDay& d : Days) {
     line("BEGIN:VEVENT");
@@ -131,6 +156,14 @@ std::string CriticalDaysCalendar(const std::vector<TCriticalDay>& Days, const st
                                     ". On this day the " + CycleList(d.Cycles, " and ") +
                                     (d.Cycles.size() == 1 ? " cycle crosses" : " cycles cross") + " zero."));
     line("TRANSP:TRANSPARENT");
+    if (!trigger.empty()) {
+      line("BEGIN:VALARM");
+      line("ACTION:DISPLAY");
+      line("TRIGGER:" + trigger);
+      line("DESCRIPTION:" +
+           IcsEscape(who + "critical day on " + DateText(d.Day) + " (" + CycleList(d.Cycles, " and ") + ")"));
+      line("END:VALARM");
+    }
     line("END:VEVENT");
   }
   line("END:VCALENDAR");

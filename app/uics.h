@@ -5,6 +5,9 @@
 //
 //   auto days = CriticalDays(DayCount(1969, 1, 13), DayCount(2026, 12, 22), 365, visible);
 //   std::string ics = CriticalDaysCalendar(days, "Ann", DayCount(1969, 1, 13), {2026, 12, 22, 9, 30, 0});
+//
+// With an alarm, each event carries a VALARM that shows a reminder, e.g.
+// one day before at 08:00: {TIcsAlarm::akDaysBefore, 1, 8, 0}.
 
 #include <array>
 #include <cstdint>
@@ -47,10 +50,29 @@ std::string IcsEscape(const std::string& Text);
 // character), ending in CR LF.
 std::string IcsFold(const std::string& Line);
 
+// A reminder on each critical day: none, on the day at Hour:Minute, or
+// DaysBefore days before at Hour:Minute (local time of the calendar user).
+struct TIcsAlarm {
+  enum TKind { akNone, akOnTheDay, akDaysBefore };
+  TKind Kind = akNone;
+  std::int32_t DaysBefore = 1;  // 1 .. kMaxAlarmDaysBefore, for akDaysBefore
+  std::int32_t Hour = 9, Minute = 0;
+};
+inline constexpr std::int32_t kMaxAlarmDaysBefore = 30;
+
+// A signed duration of Minutes as an iCalendar DURATION value: -1 day and
+// 8 hours before is -960 -> "-PT16H", 1 day and 90 minutes -> "P1DT1H30M".
+std::string IcsDuration(std::int32_t Minutes);
+
+// The TRIGGER value of Alarm, relative to the start of an all-day event
+// (its midnight); empty for akNone.
+std::string IcsAlarmTrigger(const TIcsAlarm& Alarm);
+
 // The whole calendar: VCALENDAR with VERSION and PRODID, one VEVENT per day
 // (UID, DTSTAMP, DTSTART and DTEND as dates, SUMMARY naming the cycles,
-// DESCRIPTION). PersonName may be empty; BornDay is a day count.
+// DESCRIPTION, and a VALARM when Alarm asks for one). PersonName may be
+// empty; BornDay is a day count.
 std::string CriticalDaysCalendar(const std::vector<TCriticalDay>& Days, const std::string& PersonName,
-                                 std::int32_t BornDay, const TIcsStamp& Stamp);
+                                 std::int32_t BornDay, const TIcsStamp& Stamp, const TIcsAlarm& Alarm = {});
 
 }  // namespace quellix

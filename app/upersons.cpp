@@ -27,7 +27,7 @@ std::optional<std::int32_t> ReadBorn(TRegData& Settings, std::int32_t N) {
   if (!born) return std::nullopt;
   std::int32_t y = 0, m = 0, d = 0;
   DayCountToDate(*born, y, m, d);
-  if (y < 100 || y > 9999) return std::nullopt;
+  if (y < MinBornYear || y > MaxBornYear) return std::nullopt;
   return born;
 }
 

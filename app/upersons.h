@@ -29,6 +29,10 @@ struct TPerson {
 };
 using TPersons = std::vector<TPerson>;
 
+// Years of the births the manager keeps (those of the date fields).
+inline constexpr std::int32_t MinBornYear = 100;
+inline constexpr std::int32_t MaxBornYear = 9999;
+
 // Longest name the manager takes, in characters (code points).
 inline constexpr std::size_t MaxNameLength = 200;
 // Most people read from the settings; a damaged count reads no further.

@@ -12,10 +12,12 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include "app/falarm.h"
 #include "app/udate.h"
 #include "app/uhelpcontexts.h"
 #include "app/uics.h"
 #include "app/uregdata.h"
+#include "app/uvcard.h"
 #include "platform/controls.h"
 #include "platform/textutil.h"
 
@@ -173,6 +175,9 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData*
   in.setCancelButtonText("Cancel");
   if (in.exec() != QDialog::Accepted) return -1;
   const int days = in.intValue();
+  TFAlarm reminder(Parent);
+  if (reminder.exec() != QDialog::Accepted) return -1;
+  const TIcsAlarm alarm = reminder.Alarm();
 
   TSaveDialog d(Parent, "Export Critical Days", {"iCalendar file (*.ics)"}, 0,
                 ProposedFileName(Request.PersonName, Request.Start, " critical days", "ics"),
@@ -190,7 +195,7 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData*
   const QDateTime now = QDateTime::currentDateTimeUtc();
   const TIcsStamp stamp{now.date().year(), now.date().month(),  now.date().day(),
                         now.time().hour(), now.time().minute(), now.time().second()};
-  const std::string text = CriticalDaysCalendar(found, Request.PersonName, born, stamp);
+  const std::string text = CriticalDaysCalendar(found, Request.PersonName, born, stamp, alarm);
   QString error;
   if (!SaveFileData(path, QByteArray::fromStdString(text), error)) {
     QMessageBox::warning(Parent, "Quellix", "Cannot write the calendar " + path + ":\n" + error);
@@ -199,6 +204,30 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData*
   NoteFolder(Settings, kExportFolder, path);
   if (Saved) *Saved = path;
   return static_cast<int>(found.size());
+}
+
+bool ExportPersons(QWidget* Parent, const TPersons& Persons) {
+  const QStringList filters = {"vCard file (*.vcf)", "CSV file (*.csv)"};
+  TSaveDialog d(Parent, "Export People", filters, 0, "Quellix people.vcf",
+                StartFolder(QString(), QStandardPaths::DocumentsLocation));
+  QObject::connect(&d, &QFileDialog::filterSelected, &d, [&](const QString& Filter) {
+    const QString suffix = Filter == filters[1] ? "csv" : "vcf";
+    if (auto* edit = d.findChild<QLineEdit*>("fileNameEdit"))
+      edit->setText(QFileInfo(edit->text()).completeBaseName() + "." + suffix);
+  });
+  if (d.exec() != QDialog::Accepted || d.Chosen().isEmpty()) return false;
+  QString path = d.Chosen();
+  // The suffix typed decides; any other takes the chosen filter's format and suffix.
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const bool csv = suffix == "csv" || (suffix != "vcf" && d.selectedNameFilter() == filters[1]);
+  if (suffix != "csv" && suffix != "vcf") path += csv ? ".csv" : ".vcf";
+  const std::string text = csv ? PersonsCsv(Persons) : VCardsText(Persons);
+  QString error;
+  if (!SaveFileData(path, QByteArray::fromStdString(text), error)) {
+    QMessageBox::warning(Parent, "Quellix", "Cannot write the list of people " + path + ":\n" + error);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace quellix

@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 
+#include "app/upersons.h"
 #include "chart/ubdrawer.h"
 #include "chart/uchartexport.h"
 
@@ -62,11 +63,16 @@ struct TExportRequest {
   std::array<bool, CycleCount> Visible{};
 };
 
-// Export Critical Days: asks for the number of days and the file (in the
+// Export Critical Days: asks for the number of days, the reminder and the file (in the
 // folder last exported to, else Documents), writes the calendar. Returns the
 // number of days written, with the file's path in *Saved, or -1 when
 // cancelled or not written (a message box says why).
 int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData* Settings = nullptr,
                        QString* Saved = nullptr);
+
+// The Manager's Export: the save dialog, then the people as vCard 4.0 or as
+// CSV (by the suffix typed, else the filter chosen). False when cancelled
+// or not written (a message box says why).
+bool ExportPersons(QWidget* Parent, const TPersons& Persons);
 
 }  // namespace quellix

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/udate.h"
+#include "chart/utodaymark.h"
 #include "platform/controls.h"
 #include "plot/ulinebase.h"
 #include "plot/uotherpanels.h"
@@ -28,6 +29,8 @@ constexpr std::int32_t kDayLabelGap = 2;
 // Font sizes of the day labels: the selected day's, every other label's.
 constexpr std::int32_t kSelectedLabelSize = 10;
 constexpr std::int32_t kLabelSize = 8;
+// The legend's name of the today marker.
+constexpr const char* kTodayName = "Today";
 // Half-size of the diamonds where a curve meets zero.
 constexpr std::int32_t kZeroMarkSize = 5;
 
@@ -235,6 +238,8 @@ void TBioLegendDrawer::Draw() {
   std::int32_t rows = 1;
   for (const TBioLineDrawer* l : Lines)
     if (l && l->Visible()) ++rows;
+  const bool today = TodayMark && TodayMark->Shows();
+  if (today) ++rows;
 
   if (!Caption.empty()) {
     if (font) {
@@ -255,6 +260,7 @@ void TBioLegendDrawer::Draw() {
   const std::int32_t h = out.TextHeight("RED");
   std::int32_t maxW = 0;
   for (const std::string& name : Names) maxW = std::max(maxW, out.TextWidth(name));
+  if (today) maxW = std::max(maxW, out.TextWidth(kTodayName));
   const std::int32_t width = FMapping.Width;
   const TRect r{width - maxW - 45, 5, width - 5, 5 + h * rows};
   ShadowedBox(out, r);
@@ -271,6 +277,14 @@ void TBioLegendDrawer::Draw() {
     DrawMarker(&out, left + 15, yc, l->MarkerStyle(), 2);
     out.TextOut(left + 30, y, Names[k]);
     y += h;
+  }
+  if (today) {
+    const std::int32_t yc = y + h / 2;
+    out.SetPenColor(FBWColors ? kBlack : TTodayMarkDrawer::kColor);
+    out.SetPenStyle(psDot);
+    DrawPixelLine(left + 5, yc, left + 25, yc);
+    out.SetPenStyle(psSolid);
+    out.TextOut(left + 30, y, kTodayName);
   }
 }
 
@@ -344,6 +358,20 @@ void TMainBio::Compute(std::int32_t BornYear, std::int32_t BornMonth, std::int32
 void TMainBio::SetCaption(const std::string& Text) {
   Caption = Text;
   Legend->Caption = Text;
+}
+
+void TMainBio::SetMarkToday(bool On, std::int32_t Today) {
+  if (!TodayMark) {
+    if (!On) return;
+    // Over the curves, under the legend.
+    TodayMark = new TTodayMarkDrawer(Panel, AxesDrawer);
+    Legend->TodayMark = TodayMark;
+    Panel->DrawerList().Remove(Legend);
+    Panel->DrawerList().Add(TodayMark);
+    Panel->DrawerList().Add(Legend);
+  }
+  TodayMark->Today = Today;
+  TodayMark->SetVisible(On);
 }
 
 }  // namespace quellix

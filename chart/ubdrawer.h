@@ -16,6 +16,8 @@
 
 namespace quellix {
 
+class TTodayMarkDrawer;
+
 // The decimal text of N with "0" put in front while it is shorter than two
 // characters: 5 -> "05", 12 -> "12", 2001 -> "2001".
 std::string TwoDigits(std::int32_t N);
@@ -111,6 +113,8 @@ class TBioLegendDrawer : public TDrawer {
   std::vector<TBioLineDrawer*> Lines;  // not owned; empty entries are skipped
   std::vector<std::string> Names;      // same index as Lines
   std::string Caption;
+  // While the today marker shows, a last row "Today" with its sample.
+  const TTodayMarkDrawer* TodayMark = nullptr;  // not owned
 };
 
 // The biorhythm chart as one object: a TStdPanel that fills the host widget
@@ -145,12 +149,17 @@ class TMainBio {
                std::int32_t WinMonth, std::int32_t WinDay, std::int32_t Period, std::int32_t SelYear,
                std::int32_t SelMonth, std::int32_t SelDay);
   void SetCaption(const std::string& Text);
+  // The today marker (off at first): a dotted line at day count Today's
+  // column when it lies in the window and is not the selected day. Shown at
+  // the next paint. While it is off the chart paints exactly as without it.
+  void SetMarkToday(bool On, std::int32_t Today);
 
   TStdPanel* Panel = nullptr;                       // owned
   TBioAxesDrawer* AxesDrawer = nullptr;             // owned by Panel
   std::array<TBioLineDrawer*, CycleCount> Lines{};  // owned by Panel, cycle-table order
   std::string Caption;                              // the last caption set
   TBioLegendDrawer* Legend = nullptr;               // owned by Panel
+  TTodayMarkDrawer* TodayMark = nullptr;            // owned by Panel, made when first switched on
 
  private:
   struct TGuard;

@@ -1,8 +1,8 @@
 // make_fuzz_seeds DIR: writes small "LZRW" streams to DIR/lzrw and "WMST"
 // containers to DIR/wmst (also DIR/packwalk and, with names that try to
 // leave the folder, DIR/unpack), all made by the project's own writers, text
-// forms to DIR/form, settings files to DIR/regfile and single-instance
-// requests to DIR/instance.
+// forms to DIR/form, settings files to DIR/regfile, single-instance
+// requests to DIR/instance and address-book files to DIR/vcard.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/udate.h"
+#include "app/uvcard.h"
 #include "pack/ulzpack.h"
 #include "pack/umstream.h"
 #include "pack/umultistream.h"
@@ -129,5 +131,17 @@ int main(int argc, char** argv) {
   ::mkdir((dir + "/instance").c_str(), 0777);
   for (const char* r : {"raise\n", " raise\r\n", "rais", "hello\n", "raise\nraise\n"})
     std::ofstream(dir + "/instance/seed" + std::to_string(n++), std::ios::binary) << r;
+  // Address books: our own export, and the forms others write.
+  ::mkdir((dir + "/vcard").c_str(), 0777);
+  const std::string vcards[] = {
+      VCardsText({{"Ann", DayCount(1969, 1, 13)}, {"Smith, John; \"J\"", DayCount(1980, 3, 5)}}),
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;J\xC3\xBCrgen;;;\r\nFN:J\xC3\xBCrgen\r\n  M\xC3\xBCller\r\n"
+      "item1.BDAY;value=date:1969-01-13\r\nEND:VCARD\r\n",
+      "BEGIN:VCARD\nVERSION:4.0\nFN:Dee\nBDAY:--0113\nEND:VCARD\nBEGIN:VCARD\nVERSION:4.0\n"
+      "N:Doe;Jane;;Dr.;\nBDAY:19750602T103000+0100\nEND:VCARD\n",
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN;X-NOTE=\"a:b\":Bea\r\nBDAY;X-APPLE-OMIT-YEAR=1604:1604-01-13\r\n"
+      "END:VCARD\r\n"};
+  for (const std::string& v : vcards)
+    std::ofstream(dir + "/vcard/seed" + std::to_string(n++), std::ios::binary) << v;
   return 0;
 }

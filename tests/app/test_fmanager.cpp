@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
@@ -25,10 +26,12 @@
 #include "app/main.h"
 #include "app/udate.h"
 #include "app/upersons.h"
+#include "app/uvcard.h"
 #include "app/ureportview.h"
 #include "chart/ucompare.h"
 #include "platform/datefield.h"
 #include "tests/support/config_home.h"
+#include "tests/support/scratch.h"
 
 using namespace quellix;
 namespace fs = std::filesystem;
@@ -97,9 +100,9 @@ TEST_F(ManagerTest, DialogAsDesigned) {
     EXPECT_EQ(m.Grid->toolTip(), "Doubleclick on entry to use it");
     EXPECT_EQ(m.UseSelected->toolTip(), "Doubleclick on entry to use it");
     QStringList texts;
-    for (QPushButton* b : {m.Add, m.Edit, m.Remove, m.UseSelected, m.Compare, m.Ok, m.Cancel})
+    for (QPushButton* b : {m.Add, m.Edit, m.Remove, m.UseSelected, m.Compare, m.Import, m.Export, m.Ok, m.Cancel})
       texts << b->text();
-    EXPECT_EQ(texts.join('|'), "Add|Edit|Remove|Use Selected|Compare|Ok|Cancel");
+    EXPECT_EQ(texts.join('|'), "Add|Edit|Remove|Use Selected|Compare|Import...|Export...|Ok|Cancel");
     // Centred on the main window.
     const QPoint d = m.frameGeometry().center() - m.parentWidget()->frameGeometry().center();
     EXPECT_LE(d.manhattanLength(), 2);
@@ -137,6 +140,43 @@ TEST_F(ManagerTest, OkKeepsTheListAndCancelThrowsAwayTheChanges) {
     QTest::mouseClick(m.Ok, Qt::LeftButton);
   });
   EXPECT_EQ(Stored(), TPersons{bob});
+}
+
+// Import adds the new people of a vCard file (the message says what came
+// in), Export writes the list as it stands, Ok keeps it.
+TEST_F(ManagerTest, ImportAndExportButtons) {
+  const std::string dir = quellix::testing::MakeScratchDir("manager-io");
+  const QString cwd = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir));
+  std::ofstream(dir + "/in.vcf", std::ios::binary) << VCardsText({bob, ann});
+  TFMain f;
+  f.TipsShown = true;  // the tip of the day has tests of its own
+  f.show();
+  QString message;
+  InManager(f, [&](TFManager& m) {
+    ASSERT_TRUE(m.AddPerson(ann));
+    WhenModal([&](QWidget* d) {
+      AnswerMessage(message);
+      d->findChild<QLineEdit*>("fileNameEdit")->setText("in.vcf");
+      static_cast<QDialog*>(d)->accept();
+    });
+    QTest::mouseClick(m.Import, Qt::LeftButton);
+    EXPECT_EQ(m.Persons(), (TPersons{ann, bob}));
+    EXPECT_EQ(m.Selected(), 1);
+    WhenModal([&](QWidget* d) {
+      d->findChild<QLineEdit*>("fileNameEdit")->setText("out.csv");
+      static_cast<QDialog*>(d)->accept();
+    });
+    QTest::mouseClick(m.Export, Qt::LeftButton);
+    QTest::mouseClick(m.Ok, Qt::LeftButton);
+  });
+  EXPECT_TRUE(message.startsWith("1 person imported from in.vcf.")) << message.toStdString();
+  EXPECT_TRUE(message.contains("already in the list")) << message.toStdString();
+  std::ifstream csv(dir + "/out.csv", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(csv), {}), PersonsCsv({ann, bob}));
+  EXPECT_EQ(Stored(), (TPersons{ann, bob}));
+  QDir::setCurrent(cwd);
+  fs::remove_all(dir);
 }
 
 TEST_F(ManagerTest, UseSelectedOrDoubleClickSetsNameAndBirthDate) {

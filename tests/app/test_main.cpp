@@ -135,7 +135,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
     for (QAction* a : m->actions()) l << (a->isSeparator() ? "-" : a->text());
     return l;
   };
-  EXPECT_EQ(texts(f.File1), QStringList({"&Save As...", "-", "Print...", "Print Setup", "-", "E&xit"}));
+  EXPECT_EQ(texts(f.File1),
+            QStringList({"&Save As...", "-", "Print...", "Print Setup", "Print Year Planner...", "-", "E&xit"}));
   EXPECT_EQ(texts(f.SaveAs1), QStringList({"PNG", "BMP", "JPG", "SVG", "PDF"}));
   EXPECT_EQ(texts(f.PrintPreview1), QStringList({"Black && White", "Color"}));
   EXPECT_EQ(texts(f.Edit1), QStringList({"&Copy"}));

@@ -19,6 +19,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -32,6 +33,7 @@
 #include "app/main.h"
 #include "app/udate.h"
 #include "app/uics.h"
+#include "app/falarm.h"
 #include "app/uregdata.h"
 #include "app/usaveas.h"
 #include "tests/support/config_home.h"
@@ -555,10 +557,17 @@ TEST_F(MainWindowPrint, ExportWritesACalendarOfTheCriticalDays) {
     shownDays = in->intValue();
     maxDays = in->intMaximum();
     in->setIntValue(60);
-    WhenDialogShows([&](QWidget* d) {
-      proposed = d->findChild<QLineEdit*>("fileNameEdit")->text();
-      d->findChild<QLineEdit*>("fileNameEdit")->setText("days");
-      static_cast<QDialog*>(d)->accept();
+    WhenDialogShows([&](QWidget* r) {
+      auto* reminder = qobject_cast<TFAlarm*>(r);
+      ASSERT_NE(reminder, nullptr);
+      EXPECT_TRUE(reminder->NoAlarm->isChecked());  // no alarm unless asked
+      reminder->DaysBefore->setChecked(true);
+      WhenDialogShows([&](QWidget* d) {
+        proposed = d->findChild<QLineEdit*>("fileNameEdit")->text();
+        d->findChild<QLineEdit*>("fileNameEdit")->setText("days");
+        static_cast<QDialog*>(d)->accept();
+      });
+      reminder->accept();
     });
     in->accept();
   });
@@ -581,6 +590,7 @@ TEST_F(MainWindowPrint, ExportWritesACalendarOfTheCriticalDays) {
         "assert str(c['VERSION']) == '2.0' and c['PRODID']\n"
         "for e in c.walk('VEVENT'):\n"
         "  s, t = e['DTSTART'].dt, e['DTEND'].dt\n"
+        "  assert [a['ACTION'] for a in e.walk('VALARM')] == ['DISPLAY']\n"
         "  assert type(s) is datetime.date and t - s == datetime.timedelta(days=1)\n"
         "  print(s.isoformat(), str(e['SUMMARY']), e['UID'])\n";
     int status = -1;
@@ -610,17 +620,20 @@ TEST_F(MainWindowPrint, ExportWritesACalendarOfTheCriticalDays) {
   const std::string before = ReadAll(file);
   QString message;
   WhenDialogShows([&](QWidget* w) {
-    WhenDialogShows([&](QWidget* d) {
-      d->findChild<QLineEdit*>("fileNameEdit")->setText("days.ics");
-      WhenDialogShows([&](QWidget* box) {
-        // the file dialog's own question about replacing the file
-        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+    WhenDialogShows([&](QWidget* r) {
+      WhenDialogShows([&](QWidget* d) {
+        d->findChild<QLineEdit*>("fileNameEdit")->setText("days.ics");
+        WhenDialogShows([&](QWidget* box) {
+          // the file dialog's own question about replacing the file
+          qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+        });
+        static_cast<QDialog*>(d)->accept();
+        WhenDialogShows([&](QWidget* box) {
+          message = qobject_cast<QMessageBox*>(box)->text();
+          qobject_cast<QMessageBox*>(box)->accept();
+        });
       });
-      static_cast<QDialog*>(d)->accept();
-      WhenDialogShows([&](QWidget* box) {
-        message = qobject_cast<QMessageBox*>(box)->text();
-        qobject_cast<QMessageBox*>(box)->accept();
-      });
+      static_cast<QDialog*>(r)->accept();
     });
     qobject_cast<QInputDialog*>(w)->accept();
   });

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "app/udate.h"
 #include "app/uics.h"
+#include "tests/support/python.h"
+#include "tests/support/scratch.h"
 
 using namespace quellix;
 
@@ -171,4 +175,97 @@ TEST(IcsText, CalendarIsWellFormed) {
       CriticalDaysCalendar(days, name, born, {2027, 1, 1, 0, 0, 0}).find(*uids.begin()) != std::string::npos,
       true);
   EXPECT_EQ(CriticalDaysCalendar(days, "Bea", born, {}).find(*uids.begin()), std::string::npos);
+}
+
+TEST(IcsAlarm, TriggersAsDurationsFromTheEventsMidnight) {
+  const std::pair<std::int32_t, std::string> durations[] = {
+      {0, "PT0M"},
+      {540, "PT9H"},
+      {570, "PT9H30M"},
+      {5, "PT5M"},
+      {-960, "-PT16H"},
+      {-1440, "-P1D"},
+      {1530, "P1DT1H30M"},
+      {-7 * 1440 + 480, "-P6DT16H"},
+      {-2 * 1440 - 1, "-P2DT1M"},
+  };
+  for (const auto& [minutes, text] : durations) EXPECT_EQ(IcsDuration(minutes), text) << minutes;
+  const std::pair<TIcsAlarm, std::string> triggers[] = {
+      {{TIcsAlarm::akNone, 3, 9, 0}, ""},
+      {{TIcsAlarm::akOnTheDay, 3, 8, 15}, "PT8H15M"},
+      {{TIcsAlarm::akOnTheDay, 3, 0, 0}, "PT0M"},
+      {{TIcsAlarm::akDaysBefore, 1, 20, 0}, "-PT4H"},
+      {{TIcsAlarm::akDaysBefore, 2, 0, 0}, "-P2D"},
+      {{TIcsAlarm::akDaysBefore, kMaxAlarmDaysBefore, 23, 59}, "-P29DT1M"},
+  };
+  for (const auto& [alarm, text] : triggers)
+    EXPECT_EQ(IcsAlarmTrigger(alarm), text) << alarm.Kind << " " << alarm.DaysBefore << " " << alarm.Hour;
+}
+
+// With an alarm every event gains one VALARM and nothing else changes; the
+// calendar carries no METHOD (no iTIP message, so no ORGANIZER needed).
+TEST(IcsAlarm, AddsOneAlarmPerEventAndNothingElse) {
+  const std::int32_t born = DayCount(1969, 1, 13);
+  const auto days = CriticalDays(born, DayCount(2027, 1, 1), 40, kPrimary);
+  const TIcsStamp stamp{2026, 12, 22, 9, 5, 7};
+  const std::string plain = CriticalDaysCalendar(days, "Ann", born, stamp);
+  EXPECT_EQ(plain.find("METHOD"), std::string::npos);
+  EXPECT_EQ(plain.find("VALARM"), std::string::npos);
+  EXPECT_EQ(plain, CriticalDaysCalendar(days, "Ann", born, stamp, {TIcsAlarm::akNone, 2, 7, 0}));
+  const std::string with = CriticalDaysCalendar(days, "Ann", born, stamp, {TIcsAlarm::akDaysBefore, 2, 7, 0});
+  std::string stripped;
+  std::size_t alarms = 0;
+  bool inside = false;
+  for (const std::string& l : Lines(with)) {
+    if (l == "BEGIN:VALARM") inside = true, ++alarms;
+    if (!inside) stripped += l + "\r\n";
+    if (l == "END:VALARM") inside = false;
+  }
+  EXPECT_EQ(alarms, days.size());
+  EXPECT_EQ(stripped, plain);
+}
+
+// A calendar reader takes the alarms as RFC 5545 has them.
+TEST(IcsAlarm, CalendarReaderReadsTheAlarms) {
+  const std::string py = quellix::testing::SystemPython("icalendar");
+  if (py.empty()) GTEST_SKIP() << "python3-icalendar is missing (scripts/setup installs it)";
+  const std::int32_t born = DayCount(1980, 3, 5);
+  const auto days = CriticalDays(born, DayCount(2027, 3, 1), 30, kPrimary);
+  ASSERT_FALSE(days.empty());
+  const std::string dir = quellix::testing::MakeScratchDir("alarm");
+  const std::string script =
+      "import sys, icalendar\n"
+      "c = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+      "assert 'METHOD' not in c\n"
+      "for e in c.walk('VEVENT'):\n"
+      "  a = e.subcomponents\n"
+      "  assert len(a) == 1 and a[0].name == 'VALARM', a\n"
+      "  t = a[0]['TRIGGER'].dt\n"
+      "  print(e['DTSTART'].dt.isoformat(), str(a[0]['ACTION']), int(t.total_seconds()) // 60, "
+      "str(a[0]['DESCRIPTION']), sep='|')\n";
+  const struct {
+    TIcsAlarm Alarm;
+    std::int32_t Minutes;
+  } cases[] = {{{TIcsAlarm::akOnTheDay, 1, 8, 30}, 510},
+               {{TIcsAlarm::akDaysBefore, 3, 18, 0}, -3 * 1440 + 1080}};
+  const std::string name = "Zoë, \"Z\"; Smith";
+  for (const auto& c : cases) {
+    const std::string file = dir + "/alarm.ics";
+    std::ofstream(file, std::ios::binary)
+        << CriticalDaysCalendar(days, name, born, {2027, 2, 1, 0, 0, 0}, c.Alarm);
+    int status = -1;
+    const std::string out = quellix::testing::RunPython(py, script, {file}, &status);
+    ASSERT_EQ(status, 0) << out;
+    std::string expected;
+    for (const TCriticalDay& d : days) {
+      std::int32_t y, m, dd;
+      DayCountToDate(d.Day, y, m, dd);
+      char iso[16];
+      std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", y, m, dd);
+      expected += std::string(iso) + "|DISPLAY|" + std::to_string(c.Minutes) + "|" + name +
+                  ": critical day on " + DateText(d.Day) + " (" + CycleList(d.Cycles, " and ") + ")\n";
+    }
+    EXPECT_EQ(out, expected);
+  }
+  std::filesystem::remove_all(dir);
 }

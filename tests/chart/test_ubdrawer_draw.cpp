@@ -10,6 +10,7 @@
 
 #include "app/udate.h"
 #include "chart/ubdrawer.h"
+#include "chart/utodaymark.h"
 #include "plot/udrawer.h"
 #include "tests/support/recording_output.h"
 
@@ -555,6 +556,39 @@ TEST_F(Legend, EmptyEntryTakesNoRow) {
   Paint({&Leg}, Out, M);
   EXPECT_EQ(Out.Texts(), (Log{"Physical", "Sensitivity", "Intellectual"}));
   EXPECT_EQ(Out.Only({"FillRect"}).at(1).ToString(), "FillRect(471,5,595,57,0x808080)");
+}
+
+TEST_F(Legend, TodayRowOnlyWhileTheMarkerIsOn) {
+  Paint({&Leg}, Out, M);
+  const Log without = Picture(Out);
+  TBioAxesDrawer axes(nullptr);  // window 01.01.2001, 30 days, nothing selected
+  TTodayMarkDrawer today(nullptr, &axes);
+  today.Today = DayCount(2001, 1, 5);
+  today.SetVisible(false);
+  Leg.TodayMark = &today;
+  Out.ClearCalls();
+  Paint({&Leg}, Out, M);
+  EXPECT_EQ(Picture(Out), without);
+  today.SetVisible(true);
+  today.Today = DayCount(2001, 2, 5);  // outside the window
+  Out.ClearCalls();
+  Paint({&Leg}, Out, M);
+  EXPECT_EQ(Picture(Out), without);
+  today.Today = DayCount(2001, 1, 5);
+  for (const bool bw : {false, true}) {
+    Out.ClearCalls();
+    Paint({&Leg}, Out, M, bw);
+    EXPECT_EQ(Out.Texts(), (Log{"Physical", "Sensitivity", "Intellectual", "Today"}));
+    EXPECT_EQ(Out.Only({"FillRect"}).at(1).ToString(), "FillRect(471,5,595,70,0x808080)");  // 5 rows
+    // A dotted sample in the marker's colour.
+    const Log p = Picture(Out);
+    const auto dotted = std::find(p.begin(), p.end(), "SetPenStyle(2)");
+    ASSERT_NE(dotted, p.end());
+    EXPECT_EQ(Log(dotted - 1, dotted + 4),
+              (Log{bw ? "SetPenColor(0x000000)" : "SetPenColor(0x0080FF)", "SetPenStyle(2)", "MoveTo(477,56)",
+                   "LineTo(497,56)", "SetPenStyle(0)"}))
+        << bw;
+  }
 }
 
 TEST_F(Legend, CaptionBoxInTahomaMaroon) {

@@ -1,0 +1,77 @@
+#include "app/upeopleimport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace quellix {
+
+namespace {
+
+// Skipped entries named in the message itself; the rest are in its details.
+constexpr std::size_t kSkipsShown = 5;
+// Largest address book read (people with photos make big files).
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+}  // namespace
+
+QString ImportMessage(const QString& File, const TVCardImport& Import) {
+  const std::size_t n = Import.Persons.size(), skipped = Import.Skipped.size();
+  QString s = QString("%1 %2 imported from %3.").arg(n).arg(n == 1 ? "person" : "people", File);
+  if (skipped == 0) return s;
+  s += QString("\n\n%1 %2 left out:").arg(skipped).arg(skipped == 1 ? "entry was" : "entries were");
+  for (std::size_t i = 0; i < skipped && i < kSkipsShown; ++i)
+    s += "\n" + QString::fromStdString(SkipText(Import.Skipped[i]));
+  if (skipped > kSkipsShown) s += QString("\n... and %1 more (see the details).").arg(skipped - kSkipsShown);
+  return s;
+}
+
+bool ReadVCardFile(const QString& Path, const TPersons& Existing, TVCardImport& Import, QString& Error) {
+  QFile f(Path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    Error = f.errorString();
+    return false;
+  }
+  if (f.size() > kMaxFileSize) {
+    Error = QString("the file is larger than %1 MB").arg(kMaxFileSize / (1024 * 1024));
+    return false;
+  }
+  const QByteArray data = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    Error = f.errorString();
+    return false;
+  }
+  Import = ReadVCards(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), Existing);
+  return true;
+}
+
+TPersons ImportPersons(QWidget* Parent, const TPersons& Existing) {
+  QFileDialog d(Parent, "Import People", QDir::currentPath());
+  d.setObjectName("ImportDialog");
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  d.setAcceptMode(QFileDialog::AcceptOpen);
+  d.setFileMode(QFileDialog::ExistingFile);
+  d.setNameFilters({"vCard files (*.vcf *.vcard)", "All files (*)"});
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+  const QString path = d.selectedFiles().front();
+  TVCardImport in;
+  QString error;
+  if (!ReadVCardFile(path, Existing, in, error)) {
+    QMessageBox::warning(Parent, "Import People", "Cannot read " + path + ":\n" + error);
+    return {};
+  }
+  QMessageBox box(in.Persons.empty() ? QMessageBox::Warning : QMessageBox::Information, "Import People",
+                  ImportMessage(QFileInfo(path).fileName(), in), QMessageBox::Ok, Parent);
+  box.setObjectName("ImportMessage");
+  if (in.Skipped.size() > kSkipsShown) {
+    QString all;
+    for (const TVCardSkip& s : in.Skipped) all += QString::fromStdString(SkipText(s)) + "\n";
+    box.setDetailedText(all);
+  }
+  box.exec();
+  return in.Persons;
+}
+
+}  // namespace quellix
