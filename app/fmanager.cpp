@@ -344,8 +344,7 @@ void TFManager::ImportClick() {
   const TPersons added = ImportPersons(this, FPersons);
   if (added.empty()) return;
   FPersons.insert(FPersons.end(), added.begin(), added.end());
-  Fill();
-  Select(static_cast<int>(FPersons.size()) - 1);
+  Fill(static_cast<int>(FPersons.size()) - 1);
 }
 
 void TFManager::ExportClick() { ExportPersons(this, FPersons); }

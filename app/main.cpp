@@ -591,9 +591,9 @@ void TFMain::ExportCriticalDays1Click() {
 
 // The year of the start date, twelve months on one page.
 void TFMain::PrintYearPlanner1Click() {
-  const QDate b = FComputed.Born;
-  PrintYearPlanner(this, PrintSetup->Printer(), DayCount(b.year(), b.month(), b.day()),
-                   FComputed.Selected.year(), PersonName, VisibleCycles());
+  if (!ApplyTyped()) return;
+  PrintYearPlanner(this, PrintSetup->Printer(), FApplied.Born, DateOf(FApplied.Selected).year(), FApplied.Name,
+                   FApplied.Visible);
 }
 
 // Places the current chart on the clipboard.
