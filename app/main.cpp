@@ -268,7 +268,7 @@ void TFMain::FormCreate() {
   TempFiles = std::make_unique<std::vector<std::string>>();
   PrintSetup = std::make_unique<TPrintSetup>();  // landscape, made at its first use
   Settings = std::make_unique<TRegData>();
-  if (Settings->GetStr("LZName") != "-1") PersonName = Settings->GetStr("LZName");
+  PersonName = StoredName(Settings->GetStr("LZName")).value_or("");
   ShowTipsAtStart = true;
   if (Settings->GetInt("showtip") == 1) ShowTipsAtStart = false;
 
@@ -525,8 +525,17 @@ void TFMain::NameBClick() {
   d.setOkButtonText("Ok");
   d.setCancelButtonText("Cancel");
   d.resize(std::max(d.sizeHint().width(), 260), d.sizeHint().height());
-  if (d.exec() != QDialog::Accepted) return;
-  PersonName = d.textValue().trimmed().toStdString();
+  // A name the settings could not keep is refused, and the dialog comes
+  // back with it to be mended. An empty name shows the birth date alone.
+  std::string name;
+  for (;;) {
+    if (d.exec() != QDialog::Accepted) return;
+    name = d.textValue().trimmed().toStdString();
+    const std::optional<std::string> why = name.empty() ? std::nullopt : NameProblem(name);
+    if (!why) break;
+    QMessageBox::warning(this, "Quellix", NameB->text() + ": " + QString::fromStdString(*why));
+  }
+  PersonName = name;
   Recalculate();
 }
 

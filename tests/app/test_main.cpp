@@ -14,6 +14,7 @@
 
 #include "app/main.h"
 #include "app/udate.h"
+#include "app/upersons.h"
 #include "platform/registry.h"
 #include "plot/uspanel.h"
 #include "tests/support/config_home.h"
@@ -224,6 +225,14 @@ TEST_F(MainWindowTest, StoredValuesAndTheirFallbacks) {
        [](TFMain& f) { EXPECT_EQ(f.Period->text(), "30"); }},
       {"LZName as a number gives no name", "\"LZName\"=dword:00000005\n",
        [](TFMain& f) { EXPECT_EQ(Caption(f), "13.01.1969."); }},
+      {"LZName that is no UTF-8 gives no name", "\"LZName\"=\"Ann \xC3\x28\xFF\"\n",
+       [](TFMain& f) {
+         EXPECT_EQ(Caption(f), "13.01.1969.");
+         EXPECT_EQ(f.PersonName, "");
+       }},
+      {"a 100,000-character LZName is cut to the persons' limit",
+       "\"LZName\"=\"" + std::string(100000, 'x') + "\"\n",
+       [](TFMain& f) { EXPECT_EQ(f.PersonName, std::string(MaxNameLength, 'x')); }},
       {"a name and a birth date", "\"LZName\"=\"Ann\"\n\"LBorn\"=dword:000b092d\n",
        [](TFMain& f) {
          EXPECT_EQ(f.DateBorn->date(), QDate(1980, 3, 5));
