@@ -328,6 +328,26 @@ void TFMain::RestorePlace() {
   if (Settings->GetInt("Maximized") == 1) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+// Once the window manager has framed the window: the frame too is brought
+// onto the screen (the restored size was the window's alone), as a part of
+// the restore, so that a run that leaves the window alone still keeps the
+// stored place.
+void TFMain::FitFrameOnScreen() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen) || !screen()) return;
+  const QRect f = frameGeometry();
+  const int dw = f.width() - width(), dh = f.height() - height();
+  if (dw <= 0 && dh <= 0) return;  // no frame, or none known
+  const QRect a = screen()->availableGeometry();
+  const TWindowRestore r =
+      RestoreWindowPlace({f.x(), f.y(), f.width(), f.height()}, {a.x(), a.y(), a.width(), a.height()},
+                         {0, 0, minimumWidth() + dw, minimumHeight() + dh});
+  if (r.Shown == TPlace{f.x(), f.y(), f.width(), f.height()}) return;
+  move(r.Shown.X, r.Shown.Y);
+  resize(r.Shown.W - dw, r.Shown.H - dh);
+  FRestored.Shown = {r.Shown.X, r.Shown.Y, r.Shown.W - dw, r.Shown.H - dh};
+  FRestored.SizeCut = FRestored.SizeCut || r.SizeCut;
+}
+
 namespace {
 
 std::int32_t DayOf(QDate D) { return DayCount(D.year(), D.month(), D.day()); }
@@ -419,6 +439,10 @@ void TFMain::FormActivate() { ShowTipOfTheDay(this, *Settings, ShowTipsAtStart, 
 // The tip window is modal: it opens once the activation has been handled.
 void TFMain::changeEvent(QEvent* Event) {
   QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow() && !FFrameFitted) {
+    FFrameFitted = true;
+    FitFrameOnScreen();
+  }
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && ShowTipsAtStart && !TipsShown)
     // The tip waits for the chart's first frame: the window is on screen first.
     AfterFirstChartFrame([self = QPointer<TFMain>(this)] {

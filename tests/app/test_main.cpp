@@ -399,10 +399,14 @@ TEST_F(MainWindowTest, AScreenTooSmallForTheStoredSizeKeepsIt) {
     TFMain f;
     f.TipsShown = true;
     f.show();
-    QApplication::processEvents();
-    EXPECT_EQ(f.pos(), a.topLeft());
-    EXPECT_EQ(f.width(), std::max(a.width(), f.minimumWidth()));
-    EXPECT_EQ(f.height(), std::max(a.height(), f.minimumHeight()));
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    // The window with its frame fills the screen (or the least it can be).
+    const QRect frame = f.frameGeometry();
+    const QSize margins = frame.size() - f.size();
+    EXPECT_EQ(frame.topLeft(), a.topLeft());
+    EXPECT_EQ(frame.width(), std::max(a.width(), f.minimumWidth() + margins.width()));
+    EXPECT_EQ(frame.height(), std::max(a.height(), f.minimumHeight() + margins.height()));
     f.close();
   }
   EXPECT_EQ(stored(), QRect(202, 160, 2560, 1920));
@@ -410,6 +414,8 @@ TEST_F(MainWindowTest, AScreenTooSmallForTheStoredSizeKeepsIt) {
     TFMain f;
     f.TipsShown = true;
     f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));             // framed and fitted
     f.resize(f.minimumWidth() + 10, f.minimumHeight() + 10);  // the user's own size
     QApplication::processEvents();
     f.close();
