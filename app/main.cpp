@@ -275,7 +275,7 @@ void TFMain::FormCreate() {
   TempFiles = std::make_unique<std::vector<std::string>>();
   PrintSetup = std::make_unique<TPrintSetup>();  // landscape, made at its first use
   Settings = std::make_unique<TRegData>();
-  if (Settings->GetStr("LZName") != "-1") PersonName = Settings->GetStr("LZName");
+  PersonName = StoredName(Settings->GetStr("LZName")).value_or("");
   ShowTipsAtStart = true;
   if (Settings->GetInt("showtip") == 1) ShowTipsAtStart = false;
 
@@ -333,6 +333,26 @@ void TFMain::RestorePlace() {
   NotePlace();
   FRestored.Shown = {FNormalPlace.x(), FNormalPlace.y(), FNormalPlace.width(), FNormalPlace.height()};
   if (Settings->GetInt("Maximized") == 1) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// Once the window manager has framed the window: the frame too is brought
+// onto the screen (the restored size was the window's alone), as a part of
+// the restore, so that a run that leaves the window alone still keeps the
+// stored place.
+void TFMain::FitFrameOnScreen() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen) || !screen()) return;
+  const QRect f = frameGeometry();
+  const int dw = f.width() - width(), dh = f.height() - height();
+  if (dw <= 0 && dh <= 0) return;  // no frame, or none known
+  const QRect a = screen()->availableGeometry();
+  const TWindowRestore r =
+      RestoreWindowPlace({f.x(), f.y(), f.width(), f.height()}, {a.x(), a.y(), a.width(), a.height()},
+                         {0, 0, minimumWidth() + dw, minimumHeight() + dh});
+  if (r.Shown == TPlace{f.x(), f.y(), f.width(), f.height()}) return;
+  move(r.Shown.X, r.Shown.Y);
+  resize(r.Shown.W - dw, r.Shown.H - dh);
+  FRestored.Shown = {r.Shown.X, r.Shown.Y, r.Shown.W - dw, r.Shown.H - dh};
+  FRestored.SizeCut = FRestored.SizeCut || r.SizeCut;
 }
 
 namespace {
@@ -427,6 +447,10 @@ void TFMain::FormActivate() { ShowTipOfTheDay(this, *Settings, ShowTipsAtStart, 
 // The tip window is modal: it opens once the activation has been handled.
 void TFMain::changeEvent(QEvent* Event) {
   QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow() && !FFrameFitted) {
+    FFrameFitted = true;
+    FitFrameOnScreen();
+  }
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && ShowTipsAtStart && !TipsShown)
     // The tip waits for the chart's first frame: the window is on screen first.
     AfterFirstChartFrame([self = QPointer<TFMain>(this)] {
@@ -534,8 +558,17 @@ void TFMain::NameBClick() {
   d.setOkButtonText("Ok");
   d.setCancelButtonText("Cancel");
   d.resize(std::max(d.sizeHint().width(), 260), d.sizeHint().height());
-  if (d.exec() != QDialog::Accepted) return;
-  PersonName = d.textValue().trimmed().toStdString();
+  // A name the settings could not keep is refused, and the dialog comes
+  // back with it to be mended. An empty name shows the birth date alone.
+  std::string name;
+  for (;;) {
+    if (d.exec() != QDialog::Accepted) return;
+    name = d.textValue().trimmed().toStdString();
+    const std::optional<std::string> why = name.empty() ? std::nullopt : NameProblem(name);
+    if (!why) break;
+    QMessageBox::warning(this, "Quellix", NameB->text() + ": " + QString::fromStdString(*why));
+  }
+  PersonName = name;
   Recalculate();
 }
 

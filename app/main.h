@@ -141,6 +141,7 @@ class TFMain : public QWidget {
   void BuildMenu();
   void FormCreate();
   void RestorePlace();
+  void FitFrameOnScreen();
   void FormClose();
   void FormDestroy();
   void Recalculate();
@@ -167,6 +168,7 @@ class TFMain : public QWidget {
   // The place the settings held, and where this run showed the window.
   TPlace FStoredPlace;
   TWindowRestore FRestored;
+  bool FFrameFitted = false;
 };
 
 }  // namespace quellix

@@ -40,18 +40,22 @@ std::size_t CodePoints(const std::string& Text) {
   return n;
 }
 
+std::optional<std::string> StoredName(const std::string& Stored) {
+  // "-1" is the store's answer for a value it cannot read.
+  if (Stored == "-1" || !WellFormedUtf8(Stored)) return std::nullopt;
+  return CodePoints(Stored) > MaxNameLength ? CutTo(Stored, MaxNameLength) : Stored;
+}
+
 TPersons LoadPersons(TRegData& Settings) {
   Settings.BeginReads();  // one look at the file for every value below
   TPersons list;
   const std::int32_t count = std::min(Settings.GetInt("PCount"), MaxPersons);
   for (std::int32_t n = 0; n < count; ++n) {
-    std::string name = Settings.GetStr(Key(n, "Name"));
-    // "-1" is the store's answer for a value it cannot read.
-    if (name.empty() || name == "-1" || !WellFormedUtf8(name)) continue;
+    std::optional<std::string> name = StoredName(Settings.GetStr(Key(n, "Name")));
+    if (!name || name->empty()) continue;
     const std::optional<std::int32_t> born = ReadBorn(Settings, n);
     if (!born) continue;
-    if (CodePoints(name) > MaxNameLength) name = CutTo(name, MaxNameLength);
-    list.push_back({std::move(name), *born});
+    list.push_back({std::move(*name), *born});
   }
   Settings.EndReads();
   return list;

@@ -43,6 +43,11 @@ TPersons LoadPersons(TRegData& Settings);
 // False when the write failed (Settings tells why and keeps it for a retry).
 [[nodiscard]] bool SavePersons(TRegData& Settings, const TPersons& Persons);
 
+// A name read from the settings as the program takes it: nothing when it is
+// no text (not UTF-8, or the store's "-1" for a value it cannot read), else
+// the name cut to MaxNameLength characters. Used for the persons and LZName.
+std::optional<std::string> StoredName(const std::string& Stored);
+
 // Why the manager refuses Name, or nothing when it takes it.
 std::optional<std::string> NameProblem(const std::string& Name);
 

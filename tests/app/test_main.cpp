@@ -14,6 +14,7 @@
 
 #include "app/main.h"
 #include "app/udate.h"
+#include "app/upersons.h"
 #include "platform/registry.h"
 #include "plot/uspanel.h"
 #include "tests/support/config_home.h"
@@ -225,6 +226,14 @@ TEST_F(MainWindowTest, StoredValuesAndTheirFallbacks) {
        [](TFMain& f) { EXPECT_EQ(f.Period->text(), "30"); }},
       {"LZName as a number gives no name", "\"LZName\"=dword:00000005\n",
        [](TFMain& f) { EXPECT_EQ(Caption(f), "13.01.1969."); }},
+      {"LZName that is no UTF-8 gives no name", "\"LZName\"=\"Ann \xC3\x28\xFF\"\n",
+       [](TFMain& f) {
+         EXPECT_EQ(Caption(f), "13.01.1969.");
+         EXPECT_EQ(f.PersonName, "");
+       }},
+      {"a 100,000-character LZName is cut to the persons' limit",
+       "\"LZName\"=\"" + std::string(100000, 'x') + "\"\n",
+       [](TFMain& f) { EXPECT_EQ(f.PersonName, std::string(MaxNameLength, 'x')); }},
       {"a name and a birth date", "\"LZName\"=\"Ann\"\n\"LBorn\"=dword:000b092d\n",
        [](TFMain& f) {
          EXPECT_EQ(f.DateBorn->date(), QDate(1980, 3, 5));
@@ -391,10 +400,14 @@ TEST_F(MainWindowTest, AScreenTooSmallForTheStoredSizeKeepsIt) {
     TFMain f;
     f.TipsShown = true;
     f.show();
-    QApplication::processEvents();
-    EXPECT_EQ(f.pos(), a.topLeft());
-    EXPECT_EQ(f.width(), std::max(a.width(), f.minimumWidth()));
-    EXPECT_EQ(f.height(), std::max(a.height(), f.minimumHeight()));
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    // The window with its frame fills the screen (or the least it can be).
+    const QRect frame = f.frameGeometry();
+    const QSize margins = frame.size() - f.size();
+    EXPECT_EQ(frame.topLeft(), a.topLeft());
+    EXPECT_EQ(frame.width(), std::max(a.width(), f.minimumWidth() + margins.width()));
+    EXPECT_EQ(frame.height(), std::max(a.height(), f.minimumHeight() + margins.height()));
     f.close();
   }
   EXPECT_EQ(stored(), QRect(202, 160, 2560, 1920));
@@ -402,6 +415,8 @@ TEST_F(MainWindowTest, AScreenTooSmallForTheStoredSizeKeepsIt) {
     TFMain f;
     f.TipsShown = true;
     f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));             // framed and fitted
     f.resize(f.minimumWidth() + 10, f.minimumHeight() + 10);  // the user's own size
     QApplication::processEvents();
     f.close();

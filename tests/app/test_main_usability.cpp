@@ -29,6 +29,7 @@
 #include "app/main.h"
 #include "app/udate.h"
 #include "app/uics.h"
+#include "app/upersons.h"
 #include "app/ureadout.h"
 #include "pack/uutil.h"
 #include "platform/chmfile.h"
@@ -522,6 +523,68 @@ TEST_F(MainWindow, StatusSaysWhatTheLastCommandDidUntilTheNextRecalculation) {
   form->Button1->click();
   EXPECT_TRUE(form->StatusBar1->SimpleText().startsWith("Warning: "))
       << form->StatusBar1->SimpleText().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Set Name takes what the persons list takes: a name too long, or one the
+// settings cannot keep, is refused with the reason and the dialog comes
+// back with the text; an empty name shows the birth date alone.
+TEST_F(MainWindow, SetNameRefusesWhatTheSettingsCannotKeep) {
+  const std::string longest(MaxNameLength, 'x');
+  std::string accented;
+  for (std::size_t i = 0; i < MaxNameLength; ++i) accented += "\xC5\x81";  // 200 characters, 400 bytes
+  const struct {
+    const char* What;
+    std::string Typed;
+    std::string Says;  // empty: taken
+    std::string Name;  // the name afterwards
+  } cases[] = {
+      {"a name", "Ann", "", "Ann"},
+      {"blanks around", "  Bob  ", "", "Bob"},
+      {"the longest", longest, "", longest},
+      {"the longest in two-byte letters", accented, "", accented},
+      {"one character more", longest + "y",
+       "Set Name: The name is longer than 200 characters; please shorten it.", "Bob"},
+      {"the store's mark for nothing", "-1",
+       "Set Name: The name \"-1\" cannot be kept; please choose another one.", "Bob"},
+      {"nothing", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    form->PersonName = "Bob";
+    form->Button1->click();
+    std::vector<QString> shown;  // the dialog's text each time it opens
+    QString said;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        said = box->text();
+        box->accept();
+      } else if (auto* in = qobject_cast<QInputDialog*>(w)) {
+        shown.push_back(in->textValue());
+        if (shown.size() == 1) {
+          in->setTextValue(QString::fromStdString(c.Typed));
+          in->accept();
+        } else {
+          in->reject();  // came back with the refused text: give up
+        }
+      }
+    });
+    answer.start(15);
+    form->NameB->click();
+    answer.stop();
+    EXPECT_EQ(said.toStdString(), c.Says);
+    EXPECT_EQ(shown.size(), c.Says.empty() ? 1u : 2u);
+    if (shown.size() == 2) {
+      EXPECT_EQ(shown[1].toStdString(), c.Typed);
+    }
+    EXPECT_EQ(form->PersonName, c.Name);
+    EXPECT_EQ(form->Applied().Name, c.Name);
+  }
 }
 
 }  // namespace

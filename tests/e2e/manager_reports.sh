@@ -86,7 +86,7 @@ sed -i -e '/^"LZName"=/d' -e '/^"LBorn"=/d' "$reg"
 start_program
 expect_state Caption "13.01.1969." "no person after the restart"
 if open_manager; then
-  key Tab Tab Tab space  # Add, Remove, Use Selected
+  key Tab Tab Tab Tab space  # Add, Edit, Remove, Use Selected
   gone "Birth Date Manager" && ok "manager closed on Use Selected" || fail "manager still open"
 fi
 expect_state Caption "$name - 02.06.1975." "name and birth date in the caption"
