@@ -558,8 +558,7 @@ void TLZRW1KH::DecompressStream(TStream* Source, TStream* Dest) {
   while (const std::int32_t n = ReadBlockSize(*Source)) {
     const std::int32_t m = Source->Read(in.get(), n);
     if (m <= 0) break;
-    if (m != n)
-      throw E(E::ShortBlock + std::to_string(m) + " bytes red!");
+    if (m != n) throw E(E::ShortBlock + std::to_string(m) + " bytes red!");
     const std::uint16_t d = DecompressBlock(in.get(), out.get(), static_cast<std::uint16_t>(m));
     // Sizes are signed 32-bit: a stream that decodes to more is refused, not cut.
     if (BytesOut > std::numeric_limits<std::int32_t>::max() - d) throw E(E::TooLarge);
