@@ -16,6 +16,11 @@ namespace {
 
 std::uint32_t U32(const Bytes& b, std::size_t at) { return GetLE32(b.data() + at); }
 void SetU32(Bytes& b, std::size_t at, std::uint32_t v) { PutLE32(b.data() + at, v); }
+// b with the 32-bit field at at set to v.
+Bytes with(Bytes b, std::size_t at, std::uint32_t v) {
+  SetU32(b, at, v);
+  return b;
+}
 
 void Add(TMultiStream& m, const std::string& name, const Bytes& data) {
   m.AddStream(name);
@@ -228,10 +233,6 @@ TEST(MultiStream, CRCCheckCanBeSwitchedOff) {
 TEST(MultiStream, DamagedContainersAreRefused) {
   const Bytes good = TwoEntryPack(true);
   const Bytes raw = TwoEntryPack(false);
-  auto with = [](Bytes b, std::size_t at, std::uint32_t v) {
-    SetU32(b, at, v);
-    return b;
-  };
   const std::size_t second = 84 + 144 + U32(good, 88) + 16;
   const std::pair<Bytes, std::string> cases[] = {
       {Of("WMSX"), "EMultiStream: This is not MultiStream File"},
@@ -299,10 +300,6 @@ TEST(MultiStream, IsAComponent) {
 TEST(MultiStreamReader, SkippedEntriesAreSteppedOverByTheirFraming) {
   const Bytes good = TwoEntryPack(true);
   const Bytes raw = TwoEntryPack(false);
-  auto with = [](Bytes b, std::size_t at, std::uint32_t v) {
-    SetU32(b, at, v);
-    return b;
-  };
   const std::size_t data = 84 + 144;  // the first entry's data
   const std::size_t blockEnd = data + 8 + U32(good, data + 4);
   const struct {
