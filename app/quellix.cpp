@@ -63,12 +63,12 @@ int main(int argc, char** argv) {
   // Problems reach the user in message boxes, also those raised while the
   // chart paints or answers the mouse.
   InstallMessageBox();
-  TDPanel::OnEventError = [](const std::exception& E) { ShowMessage(E.what()); };
   DeferStandardIcons();
   ReportFirstFrame();
   // The icon is drawn from its SVG only once the chart is on screen.
   AfterFirstChartFrame([] { QApplication::setWindowIcon(QIcon(":/quellix.svg")); });
   TFMain form;
+  form.Chart->Panel->SetOnEventError([](const std::exception& E) { ShowMessage(E.what()); });
   CloseOnSignals(&form);
   form.show();
   return QApplication::exec();

@@ -27,10 +27,10 @@ constexpr int kMaxMatch = 18;
 constexpr int kMinRun = 16;
 constexpr int kMaxRun = 4095;
 
-const char kWrongFormat[] = "LZRW1KH : Wrong format";
-const char kTooLarge[] = "LZRW1KH : Stream larger than 2 GiB - 1 bytes";
+const char kMagic[4] = {'L', 'Z', 'R', 'W'};
+using E = ELzrw1KHCompressor;
 
-[[noreturn]] void WrongFormat() { throw ELzrw1KHCompressor(kWrongFormat); }
+[[noreturn]] void WrongFormat() { throw E(E::WrongFormat); }
 
 // Each byte with its bits in reverse order.
 constexpr auto kReversed = [] {
@@ -50,12 +50,6 @@ inline std::uint64_t Load64(const std::uint8_t* p) {
 }
 inline void Store64(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
 inline std::uint32_t Load16BE(const std::uint8_t* p) { return GetBE16(p); }
-
-void WriteInt32(TStream& s, std::uint32_t v) {
-  std::uint8_t b[4];
-  PutLE32(b, v);
-  s.WriteBuffer(b, 4);
-}
 
 std::uint32_t ReadUInt32(TStream& s) {
   std::uint8_t b[4];
@@ -147,7 +141,7 @@ inline int CommonLength(const std::uint8_t* a, const std::uint8_t* b, int limit)
 
 TLZRW1KH::TLZRW1KH() {
   HashTable.reset(new (std::nothrow) std::int16_t[kHashSlots]);
-  if (!HashTable) throw ELzrw1KHCompressor("LZRW1KH : no memory for HASH table");
+  if (!HashTable) throw E(E::NoMemory);
 }
 
 TLZRW1KH::~TLZRW1KH() = default;
@@ -480,8 +474,38 @@ std::uint16_t TLZRW1KH::DecompressBlock(const std::uint8_t* Src, std::uint8_t* D
   return static_cast<std::uint16_t>(d - Dst);
 }
 
+void TLZRW1KH::WriteStreamStart(TStream& Dest) { Dest.WriteBuffer(kMagic, 4); }
+
+void TLZRW1KH::WriteBlockSize(TStream& Dest, std::int32_t Size) {
+  std::uint8_t b[4];
+  PutLE32(b, static_cast<std::uint32_t>(Size));
+  Dest.WriteBuffer(b, 4);
+}
+
+void TLZRW1KH::WriteStreamEnd(TStream& Dest, std::uint32_t Crc) {
+  std::uint8_t b[8];
+  PutLE32(b, 0);
+  PutLE32(b + 4, Crc);
+  Dest.WriteBuffer(b, 8);
+}
+
+void TLZRW1KH::ReadStreamStart(TStream& Source) {
+  char magic[4];
+  Source.ReadBuffer(magic, 4);
+  if (std::memcmp(magic, kMagic, 4) != 0) WrongFormat();
+}
+
+std::int32_t TLZRW1KH::ReadBlockSize(TStream& Source) {
+  const auto n = static_cast<std::int32_t>(ReadUInt32(Source));
+  if (n <= 0) return 0;
+  if (n > BufferSize) WrongFormat();
+  return n;
+}
+
+std::uint32_t TLZRW1KH::ReadStreamCRC(TStream& Source) { return ReadUInt32(Source); }
+
 void TLZRW1KH::CompressStream(TStream* Source, TStream* Dest) {
-  if (!Source || !Dest) throw ELzrw1KHCompressor("LZRW1KH : Src or Dest Stream is Nil!");
+  if (!Source || !Dest) throw E(E::NoStream);
   BytesIn = BytesOut = 0;
   std::uint32_t crc = 0;
   const bool report = static_cast<bool>(OnProgress);
@@ -490,23 +514,20 @@ void TLZRW1KH::CompressStream(TStream* Source, TStream* Dest) {
   auto in = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
   auto out = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
 
-  Dest->WriteBuffer("LZRW", 4);
+  WriteStreamStart(*Dest);
   for (;;) {
     const std::int32_t n = Source->Read(in.get(), BlockSize);
-    if (n <= 0) {
-      WriteInt32(*Dest, 0);
-      break;
-    }
+    if (n <= 0) break;
     if (!SkipCRC) UpdateCRC(crc, in.get(), n);
     const std::uint16_t c = CompressBlock(in.get(), out.get(), static_cast<std::uint16_t>(n));
     BytesIn += n;
     BytesOut += c;
     LastBlockSize = n;
     if (report && total > 0) OnProgress(this, ProgressPercent(BytesIn, total));
-    WriteInt32(*Dest, c);
+    WriteBlockSize(*Dest, c);
     Dest->WriteBuffer(out.get(), c);
   }
-  WriteInt32(*Dest, crc);
+  WriteStreamEnd(*Dest, crc);
   ElapsedSeconds = SecondsSince(start);
 }
 
@@ -518,36 +539,29 @@ void TLZRW1KH::CompressBlocks(const std::uint8_t* Src, std::int64_t Size, TStrea
     BytesIn += n;
     BytesOut += c;
     LastBlockSize = n;
-    WriteInt32(*Dest, c);
+    WriteBlockSize(*Dest, c);
     Dest->WriteBuffer(out.get(), c);
   }
 }
 
 void TLZRW1KH::DecompressStream(TStream* Source, TStream* Dest) {
-  if (!Source || !Dest) throw ELzrw1KHCompressor("LZRW1KH : Src or Dest Stream is Nil!");
+  if (!Source || !Dest) throw E(E::NoStream);
   BytesIn = BytesOut = 0;
   const bool report = static_cast<bool>(OnProgress);
   const std::int64_t total = Source->Size();
   const auto start = Clock::now();
 
-  char magic[4];
-  Source->ReadBuffer(magic, 4);
-  if (std::memcmp(magic, "LZRW", 4) != 0) WrongFormat();
-
+  ReadStreamStart(*Source);
   auto in = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
   auto out = std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize);
   std::uint32_t crc = 0;
-  for (;;) {
-    const auto n = static_cast<std::int32_t>(ReadUInt32(*Source));
-    if (n <= 0) break;
-    if (n > BufferSize) WrongFormat();
+  while (const std::int32_t n = ReadBlockSize(*Source)) {
     const std::int32_t m = Source->Read(in.get(), n);
     if (m <= 0) break;
-    if (m != n)
-      throw ELzrw1KHCompressor("LZRW1KH : Problems with reading " + std::to_string(m) + " bytes red!");
+    if (m != n) throw E(E::ShortBlock + std::to_string(m) + " bytes red!");
     const std::uint16_t d = DecompressBlock(in.get(), out.get(), static_cast<std::uint16_t>(m));
     // Sizes are signed 32-bit: a stream that decodes to more is refused, not cut.
-    if (BytesOut > std::numeric_limits<std::int32_t>::max() - d) throw ELzrw1KHCompressor(kTooLarge);
+    if (BytesOut > std::numeric_limits<std::int32_t>::max() - d) throw E(E::TooLarge);
     if (!SkipCRC) UpdateCRC(crc, out.get(), d);
     BytesIn += m;
     BytesOut += d;
@@ -556,8 +570,8 @@ void TLZRW1KH::DecompressStream(TStream* Source, TStream* Dest) {
     if (d > 0) Dest->WriteBuffer(out.get(), d);
   }
   // A stream cut off before its CRC field raises the read error here.
-  const std::uint32_t stored = ReadUInt32(*Source);
-  if (!SkipCRC && stored != 0 && stored != crc) throw ELzrw1KHCompressor("LZRW1KH : CRC Error!");
+  const std::uint32_t stored = ReadStreamCRC(*Source);
+  if (!SkipCRC && stored != 0 && stored != crc) throw E(E::CrcError);
   ElapsedSeconds = SecondsSince(start);
 }
 

@@ -26,6 +26,13 @@ inline std::int32_t ProgressPercent(std::int64_t Done, std::int64_t Total) {
 class ELzrw1KHCompressor : public Exception {
  public:
   using Exception::Exception;
+  // The texts it carries; ShortBlock is followed by the count and " bytes red!".
+  static constexpr char NoMemory[] = "LZRW1KH : no memory for HASH table";
+  static constexpr char NoStream[] = "LZRW1KH : Src or Dest Stream is Nil!";
+  static constexpr char WrongFormat[] = "LZRW1KH : Wrong format";
+  static constexpr char ShortBlock[] = "LZRW1KH : Problems with reading ";
+  static constexpr char CrcError[] = "LZRW1KH : CRC Error!";
+  static constexpr char TooLarge[] = "LZRW1KH : Stream larger than 2 GiB - 1 bytes";
 };
 
 class TLZRW1KH : public TObject {
@@ -57,6 +64,19 @@ class TLZRW1KH : public TObject {
   // Decodes a block of Size bytes into Dst, which must hold BlockSize bytes.
   // A block that does not decode within those bounds raises "Wrong format".
   std::uint16_t DecompressBlock(const std::uint8_t* Src, std::uint8_t* Dst, std::uint16_t Size);
+  // The "LZRW" stream framing: the magic, then per block its size word and
+  // bytes, then the end word 0 and the CRC of the unpacked bytes.
+  static void WriteStreamStart(TStream& Dest);
+  static void WriteBlockSize(TStream& Dest, std::int32_t Size);
+  static void WriteStreamEnd(TStream& Dest, std::uint32_t Crc);
+  // Raises "Wrong format" unless the magic is there.
+  static void ReadStreamStart(TStream& Source);
+  // The next block's size, 0 at the end word; a block larger than the work
+  // buffer raises "Wrong format".
+  static std::int32_t ReadBlockSize(TStream& Source);
+  // The stored CRC that follows the end word.
+  static std::uint32_t ReadStreamCRC(TStream& Source);
+
   // Looks up the hash slot of the three bytes at Pos and records Pos there.
   bool FindMatch(const std::uint8_t* Src, std::uint16_t Pos, std::uint16_t Size, std::uint16_t& Candidate,
                  std::uint16_t& Length);

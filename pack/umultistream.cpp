@@ -14,10 +14,13 @@ namespace quellix {
 
 namespace {
 
+const char kMagic[TMultiStream::MagicSize] = {'W', 'M', 'S', 'T'};
+
 // "WMST" and the main header.
 void WriteMainHeader(TStream& Dest, bool Compressed, std::int32_t Count, std::int64_t Total) {
   using M = TMultiStream;
-  std::uint8_t file[M::MagicSize + M::MainHeaderSize] = {'W', 'M', 'S', 'T'};
+  std::uint8_t file[M::MagicSize + M::MainHeaderSize] = {};
+  std::memcpy(file, kMagic, M::MagicSize);
   std::uint8_t* h = file + M::MagicSize;
   PutLE32(h + M::MainSignatureOfs, M::Signature);
   PutLE32(h + M::MainCompressedOfs, Compressed ? 1 : 0);
@@ -35,6 +38,51 @@ void MakeSubHeader(std::uint8_t* h, std::int64_t Stored, std::int64_t Unpacked, 
   const std::size_t n = std::min(Name.size(), std::size_t{M::MaxNameLength});
   h[M::SubNameLengthOfs] = static_cast<std::uint8_t>(n);
   std::memcpy(h + M::SubNameOfs, Name.data(), n);
+}
+
+[[noreturn]] void MainHeaderError() { throw EMultiStream(EMultiStream::MainHeader); }
+[[noreturn]] void SubHeaderError(std::int32_t Index) {
+  throw EMultiStream(EMultiStream::SubHeader + std::to_string(Index));
+}
+
+// The main header's fields as read, before any check.
+struct TMainHeader {
+  std::uint32_t Signature, Compressed, Total;
+  std::int32_t Count;
+};
+
+// Reads "WMST" and the main header; only a wrong magic raises here.
+TMainHeader ReadMainHeader(TStream& Source) {
+  using M = TMultiStream;
+  char magic[M::MagicSize];
+  Source.ReadBuffer(magic, M::MagicSize);
+  if (std::memcmp(magic, kMagic, M::MagicSize) != 0) throw EMultiStream(EMultiStream::NotMultiStream);
+  std::uint8_t m[M::MainHeaderSize];
+  Source.ReadBuffer(m, sizeof m);
+  return {GetLE32(m + M::MainSignatureOfs), GetLE32(m + M::MainCompressedOfs), GetLE32(m + M::MainTotalOfs),
+          static_cast<std::int32_t>(GetLE32(m + M::MainCountOfs))};
+}
+
+// An unknown kind of data cannot be read; a negative count is damage. A
+// count too large for the data simply runs into the end of the source.
+void CheckMainHeader(const TMainHeader& H) {
+  if (H.Compressed > 1 || H.Signature != TMultiStream::Signature || H.Count < 0) MainHeaderError();
+}
+
+// The fields of one sub-header; a wrong marker raises.
+struct TSubHeader {
+  std::uint32_t Stored, Unpacked;
+  std::string Name;
+};
+
+TSubHeader ReadSubHeader(TStream& Source, std::int32_t Index) {
+  using M = TMultiStream;
+  std::uint8_t h[M::SubHeaderSize];
+  Source.ReadBuffer(h, sizeof h);
+  if (GetLE32(h + M::SubMarkerOfs) != M::SubMarker) SubHeaderError(Index);
+  const std::size_t len = std::min<std::size_t>(h[M::SubNameLengthOfs], M::MaxNameLength);
+  return {GetLE32(h + M::SubStoredOfs), GetLE32(h + M::SubUnpackedOfs),
+          std::string(reinterpret_cast<const char*>(h + M::SubNameOfs), len)};
 }
 
 // Clears the compressor pointer however the run ends.
@@ -161,53 +209,33 @@ void TMultiStream::SaveToFile(const std::string& FileName) {
 void TMultiStream::LoadFromStream(TStream& Source) {
   FLastPercent = 0;
   Clear();
-  char magic[MagicSize];
-  Source.ReadBuffer(magic, MagicSize);
-  if (std::memcmp(magic, "WMST", MagicSize) != 0)
-    throw EMultiStream("EMultiStream: This is not MultiStream File");
-  std::uint8_t m[MainHeaderSize];
-  Source.ReadBuffer(m, sizeof m);
-  FTotal = static_cast<std::int32_t>(GetLE32(m + MainTotalOfs));
+  const TMainHeader m = ReadMainHeader(Source);
+  FTotal = static_cast<std::int32_t>(m.Total);
   FPercent = 0;
   FDone = 0;
   StartProgress();
+  CheckMainHeader(m);
 
-  const std::uint32_t flag = GetLE32(m + MainCompressedOfs);
+  FCompressed = m.Compressed == 1;
   std::unique_ptr<TLZRW1KH> lz;
-  if (flag == 0) {
-    FCompressed = false;
-  } else if (flag == 1) {
-    FCompressed = true;
+  if (FCompressed) {
     lz = std::make_unique<TLZRW1KH>();
     lz->OnProgress = [this](TObject*, std::int32_t) { StepProgress(); };
     lz->SkipCRC = !FCheckCRC;
-  } else {
-    // No way to read the data of an unknown kind.
-    throw EMultiStream("EMultiStream: Error in Main Header");
   }
-  if (GetLE32(m + MainSignatureOfs) != Signature) throw EMultiStream("EMultiStream: Error in Main Header");
-
-  // A count too large for the data simply runs into the end of the source
-  // (a read error, with the entries before it kept); a negative one is damage.
-  const auto count = static_cast<std::int32_t>(GetLE32(m + MainCountOfs));
-  if (count < 0) throw EMultiStream("EMultiStream: Error in Main Header");
 
   FCompressor = lz.get();
   CompressorScope scope{FCompressor};
-  std::uint8_t h[SubHeaderSize];
-  for (std::int32_t i = 0; i < count; ++i) {
-    Source.ReadBuffer(h, sizeof h);
-    if (GetLE32(h + SubMarkerOfs) != SubMarker)
-      throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
-    const std::size_t len = std::min<std::size_t>(h[SubNameLengthOfs], MaxNameLength);
-    AddStream(std::string(reinterpret_cast<const char*>(h + SubNameOfs), len));
+  for (std::int32_t i = 0; i < m.Count; ++i) {
+    const TSubHeader h = ReadSubHeader(Source, i);
+    AddStream(h.Name);
     TFastMemoryStream* s = FList.back().Stream.get();
     s->SetPosition(0);
     if (FCompressed) {
       lz->DecompressStream(&Source, s);
     } else {
-      const auto stored = static_cast<std::int32_t>(GetLE32(h + SubStoredOfs));
-      if (stored < 0) throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(i));
+      const auto stored = static_cast<std::int32_t>(h.Stored);
+      if (stored < 0) SubHeaderError(i);
       // Refused before the entry's memory is grown for data that is not there.
       const std::int32_t at = Source.Position();
       if (at >= 0) {
@@ -237,18 +265,11 @@ TMultiStreamReader::TMultiStreamReader(TStream& Source, bool CheckCRC, TProgress
     : FSource(Source), FOnProgress(std::move(OnProgress)) {
   const std::int32_t at = Source.Position();
   if (at >= 0) FEnd = Source.Size();
-  char magic[M::MagicSize];
-  Source.ReadBuffer(magic, M::MagicSize);
-  if (std::memcmp(magic, "WMST", M::MagicSize) != 0) throw EMultiStream("EMultiStream: This is not MultiStream File");
-  std::uint8_t m[M::MainHeaderSize];
-  Source.ReadBuffer(m, sizeof m);
-  FTotal = GetLE32(m + M::MainTotalOfs);
-  const std::uint32_t flag = GetLE32(m + M::MainCompressedOfs);
-  if (flag > 1 || GetLE32(m + M::MainSignatureOfs) != M::Signature)
-    throw EMultiStream("EMultiStream: Error in Main Header");
-  FCompressed = flag == 1;
-  FCount = static_cast<std::int32_t>(GetLE32(m + M::MainCountOfs));
-  if (FCount < 0) throw EMultiStream("EMultiStream: Error in Main Header");
+  const TMainHeader m = ReadMainHeader(Source);
+  CheckMainHeader(m);
+  FTotal = m.Total;
+  FCompressed = m.Compressed == 1;
+  FCount = m.Count;
   if (FCompressed) {
     FCompressor = std::make_unique<TLZRW1KH>();
     FCompressor->SkipCRC = !CheckCRC;
@@ -272,16 +293,11 @@ bool TMultiStreamReader::Next() {
   if (FPending) Skip();
   if (FIndex + 1 >= FCount) return false;
   ++FIndex;
-  std::uint8_t h[M::SubHeaderSize];
-  FSource.ReadBuffer(h, sizeof h);
-  if (GetLE32(h + M::SubMarkerOfs) != M::SubMarker)
-    throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(FIndex));
-  FStored = GetLE32(h + M::SubStoredOfs);
-  FUnpacked = GetLE32(h + M::SubUnpackedOfs);
-  if (!FCompressed && FStored > 0x7FFFFFFFu)
-    throw EMultiStream("EMultiStream: Error in SubHeader " + std::to_string(FIndex));
-  const std::size_t len = h[M::SubNameLengthOfs] < M::MaxNameLength ? h[M::SubNameLengthOfs] : M::MaxNameLength;
-  FName.assign(reinterpret_cast<const char*>(h + M::SubNameOfs), len);
+  TSubHeader h = ReadSubHeader(FSource, FIndex);
+  FStored = h.Stored;
+  FUnpacked = h.Unpacked;
+  if (!FCompressed && FStored > 0x7FFFFFFFu) SubHeaderError(FIndex);
+  FName = std::move(h.Name);
   FPending = true;
   return true;
 }
@@ -316,17 +332,9 @@ void TMultiStreamReader::Skip() {
     SkipBytes(FStored);
     return;
   }
-  std::uint8_t b[4];
-  FSource.ReadBuffer(b, 4);
-  if (std::memcmp(b, "LZRW", 4) != 0) throw ELzrw1KHCompressor("LZRW1KH : Wrong format");
-  for (;;) {
-    FSource.ReadBuffer(b, 4);
-    const auto n = static_cast<std::int32_t>(GetLE32(b));
-    if (n <= 0) break;
-    if (n > TLZRW1KH::BufferSize) throw ELzrw1KHCompressor("LZRW1KH : Wrong format");
-    SkipBytes(n);
-  }
-  FSource.ReadBuffer(b, 4);  // CRC
+  TLZRW1KH::ReadStreamStart(FSource);
+  while (const std::int32_t n = TLZRW1KH::ReadBlockSize(FSource)) SkipBytes(n);
+  (void)TLZRW1KH::ReadStreamCRC(FSource);
 }
 
 }  // namespace quellix
@@ -355,7 +363,7 @@ void TMultiStreamWriter::BeginEntry(const std::string& Name) {
   FEntryAt = FDest.Position();
   std::uint8_t h[TMultiStream::SubHeaderSize] = {};
   FDest.WriteBuffer(h, sizeof h);
-  FDest.WriteBuffer("LZRW", 4);
+  TLZRW1KH::WriteStreamStart(FDest);
   FCrc = 0;
   FStored = 0;
   FEntryUnpacked = 0;
@@ -372,10 +380,7 @@ void TMultiStreamWriter::AddBlocks(const std::uint8_t* Data, std::int32_t Size, 
 }
 
 void TMultiStreamWriter::EndEntry() {
-  std::uint8_t tail[8];
-  PutLE32(tail, 0);
-  PutLE32(tail + 4, FCrc);
-  FDest.WriteBuffer(tail, sizeof tail);
+  TLZRW1KH::WriteStreamEnd(FDest, FCrc);
   const std::int32_t end = FDest.Position();
   std::uint8_t h[TMultiStream::SubHeaderSize];
   MakeSubHeader(h, FStored, FEntryUnpacked, FName);

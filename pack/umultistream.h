@@ -17,6 +17,10 @@ namespace quellix {
 class EMultiStream : public Exception {
  public:
   using Exception::Exception;
+  // The texts it carries; SubHeader is followed by the entry's index.
+  static constexpr char NotMultiStream[] = "EMultiStream: This is not MultiStream File";
+  static constexpr char MainHeader[] = "EMultiStream: Error in Main Header";
+  static constexpr char SubHeader[] = "EMultiStream: Error in SubHeader ";
 };
 
 class TMultiStream : public TComponent {

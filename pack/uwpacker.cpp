@@ -22,6 +22,7 @@
 #include "platform/outfile.h"
 #include "platform/resstream.h"
 #include "platform/shell.h"
+#include "platform/textutil.h"
 
 namespace quellix {
 
@@ -44,12 +45,13 @@ std::string ToLocalName(std::string s) {
   return s;
 }
 
-// Order of names within a folder: case folded, then as they are.
+// Order of names within a folder: folded to upper case (so "_" comes after
+// the letters), then as they are.
 bool NameBefore(const std::string& a, const std::string& b) {
-  const auto up = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-  const auto foldedLess = [&](const std::string& x, const std::string& y) {
-    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
-                                        [&](unsigned char p, unsigned char q) { return up(p) < up(q); });
+  const auto foldedLess = [](const std::string& x, const std::string& y) {
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
+      return static_cast<unsigned char>(AsciiUpper(p)) < static_cast<unsigned char>(AsciiUpper(q));
+    });
   };
   return foldedLess(a, b) || (!foldedLess(b, a) && a < b);
 }
@@ -105,37 +107,34 @@ void PackPiece(TPackJob& Job, const std::string& Path, TLZRW1KH& Lz) {
   Job.Stored = Lz.BytesOut;
 }
 
-// Writes the files (names relative to folder, as ListFiles gives them) as a
-// compressed pack. Files are cut into pieces of whole blocks, read and
-// compressed on several threads at once, at most a few pieces ahead of the
-// one being written, and written in their order, so the pack is the one a
-// single thread makes and the memory in use stays bounded whatever the
-// number and size of the files. Nothing reaches the pack's name before the
-// pack is complete (TOutputFile).
-TWWWPackCreator::TPackSummary WriteFolderPack(const std::string& PackFileName, const std::string& folder,
-                                              const std::vector<std::string>& files,
-                                              const TProgressEvent& OnProgress) {
+// What a pack of the files (names relative to folder, as ListFiles gives
+// them) is made of: each file's path and entry name, and its pieces in order.
+struct TPackPlan {
+  std::vector<std::string> Paths, Names;
+  std::vector<TPackJob> Jobs;
+  std::int64_t Total = 0;
+};
+
+// Refuses what the pack cannot hold before anything is packed: names it
+// cannot hold whole (never cut), and sizes beyond its signed 32-bit fields
+// (each file's and their sum).
+TPackPlan PlanFolderPack(const std::string& folder, const std::vector<std::string>& files) {
   const std::string prefix = ToPackName(folder);
-  std::vector<std::string> paths(files.size());
-  std::vector<TPackJob> jobs;
-  std::int64_t total = 0;
+  TPackPlan plan;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    paths[i] = folder + ToLocalName(files[i]);
-    // Names the container cannot hold whole are refused, never cut.
-    const std::string name = prefix + files[i];
+    const std::string& path = plan.Paths.emplace_back(folder + ToLocalName(files[i]));
+    const std::string& name = plan.Names.emplace_back(prefix + files[i]);
     if (name.size() > static_cast<std::size_t>(TMultiStream::MaxNameLength))
-      throw Exception("\"" + Printable(paths[i]) + "\" cannot be packed: its entry name is " +
+      throw Exception("\"" + Printable(path) + "\" cannot be packed: its entry name is " +
                       std::to_string(name.size()) + " bytes, a pack holds names of at most " +
                       std::to_string(TMultiStream::MaxNameLength));
-    // Files the format cannot hold are refused before anything is packed:
-    // each file's size and their sum are signed 32-bit fields of the pack.
     struct stat st {};
-    if (::stat(paths[i].c_str(), &st) != 0) SystemError("Cannot read \"" + Printable(paths[i]) + "\"");
+    if (::stat(path.c_str(), &st) != 0) SystemError("Cannot read \"" + Printable(path) + "\"");
     const std::int64_t size = st.st_size;
     if (size > MaxPackSize)
-      throw Exception("\"" + Printable(paths[i]) + "\" is " + std::to_string(size) +
+      throw Exception("\"" + Printable(path) + "\" is " + std::to_string(size) +
                       " bytes; a pack holds files of at most 2 GiB - 1 bytes");
-    total += size;
+    plan.Total += size;
     std::int64_t at = 0;
     do {
       TPackJob job;
@@ -145,81 +144,113 @@ TWWWPackCreator::TPackSummary WriteFolderPack(const std::string& PackFileName, c
       job.First = at == 0;
       at += job.Size;
       job.Last = at >= size;
-      jobs.push_back(std::move(job));
+      plan.Jobs.push_back(std::move(job));
     } while (at < size);
   }
-  if (total > MaxPackSize)
-    throw Exception("the files come to " + std::to_string(total) +
+  if (plan.Total > MaxPackSize)
+    throw Exception("the files come to " + std::to_string(plan.Total) +
                     " bytes; a pack holds at most 2 GiB - 1 bytes in all");
+  return plan;
+}
 
-  const int threads = PackThreads();
-  const std::size_t ahead = static_cast<std::size_t>(threads) + 2;  // pieces in hand beyond the one written
-  std::mutex m;
-  std::condition_variable cv;
-  std::size_t next = 0, written = 0;
-  bool stop = false;
-  const auto work = [&] {
+// Threads that read and compress the pieces of a plan in order, at most a
+// few pieces ahead of the one being written, so the memory in use stays
+// bounded whatever the number and size of the files. Destroying the pool
+// stops and joins them however the writing ends.
+class TPackPool {
+ public:
+  TPackPool(TPackPlan& Plan, int Threads) : FPlan(Plan), FAhead(static_cast<std::size_t>(Threads) + 2) {
+    for (int t = 0; t < Threads; ++t) FPool.emplace_back([this] { Work(); });
+  }
+  ~TPackPool() {
+    {
+      std::lock_guard lock(FMutex);
+      FStop = true;
+    }
+    FChanged.notify_all();
+    for (auto& t : FPool) t.join();
+  }
+  TPackPool(const TPackPool&) = delete;
+  TPackPool& operator=(const TPackPool&) = delete;
+
+  // Job I once it is compressed.
+  TPackJob& Wait(std::size_t I) {
+    TPackJob& job = FPlan.Jobs[I];
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [&] { return job.Done; });
+    return job;
+  }
+  // Jobs up to I are written: the threads may go further ahead.
+  void Written(std::size_t I) {
+    {
+      std::lock_guard lock(FMutex);
+      FWritten = I + 1;
+    }
+    FChanged.notify_all();
+  }
+
+ private:
+  void Work() {
     TLZRW1KH lz;
+    auto& jobs = FPlan.Jobs;
     for (;;) {
-      std::unique_lock lock(m);
-      cv.wait(lock, [&] { return stop || next >= jobs.size() || next < written + ahead; });
-      if (stop || next >= jobs.size()) return;
-      TPackJob& job = jobs[next++];
+      std::unique_lock lock(FMutex);
+      FChanged.wait(lock, [&] { return FStop || FNext >= jobs.size() || FNext < FWritten + FAhead; });
+      if (FStop || FNext >= jobs.size()) return;
+      TPackJob& job = jobs[FNext++];
       lock.unlock();
       try {
-        PackPiece(job, paths[job.Entry], lz);
+        PackPiece(job, FPlan.Paths[job.Entry], lz);
       } catch (...) {
         job.Error = std::current_exception();
       }
       lock.lock();
       job.Done = true;
-      cv.notify_all();
+      FChanged.notify_all();
     }
-  };
-  std::vector<std::thread> pool;
-  // Stops and joins the threads however the writing ends.
-  struct TJoin {
-    std::vector<std::thread>& Pool;
-    std::mutex& M;
-    std::condition_variable& Cv;
-    bool& Stop;
-    ~TJoin() {
-      {
-        std::lock_guard lock(M);
-        Stop = true;
-      }
-      Cv.notify_all();
-      for (auto& t : Pool) t.join();
-    }
-  } join{pool, m, cv, stop};
-  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
-
-  {
-    TOutputFile out(PackFileName);
-    TMultiStreamWriter writer(out, total, OnProgress);
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-      TPackJob& job = jobs[i];
-      {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return job.Done; });
-      }
-      if (job.Error) std::rethrow_exception(job.Error);
-      if (job.First) writer.BeginEntry(prefix + files[job.Entry]);
-      writer.AddBlocks(job.Data.data(), static_cast<std::int32_t>(job.Data.size()), *job.Records, job.Stored);
-      if (job.Last) writer.EndEntry();
-      std::vector<std::uint8_t>().swap(job.Data);  // gives the memory back
-      job.Records.reset();
-      {
-        std::lock_guard lock(m);
-        written = i + 1;
-      }
-      cv.notify_all();
-    }
-    writer.Finish();
-    const std::int64_t packed = out.Size();
-    out.Commit();
-    return {static_cast<std::int64_t>(files.size()), total, packed};
   }
+
+  TPackPlan& FPlan;
+  const std::size_t FAhead;  // pieces in hand beyond the one written
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::size_t FNext = 0, FWritten = 0;
+  bool FStop = false;
+  std::vector<std::thread> FPool;
+};
+
+// Writes the pieces in their order as they come from the pool, so the pack
+// is the one a single thread makes; nothing reaches the pack's name before
+// the pack is complete (TOutputFile). Answers the pack's size.
+std::int64_t WritePieces(const std::string& PackFileName, TPackPlan& Plan, TPackPool& Pool,
+                         const TProgressEvent& OnProgress) {
+  TOutputFile out(PackFileName);
+  TMultiStreamWriter writer(out, Plan.Total, OnProgress);
+  for (std::size_t i = 0; i < Plan.Jobs.size(); ++i) {
+    TPackJob& job = Pool.Wait(i);
+    if (job.Error) std::rethrow_exception(job.Error);
+    if (job.First) writer.BeginEntry(Plan.Names[job.Entry]);
+    writer.AddBlocks(job.Data.data(), static_cast<std::int32_t>(job.Data.size()), *job.Records, job.Stored);
+    if (job.Last) writer.EndEntry();
+    std::vector<std::uint8_t>().swap(job.Data);  // gives the memory back
+    job.Records.reset();
+    Pool.Written(i);
+  }
+  writer.Finish();
+  const std::int64_t packed = out.Size();
+  out.Commit();
+  return packed;
+}
+
+// Writes the files as a compressed pack: files are cut into pieces of whole
+// blocks, compressed on several threads at once and written in order.
+TWWWPackCreator::TPackSummary WriteFolderPack(const std::string& PackFileName, const std::string& folder,
+                                              const std::vector<std::string>& files,
+                                              const TProgressEvent& OnProgress) {
+  TPackPlan plan = PlanFolderPack(folder, files);
+  TPackPool pool(plan, PackThreads());
+  const std::int64_t packed = WritePieces(PackFileName, plan, pool, OnProgress);
+  return {static_cast<std::int64_t>(files.size()), plan.Total, packed};
 }
 
 }  // namespace

@@ -105,6 +105,35 @@ std::uint64_t Le64(const std::string& D, std::size_t At) { return GetLE64(Bytes(
 // Sizes chmlib allocates from: a directory block, a compressed block.
 constexpr std::uint32_t MaxBlock = 1u << 20;
 
+// The header fields that are checked, each at its offset from the start of
+// its own header; every header opens with its four-letter signature.
+//   file header "ITSF"
+constexpr std::size_t FileVersionOfs = 0x04;
+constexpr std::size_t FileDirOffsetOfs = 0x48;  // where the directory starts
+constexpr std::size_t FileDirLengthOfs = 0x50;
+constexpr std::size_t FileContentOfs = 0x58;  // where the content starts, from version 3
+constexpr std::size_t FileHeaderSize = 0x60;
+//   directory header "ITSP"; the directory's blocks follow it
+constexpr std::size_t DirBlockLengthOfs = 0x10;
+constexpr std::size_t DirHeaderSize = 0x54;
+//   listing block "PMGL"; its entries follow the header
+constexpr std::size_t ListFreeOfs = 0x04;  // unused bytes at the block's end
+constexpr std::size_t ListHeaderSize = 0x14;
+//   reset table
+constexpr std::size_t ResetBlocksOfs = 0x04;
+constexpr std::size_t ResetTableOfs = 0x0C;  // where the block starts are listed
+constexpr std::size_t ResetCompressedOfs = 0x18;
+constexpr std::size_t ResetBlockLengthOfs = 0x20;
+constexpr std::size_t ResetHeaderSize = 0x28;
+//   control data: a word count, then "LZXC"
+constexpr std::size_t ControlSignatureOfs = 0x04;
+constexpr std::size_t ControlVersionOfs = 0x08;
+constexpr std::size_t ControlResetOfs = 0x0C;  // the reset interval
+constexpr std::size_t ControlWindowOfs = 0x10;
+constexpr std::size_t ControlPerResetOfs = 0x14;  // windows per reset
+constexpr std::size_t ControlSize = 0x18;
+constexpr std::uint64_t ControlUnit2 = 0x8000;  // version 2 counts both sizes in these
+
 }  // namespace
 
 namespace {
@@ -129,32 +158,29 @@ bool SameNoCase(const std::string& A, std::size_t At, std::size_t Len, const cha
 
 bool ChmFileSound(const std::string& File) {
   const std::uint64_t size = File.size();
-  // The file header: "ITSF", the version, then the place of the directory
-  // at 0x48 (offset) and 0x50 (length) and, from version 3, of the content
-  // at 0x58.
-  if (size < 0x60 || File.compare(0, 4, "ITSF") != 0) return false;
-  const std::uint32_t version = Le32(File, 4);
-  const std::uint64_t dirOffset = Le64(File, 0x48), dirLength = Le64(File, 0x50);
-  if (dirOffset > size || dirLength > size - dirOffset || dirLength < 0x54) return false;
-  const std::uint64_t content = version >= 3 ? Le64(File, 0x58) : dirOffset + dirLength;
-  // The directory header: "ITSP", then the length of a directory block at
-  // 0x10; the blocks follow the header.
+  // Before version 3 the content follows the directory.
+  if (size < FileHeaderSize || File.compare(0, 4, "ITSF") != 0) return false;
+  const std::uint32_t version = Le32(File, FileVersionOfs);
+  const std::uint64_t dirOffset = Le64(File, FileDirOffsetOfs), dirLength = Le64(File, FileDirLengthOfs);
+  if (dirOffset > size || dirLength > size - dirOffset || dirLength < DirHeaderSize) return false;
+  const std::uint64_t content = version >= 3 ? Le64(File, FileContentOfs) : dirOffset + dirLength;
   const std::size_t at = static_cast<std::size_t>(dirOffset);
   if (File.compare(at, 4, "ITSP") != 0) return false;
-  const std::uint32_t blockLength = Le32(File, at + 0x10);
-  if (blockLength < 0x14 || blockLength > MaxBlock || blockLength > dirLength - 0x54) return false;
+  const std::uint32_t blockLength = Le32(File, at + DirBlockLengthOfs);
+  if (blockLength < ListHeaderSize || blockLength > MaxBlock || blockLength > dirLength - DirHeaderSize)
+    return false;
 
   // chmlib follows the directory's index to any block after the header and
   // trusts the control data and reset table it finds there: look at every
   // listing block ("PMGL") it could reach.
   std::vector<std::string> resets;
   std::uint64_t compressedEnd = 0;
-  for (std::uint64_t block = dirOffset + 0x54; block + blockLength <= size; block += blockLength) {
+  for (std::uint64_t block = dirOffset + DirHeaderSize; block + blockLength <= size; block += blockLength) {
     const std::size_t b = static_cast<std::size_t>(block);
     if (File.compare(b, 4, "PMGL") != 0) continue;
-    const std::uint32_t free = Le32(File, b + 4);
-    const std::size_t end = b + blockLength - std::min<std::uint32_t>(free, blockLength - 0x14);
-    std::size_t p = b + 0x14;
+    const std::uint32_t free = Le32(File, b + ListFreeOfs);
+    const std::size_t end = b + blockLength - std::min<std::uint32_t>(free, blockLength - ListHeaderSize);
+    std::size_t p = b + ListHeaderSize;
     std::uint64_t nameLength, section, offset, length;
     // An entry that runs past the block's end, or a number too long for 64
     // bits, is damage chmlib would read on through: refuse the file.
@@ -185,12 +211,10 @@ bool ChmFileSound(const std::string& File) {
 }
 
 bool ChmResetTableSound(const std::string& Data, std::uint64_t CompressedEnd) {
-  // The number of blocks at 0x04, the place of the block table at 0x0C, the
-  // compressed length at 0x18 and the length of a block at 0x20; the table
-  // gives each block's start in the compressed data.
-  if (Data.size() < 0x28) return false;
-  const std::uint64_t blocks = Le32(Data, 0x04), table = Le32(Data, 0x0C);
-  const std::uint64_t compressed = Le64(Data, 0x18), blockLength = Le64(Data, 0x20);
+  // The table gives each block's start in the compressed data.
+  if (Data.size() < ResetHeaderSize) return false;
+  const std::uint64_t blocks = Le32(Data, ResetBlocksOfs), table = Le32(Data, ResetTableOfs);
+  const std::uint64_t compressed = Le64(Data, ResetCompressedOfs), blockLength = Le64(Data, ResetBlockLengthOfs);
   if (blockLength == 0 || blockLength > MaxBlock || blocks == 0) return false;
   if (table > Data.size() || blocks > (Data.size() - table) / 8) return false;
   // No page may lie beyond the last block, and no block may hold more than
@@ -206,15 +230,12 @@ bool ChmResetTableSound(const std::string& Data, std::uint64_t CompressedEnd) {
 }
 
 bool ChmControlDataSound(const std::string& Data) {
-  // A count of the 32-bit words that follow, "LZXC", the version, the reset
-  // interval, the window size and the windows per reset; version 2 counts
-  // the two sizes in units of 0x8000 bytes.
-  if (Data.size() < 0x18 || Data.compare(4, 4, "LZXC") != 0) return false;
-  const std::uint32_t version = Le32(Data, 8);
+  if (Data.size() < ControlSize || Data.compare(ControlSignatureOfs, 4, "LZXC") != 0) return false;
+  const std::uint32_t version = Le32(Data, ControlVersionOfs);
   if (version != 1 && version != 2) return false;
-  const std::uint64_t unit = version == 2 ? 0x8000 : 1;
-  const std::uint64_t reset = Le32(Data, 0x0C) * unit, window = Le32(Data, 0x10) * unit;
-  const std::uint64_t perReset = Le32(Data, 0x14);
+  const std::uint64_t unit = version == 2 ? ControlUnit2 : 1;
+  const std::uint64_t reset = Le32(Data, ControlResetOfs) * unit, window = Le32(Data, ControlWindowOfs) * unit;
+  const std::uint64_t perReset = Le32(Data, ControlPerResetOfs);
   // The decoder takes windows of 2^15 to 2^21 bytes; resets come after a
   // whole number of half windows.
   if (window < (1u << 15) || window > (1u << 21) || (window & (window - 1)) != 0) return false;
@@ -290,7 +311,8 @@ bool TChmFile::Open(const std::string& Path) {
   // chmlib takes anything it can map; refuse what cannot be a help file
   // (a folder, an empty or tiny file) before it looks.
   struct stat st;
-  if (::stat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0x60) return false;
+  if (::stat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (static_cast<std::uint64_t>(st.st_size) < FileHeaderSize) return false;
   if (static_cast<std::uint64_t>(st.st_size) > ChmMaxFileSize) return false;
   std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
   std::ifstream in(Path, std::ios::binary);

@@ -89,9 +89,7 @@ const bool Registered = [] {
 
 }  // namespace
 
-std::function<void(const std::exception&)> TDPanel::OnEventError = [](const std::exception& E) {
-  std::cerr << E.what() << std::endl;
-};
+void TDPanel::DefaultEventError(const std::exception& E) { std::cerr << E.what() << std::endl; }
 
 TDPanel::TDPanel(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TComponent(AOwner) {
   (void)Registered;  // a use of the table: its class is registered before the first object
@@ -131,12 +129,9 @@ TDPanel::~TDPanel() {
 // ---- painting -----------------------------------------------------------------
 
 void TDPanel::Render(TBaseOutput* Output, std::int32_t Width, std::int32_t Height, bool KeepBackground) {
-  TMapping M = FDrawers->FMapping;
   Output->SetBrushColor(FColor);
   if (!KeepBackground) Output->Clear();
-  M.OrderAndWidenForPaint();
-  M.ScaleTo(Width, Height, FMaintainAspect);
-  FDrawers->FMapping = M;
+  FDrawers->FMapping = FDrawers->FMapping.ForArea(Width, Height, FMaintainAspect);
   FDrawers->FOutput = Output;
   FDrawers->FBWColors = FBWColors;
   FDrawers->PaintAll();
@@ -466,7 +461,7 @@ void TDPanel::Guarded(F&& Action) {
   try {
     Action();
   } catch (const std::exception& e) {
-    if (OnEventError) OnEventError(e);
+    if (FOnEventError) FOnEventError(e);
   }
 }
 

@@ -21,6 +21,19 @@
 //   Ctrl+right           zoom out to 1.5 times about the centre
 //   Alt+left drag        pan (live with ImmediateDrag, else on release)
 //
+// Pixel frames. Three frames meet in a panel, all in whole pixels:
+//   drawing area  what the drawers' mapping counts from: pixel (0, 0) is
+//                 world (X0, Y1); mouse events reach drawers in these pixels.
+//   OutputRect    where the drawing area lies on the output device; the
+//                 device shifts every point it is given by its top-left.
+//   window        the widget's pixels. DrawingAreaOrigin() is the window
+//                 pixel of the drawing area's (0, 0) as mouse events see it;
+//                 GestureOffset() shifts gesture points (rubber band, pan
+//                 line) onto the window canvas. ToDrawingArea and
+//                 FromDrawingArea turn window pixels into drawing-area pixels
+//                 and back; nothing else subtracts them by hand.
+// A bare panel's three frames coincide; TStandartPanel's border moves them.
+//
 // Use without a screen: a panel need not be shown to paint. Size it with
 // resize(), set the world window and the drawers, call Redraw(); the picture
 // is then in WindowImage() (TStdPanel also keeps it in Offscreen()).
@@ -137,8 +150,23 @@ class TDPanel : public QWidget, public TComponent {
 
   // The zoom history, oldest first.
   const TLastScales& History() const { return *FHistory; }
-  // The mapping of the last paint (world window, scales, drawing-area size).
+  // The world window as last set (a bound set since the last paint is
+  // stored as given, not yet ordered or widened) with the scales and
+  // drawing-area size of the last paint. Until the next paint the two may
+  // not belong together: whoever turns pixels into world units in between
+  // takes PaintMapping().
   const TMapping& Mapping() const { return FDrawers->FMapping; }
+  // The mapping the next paint of the same drawing area will use: the bounds
+  // as they stand now, with scales computed from them.
+  TMapping PaintMapping() const {
+    const TMapping& m = FDrawers->FMapping;
+    return m.ForArea(m.Width, m.Height, FMaintainAspect);
+  }
+  // Window pixels to the drawing area's (mouse events see the same), and back.
+  TPoint ToDrawingArea(std::int32_t X, std::int32_t Y) const {
+    return Sub32(TPoint{X, Y}, DrawingAreaOrigin());
+  }
+  TPoint FromDrawingArea(TPoint P) const { return Add32(P, DrawingAreaOrigin()); }
   // The off-screen device of the base Paint; not owned. A bare TDPanel
   // without one paints nothing.
   void SetBuffer(TBitmapOutput* Buffer);
@@ -148,7 +176,9 @@ class TDPanel : public QWidget, public TComponent {
   // Errors raised while handling a widget event (a paint, a mouse gesture)
   // cannot travel through Qt; they are handed here. By default the message
   // goes to standard error.
-  static std::function<void(const std::exception&)> OnEventError;
+  using TErrorEvent = std::function<void(const std::exception&)>;
+  const TErrorEvent& OnEventError() const { return FOnEventError; }
+  void SetOnEventError(TErrorEvent Value) { FOnEventError = std::move(Value); }
 
  protected:
   // Computes the mapping for a drawing area of Width x Height pixels and lets
@@ -169,11 +199,8 @@ class TDPanel : public QWidget, public TComponent {
   // What the gestures draw on the window canvas (rubber band, pan line)
   // stands at their drawing-area pixels shifted by this.
   virtual TPoint GestureOffset() const { return {0, 0}; }
-  // Window pixels to the drawers' pixels, and gesture points to the window
-  // canvas; wrapping arithmetic, so any border a form gives is safe.
-  TPoint ToDrawingArea(std::int32_t X, std::int32_t Y) const {
-    return Sub32(TPoint{X, Y}, DrawingAreaOrigin());
-  }
+  // Gesture points to the window canvas; wrapping arithmetic, as for
+  // ToDrawingArea, so any border a form gives is safe.
   TPoint ToWindowCanvas(TPoint P) const { return Add32(P, GestureOffset()); }
 
   void paintEvent(QPaintEvent* Event) override;
@@ -211,6 +238,8 @@ class TDPanel : public QWidget, public TComponent {
   std::unique_ptr<TLastScales> FHistory;
   std::vector<std::string> FDrawerNames;
   std::unique_ptr<TGColl> FDrawers;
+  TErrorEvent FOnEventError = DefaultEventError;
+  static void DefaultEventError(const std::exception& E);
 
  protected:
   TBitmapOutput* FBuffer = nullptr;

@@ -143,6 +143,13 @@ void TMapping::ScaleTo(std::int32_t AWidth, std::int32_t AHeight, bool KeepAspec
   if (KeepAspect) XScale = YScale = std::min(XScale, YScale);
 }
 
+TMapping TMapping::ForArea(std::int32_t AWidth, std::int32_t AHeight, bool KeepAspect) const {
+  TMapping m = *this;
+  m.OrderAndWidenForPaint();
+  m.ScaleTo(AWidth, AHeight, KeepAspect);
+  return m;
+}
+
 std::int32_t MulDivRound(std::int32_t A, std::int32_t B, std::int32_t C) {
   const bool negative = ((A < 0) + (B < 0) + (C < 0)) % 2 == 1;
   const auto abs32 = [](std::int32_t v) -> std::uint64_t {

@@ -70,6 +70,9 @@ struct TMapping {
   // Scales for a drawing area of Width x Height pixels; one scale for both
   // directions (the smaller) when the aspect is kept.
   void ScaleTo(std::int32_t AWidth, std::int32_t AHeight, bool KeepAspect);
+  // The mapping a paint of a drawing area of Width x Height pixels makes of
+  // these bounds: ordered, widened and scaled.
+  TMapping ForArea(std::int32_t AWidth, std::int32_t AHeight, bool KeepAspect) const;
 };
 
 // Wrapping 32-bit arithmetic for pixel coordinates: exact for the values

@@ -16,6 +16,11 @@ namespace {
 
 std::uint32_t U32(const Bytes& b, std::size_t at) { return GetLE32(b.data() + at); }
 void SetU32(Bytes& b, std::size_t at, std::uint32_t v) { PutLE32(b.data() + at, v); }
+// b with the 32-bit field at at set to v.
+Bytes with(Bytes b, std::size_t at, std::uint32_t v) {
+  SetU32(b, at, v);
+  return b;
+}
 
 void Add(TMultiStream& m, const std::string& name, const Bytes& data) {
   m.AddStream(name);
@@ -228,10 +233,6 @@ TEST(MultiStream, CRCCheckCanBeSwitchedOff) {
 TEST(MultiStream, DamagedContainersAreRefused) {
   const Bytes good = TwoEntryPack(true);
   const Bytes raw = TwoEntryPack(false);
-  auto with = [](Bytes b, std::size_t at, std::uint32_t v) {
-    SetU32(b, at, v);
-    return b;
-  };
   const std::size_t second = 84 + 144 + U32(good, 88) + 16;
   const std::pair<Bytes, std::string> cases[] = {
       {Of("WMSX"), "EMultiStream: This is not MultiStream File"},
@@ -292,4 +293,40 @@ TEST(MultiStream, IsAComponent) {
   m->SetName("MultiStream1");
   Add(*m, "x", Of("data"));
   EXPECT_EQ(owner.FindComponent("multistream1"), m);
+}
+
+// An entry that is not copied is stepped over by its framing alone: the
+// next sub-header must be found, and damage in the skipped data still raises.
+TEST(MultiStreamReader, SkippedEntriesAreSteppedOverByTheirFraming) {
+  const Bytes good = TwoEntryPack(true);
+  const Bytes raw = TwoEntryPack(false);
+  const std::size_t data = 84 + 144;  // the first entry's data
+  const std::size_t blockEnd = data + 8 + U32(good, data + 4);
+  const struct {
+    const char* Case;
+    Bytes Pack;
+    std::string Error;  // empty: both names are read
+  } cases[] = {
+      {"compressed", good, ""},
+      {"raw", raw, ""},
+      {"no magic", with(good, data, 0), "LZRW1KH : Wrong format"},
+      {"block beyond the work buffer", with(good, data + 4, TLZRW1KH::BufferSize + 1), "LZRW1KH : Wrong format"},
+      {"block beyond the end", with(good, data + 4, TLZRW1KH::BufferSize), "Stream read error"},
+      {"cut in the CRC", Bytes(good.begin(), good.begin() + blockEnd + 6), "Stream read error"},
+  };
+  for (const auto& c : cases) {
+    TFastMemoryStream in;
+    Put(in, c.Pack);
+    std::vector<std::string> names;
+    std::string error;
+    try {
+      TMultiStreamReader reader(in);
+      while (reader.Next()) names.push_back(reader.Name());
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error, c.Error) << c.Case;
+    if (c.Error.empty())
+      EXPECT_EQ(names, (std::vector<std::string>{"report\\report.html", "report\\report2.html"})) << c.Case;
+  }
 }

@@ -291,3 +291,13 @@ TEST_F(WebPack, ForceFoldersAndResources) {
   EXPECT_TRUE(fs::is_regular_file("rep/report/report.html"));
   EXPECT_TRUE(messages.empty());
 }
+
+// Names in a folder are ordered folded to upper case, then as they are, so
+// "_" and the other signs between "Z" and "a" come after the letters.
+TEST_F(WebPack, NamesAreListedFoldedToUpperCase) {
+  for (const char* n : {"b", "_x", "a", "B", "A", "[", "0"}) Write(fs::path("site") / n, Of("1"));
+  TWWWPackCreator c;
+  std::vector<std::string> rel;
+  c.ListFiles(rel, "site", "\\");
+  EXPECT_EQ(rel, (std::vector<std::string>{"\\0", "\\A", "\\a", "\\B", "\\b", "\\[", "\\_x"}));
+}

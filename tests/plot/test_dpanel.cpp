@@ -84,10 +84,9 @@ class DPanel : public ::testing::Test {
     QApplication::processEvents();
     panel->Redraw();
     errors.clear();
-    TDPanel::OnEventError = [this](const std::exception& e) { errors.push_back(e.what()); };
+    panel->SetOnEventError([this](const std::exception& e) { errors.push_back(e.what()); });
   }
   void TearDown() override {
-    TDPanel::OnEventError = nullptr;
     host.reset();  // destroys the panel, and with it the probe
   }
   TWindow World() const { return {panel->GetX0(), panel->GetY0(), panel->GetX1(), panel->GetY1()}; }
@@ -484,3 +483,29 @@ TEST(DPanelAlign, ClientAlignmentFollowsTheParent) {
 }
 
 }  // namespace
+
+// Between a set and a paint, Mapping() holds the new bounds with the old
+// scales; PaintMapping() is what the next paint will hand the drawers.
+TEST_F(DPanel, PaintMappingIsTheMappingOfTheNextPaint) {
+  const struct {
+    const char* Case;
+    TWindow Set;
+    bool Aspect;
+  } cases[] = {
+      {"wider", {0, 0, 20, 5}, false},
+      {"reversed", {5, 4, 2, 1}, false},
+      {"narrow", {3, 3, 3, 3}, false},
+      {"aspect kept", {0, 0, 10, 10}, true},
+  };
+  for (const auto& c : cases) {
+    panel->SetMaintainAspect(c.Aspect);
+    panel->SetX0(c.Set.X0);
+    panel->SetY0(c.Set.Y0);
+    panel->SetX1(c.Set.X1);
+    panel->SetY1(c.Set.Y1);
+    const TMapping next = panel->PaintMapping();
+    panel->Redraw();
+    EXPECT_TRUE(next.SameAs(panel->Mapping())) << c.Case;
+    EXPECT_TRUE(panel->PaintMapping().SameAs(panel->Mapping())) << c.Case << ": once painted, the two agree";
+  }
+}

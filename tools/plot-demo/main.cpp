@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
   AddLine(panel, RGB(0, 140, 0), 5, 0.25, [](double x) { return std::cos(x) * 0.8; });
   AddLine(panel, clFuchsia, 0, 0.05, [](double x) { return std::exp(-x / 4) * std::sin(3 * x); });
 
-  TDPanel::OnEventError = [&window](const std::exception& E) {
+  panel->SetOnEventError([&window](const std::exception& E) {
     QMessageBox::warning(&window, "Quellix plot demo", QString::fromUtf8(E.what()));
-  };
+  });
   // The first window of the history, so that Shift+Ctrl+left has one to go back to.
   panel->SetWorld(0, -1.5, 10, 1.5);
 

@@ -72,12 +72,12 @@ std::string PlainWords(const std::string& Why) {
     const char* Start;
     const char* Plain;
   } kPlain[] = {
-      {"EMultiStream: This is not MultiStream File", "not a pack file"},
-      {"EMultiStream: Error in Main Header", "damaged pack header"},
-      {"EMultiStream: Error in SubHeader", "damaged entry header"},
-      {"LZRW1KH : CRC Error!", "damaged entry data (checksum mismatch)"},
-      {"LZRW1KH : Wrong format", "damaged entry data"},
-      {"LZRW1KH : Problems with reading", "the pack ends too early"},
+      {EMultiStream::NotMultiStream, "not a pack file"},
+      {EMultiStream::MainHeader, "damaged pack header"},
+      {EMultiStream::SubHeader, "damaged entry header"},
+      {ELzrw1KHCompressor::CrcError, "damaged entry data (checksum mismatch)"},
+      {ELzrw1KHCompressor::WrongFormat, "damaged entry data"},
+      {ELzrw1KHCompressor::ShortBlock, "the pack ends too early"},
       {"Stream read error", "the pack ends too early"},
   };
   for (const auto& p : kPlain) {
