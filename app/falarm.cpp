@@ -10,11 +10,15 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "app/uhelpcontexts.h"
+#include "platform/controls.h"
+
 namespace quellix {
 
 TFAlarm::TFAlarm(QWidget* Parent) : QDialog(Parent) {
   setObjectName("FAlarm");
   setWindowTitle("Export Critical Days");
+  SetHelpContext(this, HelpMenus);
   auto* layout = new QVBoxLayout(this);
   auto* question = new QLabel("Add a reminder to each critical day?", this);
   layout->addWidget(question);

@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
+
+#include "app/usaveas.h"
 
 namespace quellix {
 
@@ -48,9 +51,9 @@ bool ReadVCardFile(const QString& Path, const TPersons& Existing, TVCardImport& 
 }
 
 TPersons ImportPersons(QWidget* Parent, const TPersons& Existing) {
-  QFileDialog d(Parent, "Import People", QDir::currentPath());
+  // The desktop's own dialog where there is one, in Documents as the exports.
+  QFileDialog d(Parent, "Import People", StartFolder(QString(), QStandardPaths::DocumentsLocation));
   d.setObjectName("ImportDialog");
-  d.setOption(QFileDialog::DontUseNativeDialog);
   d.setAcceptMode(QFileDialog::AcceptOpen);
   d.setFileMode(QFileDialog::ExistingFile);
   d.setNameFilters({"vCard files (*.vcf *.vcard)", "All files (*)"});

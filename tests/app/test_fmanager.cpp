@@ -146,8 +146,7 @@ TEST_F(ManagerTest, OkKeepsTheListAndCancelThrowsAwayTheChanges) {
 // in), Export writes the list as it stands, Ok keeps it.
 TEST_F(ManagerTest, ImportAndExportButtons) {
   const std::string dir = quellix::testing::MakeScratchDir("manager-io");
-  const QString cwd = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString(dir));
+  home.PutUserFolders(dir, dir);  // import and export open in Documents
   std::ofstream(dir + "/in.vcf", std::ios::binary) << VCardsText({bob, ann});
   TFMain f;
   f.TipsShown = true;  // the tip of the day has tests of its own
@@ -175,7 +174,6 @@ TEST_F(ManagerTest, ImportAndExportButtons) {
   std::ifstream csv(dir + "/out.csv", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(csv), {}), PersonsCsv({ann, bob}));
   EXPECT_EQ(Stored(), (TPersons{ann, bob}));
-  QDir::setCurrent(cwd);
   fs::remove_all(dir);
 }
 

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/falarm.h"
 #include "app/fcompat.h"
 #include "app/fmanager.h"
 #include "app/fprint.h"
@@ -481,15 +482,17 @@ namespace {
 // The left status part says what the last command did, until the next
 // recalculation says "Welcome to Quellix" or warns again.
 TEST_F(MainWindow, StatusSaysWhatTheLastCommandDidUntilTheNextRecalculation) {
-  // Dialogs are answered: a count of days taken, a file name typed.
+  // Dialogs are answered: a count of days taken, no reminder, a file name typed.
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     QWidget* w = QApplication::activeModalWidget();
     if (auto* in = qobject_cast<QInputDialog*>(w)) {
       in->setIntValue(30);
       in->accept();
+    } else if (auto* reminder = qobject_cast<TFAlarm*>(w)) {
+      reminder->accept();
     } else if (auto* d = qobject_cast<QFileDialog*>(w)) {
-      d->findChild<QLineEdit*>("fileNameEdit")->setText(d->defaultSuffix() == "ics" ? "days" : "chart");
+      d->findChild<QLineEdit*>("fileNameEdit")->setText(d->windowTitle() == "Save As" ? "chart" : "days");
       static_cast<QDialog*>(d)->accept();
     }
   });

@@ -17,6 +17,7 @@
 #include "app/udate.h"
 #include "app/upeopleimport.h"
 #include "app/usaveas.h"
+#include "tests/support/config_home.h"
 #include "tests/support/scratch.h"
 
 namespace quellix {
@@ -57,6 +58,7 @@ class PeopleFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     Dir = quellix::testing::MakeScratchDir("people");
+    Home.PutUserFolders(Dir, Dir);  // the dialogs open there
     Cwd = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(Dir));
   }
@@ -64,6 +66,7 @@ class PeopleFiles : public ::testing::Test {
     QDir::setCurrent(Cwd);
     std::filesystem::remove_all(Dir);
   }
+  quellix::testing::TConfigHome Home;
   std::string Dir;
   QString Cwd;
 };
