@@ -119,8 +119,7 @@ void TFAddPerson::OkClick() {
 
 // ---- TFManager
 
-TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Compared, TUse OnUse,
-                     TCompare OnCompare)
+TFManager::TFManager(QWidget* Owner, TPersons Persons, TPersons Compared, TUse OnUse, TCompare OnCompare)
     : QDialog(Owner, Qt::Tool),
       FPersons(std::move(Persons)),
       FOriginal(FPersons),
@@ -155,8 +154,8 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   UseSelected->setStatusTip(kHint);
   Compare = MakeButton(this, "Compare", "Compare");
   Compare->setToolTip(
-      "Lay the selected person's Physical, Sensitivity and Intellectual cycles over the chart; "
-      "again to take them off");
+      "Lay the selected person's Physical, Sensitivity and Intellectual cycles over the chart "
+      "(up to three persons at once); again to take them off");
   Import = MakeButton(this, "Import", "Import...");
   Import->setToolTip("Add the birthdays of an address-book file (vCard) to the list");
   Export = MakeButton(this, "Export", "Export...");
@@ -215,7 +214,7 @@ void TFManager::EnableButtons() {
   const bool one = Selected() >= 0;
   for (QPushButton* b : {Edit, Remove, UseSelected, Compare}) b->setEnabled(one);
   // With a person compared, Compare also takes it off without a selection.
-  if (FCompared) Compare->setEnabled(true);
+  if (!FCompared.empty()) Compare->setEnabled(true);
 }
 
 void TFManager::reject() {
@@ -274,7 +273,7 @@ void TFManager::Select(int Index) {
 
 void TFManager::ShowHint() {
   QString s = kHint;
-  if (FCompared) s = "Comparing with " + OneLine(FCompared->Name) + ". " + s;
+  if (!FCompared.empty()) s = "Comparing with " + ComparedNames() + ". " + s;
   StatusBar1->SetSimpleText(s);
 }
 
@@ -349,30 +348,46 @@ void TFManager::ImportClick() {
 
 void TFManager::ExportClick() { ExportPersons(this, FPersons); }
 
-// The selected person over the chart; the same person again, or nobody
-// selected, takes the comparison off.
+QString TFManager::ComparedNames() const {
+  QString s;
+  for (std::size_t i = 0; i < FCompared.size(); ++i)
+    s += (i == 0 ? "" : i + 1 == FCompared.size() ? " and " : ", ") + OneLine(FCompared[i].Name);
+  return s;
+}
+
 void TFManager::CompareClick() {
   const int r = Selected();
-  if (r < 0 || (FCompared && *FCompared == FPersons[static_cast<std::size_t>(r)])) {
-    FCompared.reset();
-    if (FCompare) FCompare(nullptr);
+  if (r < 0) {
+    FCompared.clear();
   } else {
-    FCompared = FPersons[static_cast<std::size_t>(r)];
-    if (FCompare) FCompare(&*FCompared);
+    const TPerson& p = FPersons[static_cast<std::size_t>(r)];
+    const auto at = std::find(FCompared.begin(), FCompared.end(), p);
+    if (at != FCompared.end()) {
+      FCompared.erase(at);
+    } else if (FCompared.size() >= MaxCompared) {
+      QMessageBox::information(this, windowTitle(),
+                               OneLine(p.Name) + " cannot be compared as well: at most " +
+                                   QString::number(MaxCompared) + " persons are compared at once (now " +
+                                   ComparedNames() +
+                                   "). Select one of them and press Compare to take it off first.");
+      return;
+    } else {
+      FCompared.push_back(p);
+    }
   }
+  if (FCompare) FCompare(FCompared);
   ShowHint();
   EnableButtons();
 }
 
 void RunManager(QWidget* Owner, TRegData& Settings, TMainBio& Chart, TBioCompare& Compare,
                 const TFManager::TUse& Use) {
-  std::optional<TPerson> compared;
-  if (Compare.Shown()) compared = TPerson{Compare.Name(), Compare.BornDay()};
-  TFManager d(Owner, LoadPersons(Settings), compared, Use, [&](const TPerson* P) {
-    if (P)
-      Compare.Show(P->Name, P->Born);
-    else
-      Compare.Hide();
+  TPersons compared;
+  for (const TBioCompare::TPerson& p : Compare.Persons()) compared.push_back({p.Name, p.BornDay});
+  TFManager d(Owner, LoadPersons(Settings), compared, Use, [&](const TPersons& Chosen) {
+    // Laid over again in the manager's order, so each keeps its place's pattern.
+    Compare.Hide();
+    for (const TPerson& p : Chosen) Compare.Add(p.Name, p.Born);
     Chart.Panel->Redraw();
   });
   if (d.exec() == QDialog::Accepted && !SavePersons(Settings, d.Persons()))

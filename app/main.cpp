@@ -368,10 +368,10 @@ QDate DateOf(std::int32_t Day) {
 }  // namespace
 
 void TFMain::Recalculate() {
-  std::optional<TShownPartner> partner;
-  if (Compare->Shown()) partner = TShownPartner{Compare->Name(), Compare->BornDay()};
+  std::vector<TShownPartner> partners;
+  for (const TBioCompare::TPerson& p : Compare->Persons()) partners.push_back({p.Name, p.BornDay});
   FApplied = MakeChartState(DayOf(DateBorn->date()), DayOf(DateStart->date()), UpDownPeriod->Position(),
-                            VisibleCycles(), PersonName, partner);
+                            VisibleCycles(), PersonName, partners);
   StatusBar1->SetSimpleText(QString::fromStdString(StatusText(FApplied)));
   Chart->SetCaption(ChartCaption(FApplied));
   const QDate born = DateOf(FApplied.Born), win = DateOf(FApplied.WindowStart), start = DateOf(FApplied.Selected);

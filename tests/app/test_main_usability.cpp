@@ -32,6 +32,7 @@
 #include "app/uics.h"
 #include "app/upersons.h"
 #include "app/ureadout.h"
+#include "chart/ucompare.h"
 #include "pack/uutil.h"
 #include "platform/chmfile.h"
 #include "platform/shell.h"
@@ -322,6 +323,56 @@ TEST_F(MainWindow, ReadoutAgreesWithTheReportOnTheWindowsEdges) {
   EXPECT_TRUE(edgeSeen);  // the stretch holds edge days that are critical
 }
 
+// Three persons compared: every day's readout gives each one's values as
+// drawn on the chart and their critical days as the reports judge them; the
+// status line, the tooltip and the chart's description carry them.
+TEST_F(MainWindow, ReadoutShowsThePersonsCompared) {
+  const struct {
+    const char* name;
+    std::int32_t born;
+  } persons[] = {{"Ann", DayCount(1975, 6, 2)}, {"Bob\nLee", DayCount(1980, 1, 1)}, {"Cy", DayCount(2002, 3, 10)}};
+  for (const auto& p : persons) ASSERT_TRUE(form->Compare->Add(p.name, p.born));
+  form->DateStart->setDate(QDate(2002, 3, 20));
+  form->Button1->click();
+  const TChartState& s = form->Applied();
+  ASSERT_EQ(s.Partners.size(), 3u);
+  for (std::int32_t day = 0; day <= s.Period; ++day) {
+    SCOPED_TRACE(day);
+    const TDayReadout r = ChartReadout(*form->Chart, s, day);
+    ASSERT_EQ(r.Partners.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::vector<TCycleReading>& c = r.Partners[i].Cycles;
+      ASSERT_EQ(c.size(), 3u);
+      for (std::int32_t k = 0; k < 3; ++k) {
+        const auto kk = static_cast<std::size_t>(k);
+        EXPECT_EQ(c[kk].Name, Cycles[k].Name);
+        EXPECT_EQ(c[kk].Value, form->Compare->Lines(i)[kk]->Points().GetY(day));
+        const std::vector<std::int32_t> crit = CriticalOffsets(persons[i].born, s.WindowStart, s.Period + 1, Cycles[k].Length);
+        EXPECT_EQ(c[kk].Critical, std::find(crit.begin(), crit.end(), day) != crit.end()) << i << " " << k;
+      }
+    }
+    EXPECT_EQ(r.Partners[1].Name, "Bob Lee");  // on one line, as the legend has it
+  }
+  // Cy was born in the window: day 0 of his life is critical in all three.
+  const TDayReadout born = ChartReadout(*form->Chart, s, DayCount(2002, 3, 10) - s.WindowStart);
+  for (const TCycleReading& c : born.Partners[2].Cycles) EXPECT_TRUE(c.Critical) << c.Name;
+
+  const QString status = form->StatusBar1->SecondText();
+  EXPECT_TRUE(status.startsWith("20.03.2002: Physical ")) << status.toStdString();
+  for (const char* n : {"; Ann: Physical ", "; Bob Lee: Physical ", "; Cy: Physical "})
+    EXPECT_TRUE(status.contains(n)) << n << " in " << status.toStdString();
+  EXPECT_TRUE(form->Chart->Panel->accessibleDescription().endsWith(status));
+  QApplication::processEvents();
+  const int x = form->Chart->Panel->Mapping().WorldToPixel(3, 0).X + 1;
+  const QStringList tip = DayTipAt(*form->Chart, s, x).split('\n');
+  ASSERT_GE(tip.size(), 4);
+  EXPECT_TRUE(tip[tip.size() - 3].startsWith("Ann: Physical ")) << tip.join('|').toStdString();
+  EXPECT_TRUE(tip[tip.size() - 1].startsWith("Cy: Physical "));
+  form->Compare->Hide();
+  form->Button1->click();
+  EXPECT_FALSE(form->StatusBar1->SecondText().contains("Ann"));
+}
+
 // A pixel column belongs to the day whose grid line is drawn at or left of it.
 TEST_F(MainWindow, HoverTipColumnsFollowTheDrawnGrid) {
   form->resize(645 + 40, form->height());
@@ -416,7 +467,7 @@ TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
   TChmFile chm;
   const std::string file = TUtils::FolderOf(ProgramFilePath()) + "../app/quellix.chm";
   if (!chm.Open(file)) GTEST_SKIP() << "no help file built at " << file;
-  TFManager manager(form.get(), {}, std::nullopt, {}, {});
+  TFManager manager(form.get(), {}, TPersons{}, {}, {});
   TFAddPerson person(&manager);
   TFCompat compat(form.get(), {}, QDate(1969, 1, 13));
   Tbvis chooser(form.get());
