@@ -1,6 +1,5 @@
 #include "app/ureportview.h"
 
-#include <QDir>
 #include <QMessageBox>
 #include <QWidget>
 #include <cstdlib>
@@ -30,8 +29,7 @@ TReportFolder::TReportFolder() {
 }
 
 TReportFolder::~TReportFolder() {
-  // Links inside are removed, never followed.
-  if (!FPath.empty()) QDir(QString::fromStdString(FPath)).removeRecursively();
+  if (!FPath.empty()) RemoveFolder(FPath, TDotNames::Remove);
 }
 
 std::optional<std::string> TReportFolder::Template(const std::string& Resource, const std::string& Entry,

@@ -1,6 +1,7 @@
 #pragma once
 // Shell services that need no GUI: plain message boxes (through a handler
-// that a GUI may replace), the program's path and the private temporary folder.
+// that a GUI may replace), the program's path, the private temporary folder
+// and the removal of a folder tree.
 
 #include <functional>
 #include <string>
@@ -40,6 +41,16 @@ std::string UserRuntimeFolder(std::string* Why = nullptr);
 // removes at its end, so nothing of the program stays there. Only when no
 // folder can be made there, the user's own folder above.
 std::string PrivateTempFolder();
+
+// Whether RemoveFolder leaves entries whose names begin with a dot (and so the
+// folders holding them) or removes them with the rest.
+enum class TDotNames { Keep, Remove };
+
+// Deletes everything below Path (read-only files and folders of ours too) and
+// then Path itself when it is empty. Links are removed, never followed, so
+// nothing outside Path is touched; a link standing at Path itself is left
+// alone. Returns whether Path is gone; what could not be deleted stays.
+bool RemoveFolder(const std::string& Path, TDotNames Dots);
 
 // Without $XDG_RUNTIME_DIR, Qt makes runtime-<user> under the system temporary
 // path for itself. Called before the application object: when that folder is
