@@ -48,11 +48,7 @@ void ShowAbout(QWidget* Owner) {
   setup.CenterOnScreen = true;
   setup.FixedDialog = true;
   setup.HideBar = true;
-  QString why;
-  if (IViewer* viewer = LoadViewer(&why))
-    viewer->ShowReport(Owner, setup);
-  else
-    ShowMessage(why.toStdString());
+  if (IViewer* viewer = ViewerFor("The About page")) viewer->ShowReport(Owner, setup);
 
   if (ready) RemoveFolder(folder, TDotNames::Keep);
 }

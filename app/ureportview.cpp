@@ -16,11 +16,7 @@
 namespace quellix {
 
 void ShowInViewer(QWidget* Owner, const TReportSetup& Setup) {
-  QString why;
-  if (IViewer* v = LoadViewer(&why))
-    v->ShowReport(Owner, Setup);
-  else
-    QMessageBox::warning(Owner, "Quellix", "The report cannot be shown: " + why);
+  if (IViewer* v = ViewerFor("The report")) v->ShowReport(Owner, Setup);
 }
 
 TReportFolder::TReportFolder() {
@@ -39,10 +35,12 @@ std::optional<std::string> TReportFolder::Template(const std::string& Resource, 
     return std::nullopt;
   }
   std::string said;
-  const TMessageHandler old = SetMessageHandler([&said](const std::string& Text) { said = Text; });
   TWWWPackCreator creator;
-  const bool unpacked = creator.ExtractResource(FPath, Resource);
-  SetMessageHandler(old);
+  bool unpacked = false;
+  {
+    const TMessageHandlerScope hear([&said](const std::string& Text) { said = Text; });
+    unpacked = creator.ExtractResource(FPath, Resource);
+  }
   if (!unpacked) {
     Problem = "The report templates could not be read (" + said +
               (creator.LastError().empty() ? "" : ": " + creator.LastError()) + ").";

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quellix {
 
@@ -16,6 +17,19 @@ void ShowMessage(const std::string& Text);
 using TMessageHandler = std::function<void(const std::string& Text)>;
 // Installs Handler (an empty one restores standard error); returns the old one.
 TMessageHandler SetMessageHandler(TMessageHandler Handler);
+
+// While it lives, ShowMessage goes to Handler; then the handler there was
+// before comes back, also when an exception leaves the scope.
+class TMessageHandlerScope {
+ public:
+  explicit TMessageHandlerScope(TMessageHandler Handler) : FOld(SetMessageHandler(std::move(Handler))) {}
+  ~TMessageHandlerScope() { SetMessageHandler(std::move(FOld)); }
+  TMessageHandlerScope(const TMessageHandlerScope&) = delete;
+  TMessageHandlerScope& operator=(const TMessageHandlerScope&) = delete;
+
+ private:
+  TMessageHandler FOld;
+};
 
 // Text as it may reach a terminal or a message box: control characters
 // (C0, DEL and C1) and bytes that are not UTF-8 appear as \xNN, so no name

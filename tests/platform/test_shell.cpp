@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/shell.h"
 #include "tests/support/scratch.h"
@@ -29,6 +31,26 @@ TEST(Printable, EscapesControlsAndStrayBytesOnly) {
       {"sur\xed\xa0\x80", "sur\\xed\\xa0\\x80"},  // a surrogate
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(quellix::Printable(in), out);
+}
+
+// A scope hears the messages while it lives and hands them back to the
+// handler before it when it ends, an exception leaving it too.
+TEST(MessageHandlerScope, HearsWhileItLivesAndRestoresTheOneBefore) {
+  std::vector<std::string> outer, inner;
+  const quellix::TMessageHandlerScope first([&](const std::string& T) { outer.push_back(T); });
+  {
+    const quellix::TMessageHandlerScope second([&](const std::string& T) { inner.push_back(T); });
+    quellix::ShowMessage("in");
+  }
+  quellix::ShowMessage("after");
+  try {
+    const quellix::TMessageHandlerScope third([&](const std::string& T) { inner.push_back(T); });
+    throw std::runtime_error("leaves the scope");
+  } catch (const std::runtime_error&) {
+  }
+  quellix::ShowMessage("after the throw");
+  EXPECT_EQ(inner, std::vector<std::string>{"in"});
+  EXPECT_EQ(outer, (std::vector<std::string>{"after", "after the throw"}));
 }
 
 // A folder tree with links leading out of it, removed either way: the links
