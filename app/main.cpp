@@ -405,7 +405,7 @@ void TFMain::DumpState() const {
   s += QString("Geometry=%1,%2,%3,%4\n").arg(x()).arg(y()).arg(width()).arg(height());
   s += QString("Maximized=%1\n").arg(isMaximized() ? 1 : 0);
   s += QString("MinimumSize=%1,%2\n").arg(minimumWidth()).arg(minimumHeight());
-  s += "HelpFile=" + QString::fromStdString(HelpFilePath) + "\n";
+  s += "HelpFile=" + QString::fromStdString(FHelpFile) + "\n";
   for (const QWidget* c :
        std::initializer_list<const QWidget*>{Button1, DateBorn, DateStart, Current, SevMin, SevPlus, OneMinus,
                                              OnePlus, UpDownPeriod, CustBut}) {
@@ -457,7 +457,7 @@ void TFMain::closeEvent(QCloseEvent* Event) {
 }
 
 void TFMain::FormClose() {
-  HtmlHelpA(this, HelpFilePath, HH_CLOSE_ALL, 0);
+  HtmlHelpA(this, FHelpFile, HH_CLOSE_ALL, 0);
   const QDate born = DateBorn->date();
   Settings->BeginUpdate();  // one atomic write of every value below
   SetBornDay(*Settings, "LBorn", "LBornDec31", DayCountOf(born));
@@ -637,12 +637,12 @@ void TFMain::DisplayCompatibilityReport1Click() {
 }
 
 
-void TFMain::HowToUseHelp1Click() { WinHelpA(this, HelpFilePath, HELP_HELPONHELP, 0); }
+void TFMain::HowToUseHelp1Click() { WinHelpA(this, FHelpFile, HELP_HELPONHELP, 0); }
 
-void TFMain::BiorythmUnderstanging1Click() { HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, 1000); }
+void TFMain::BiorythmUnderstanging1Click() { HtmlHelpA(this, FHelpFile, HH_HELP_CONTEXT, 1000); }
 
 bool TFMain::FormHelp(std::uint16_t, std::intptr_t Data) {
-  HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT,
+  HtmlHelpA(this, FHelpFile, HH_HELP_CONTEXT,
             static_cast<std::uintptr_t>(Data ? Data : HelpUnderstanding));
   return true;
 }
@@ -673,7 +673,7 @@ bool TFMain::eventFilter(QObject* Watched, QEvent* Event) {
   // From a dialog the help window is the dialog's, so that a modal dialog
   // leaves it usable.
   QWidget* caller = qobject_cast<QMenu*>(w->window()) ? this : w->window();
-  HtmlHelpA(caller, HelpFilePath, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(context));
+  HtmlHelpA(caller, FHelpFile, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(context));
   return true;
 }
 
