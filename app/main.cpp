@@ -142,20 +142,22 @@ void TFMain::BuildControls() {
   StatusBar1->setBackgroundRole(QPalette::Button);
   layout->addWidget(StatusBar1);
 
-  // The lower row starts at 25 rather than 24, below the 21-pixel fields
-  // above it instead of over their last line.
+  // Two rows: the date fields and the seven-day buttons on top, at 4; the
+  // lower row of buttons at 25, just below the 21-pixel date fields, so that
+  // no button covers a field's last line.
   QWidget* b = Panel1;
   Button1 = MakeButton(b, "Button1", "Calculate", {8, 6, 75, 43});
   Label1 = MakeLabel(b, "Label1", "Birth Date", {88, 7});
-  // 64 wide rather than 65, so that it does not run under its neighbour.
+  // Set Name ends where the birth-date field and Manager... begin (88 + 64 =
+  // 152), so that it does not run under them.
   NameB = MakeButton(b, "NameB", "Set Name", {88, 25, 64, 20});
   DateBorn = MakeDateField(b, "DateBorn", {152, 4, 89, 21});
   fpbut = MakeButton(b, "fpbut", "Manager...", {152, 25, 89, 20});
   Label2 = MakeLabel(b, "Label2", "Start Date", {248, 7});
   DateStart = MakeDateField(b, "DateStart", {312, 4, 89, 21});
   Current = MakeButton(b, "Current", "Set Today!", {312, 25, 89, 20});
-  // The minus buttons end where the plus buttons begin instead of lying 5
-  // pixels under them.
+  // Each minus button ends where its plus button begins (404 + 48 = 452), so
+  // that neither lies under the other.
   SevMin = MakeButton(b, "SevMin", "-7 Days", {404, 4, 48, 20});
   SevPlus = MakeButton(b, "SevPlus", "+7 Days", {452, 4, 53, 20});
   OneMinus = MakeButton(b, "OneMinus", "-1 Day", {404, 25, 48, 20});

@@ -66,7 +66,7 @@ reg_has() { grep -qxF "$1" "$reg" && ok "saved $1" || fail "settings lack $1"; }
 # first visible one, or the one titled $start_title when that is set. Sets
 # $qpid and $win; without a window it fails, shows the output and returns 1.
 start_program() {
-  local envs=() name=()
+  local envs=() title=()
   while [ $# -gt 0 ] && [ "$1" != -- ]; do envs+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   [ $# -gt 0 ] || set -- "$bin"
@@ -79,8 +79,8 @@ start_program() {
   (if [ -n "${start_dir:-}" ]; then cd "$start_dir" || exit 1; fi; exec env "${envs[@]}" "$@") >"$log" 2>&1 &
   qpid=$!
   pids+=("$qpid")
-  [ -n "${start_title:-}" ] && name=(--name "^$start_title\$")
-  win=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$qpid" "${name[@]}" 2>/dev/null | head -1)
+  [ -n "${start_title:-}" ] && title=(--name "^$start_title\$")
+  win=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$qpid" "${title[@]}" 2>/dev/null | head -1)
   if [ -z "$win" ]; then
     fail "no window appeared"
     cat "$log"
