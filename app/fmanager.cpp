@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/udate.h"
+#include "app/uqdate.h"
 #include "app/uhelpcontexts.h"
 #include "app/upeopleimport.h"
 #include "app/uregdata.h"
@@ -23,6 +24,7 @@
 #include "chart/ucompare.h"
 #include "platform/controls.h"
 #include "platform/datefield.h"
+#include "platform/textutil.h"
 
 namespace quellix {
 
@@ -30,15 +32,8 @@ namespace {
 
 const char* const kHint = "Doubleclick on entry to use it";
 
-std::int32_t FromQDate(QDate D) { return DayCount(D.year(), D.month(), D.day()); }
-
-// A name on one line of the grid: line breaks and other controls as blanks.
-QString OneLine(const std::string& Name) {
-  QString s = QString::fromStdString(Name);
-  for (QChar& c : s)
-    if (c.category() == QChar::Other_Control) c = u' ';
-  return s;
-}
+// A name on one line of the grid, uncut.
+QString OneLine(const std::string& Name) { return QString::fromStdString(OneLineText(Name, std::string::npos)); }
 
 // Where a grid row keeps the index into the person list of what it shows.
 constexpr int kIndexRole = Qt::UserRole;
@@ -89,9 +84,7 @@ TFAddPerson::TFAddPerson(QWidget* Owner, TPersons Taken, const TPerson* Editing)
   DateEdit->setObjectName("DateEdit");
   DateEdit->setAccessibleName("Birth date");
   DateEdit->SetCalendarTitle("Date");
-  std::int32_t y = 1970, m = 1, d = 1;
-  if (Editing) DayCountToDate(Editing->Born, y, m, d);
-  DateEdit->setDate(QDate(y, m, d));
+  DateEdit->setDate(Editing ? QDateOf(Editing->Born) : QDate(1970, 1, 1));
   Ok = MakeButton(this, "Ok", "Ok");
   Ok->setDefault(true);
   Cancel = MakeButton(this, "Cancel", "Cancel");
@@ -103,7 +96,7 @@ TFAddPerson::TFAddPerson(QWidget* Owner, TPersons Taken, const TPerson* Editing)
   connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TPerson TFAddPerson::Person() const { return {NameEdit->text().toStdString(), FromQDate(DateEdit->date())}; }
+TPerson TFAddPerson::Person() const { return {NameEdit->text().toStdString(), DayCountOf(DateEdit->date())}; }
 
 void TFAddPerson::OkClick() {
   if (!TakeDateOrSay(*DateEdit, windowTitle(), "Birth date")) return;

@@ -25,6 +25,7 @@
 #include "app/uHTMLHelp.h"
 #include "app/uabout.h"
 #include "app/udate.h"
+#include "app/uqdate.h"
 #include "app/usettingswrite.h"
 #include "app/ufirstframe.h"
 #include "app/uhelpcontexts.h"
@@ -141,20 +142,22 @@ void TFMain::BuildControls() {
   StatusBar1->setBackgroundRole(QPalette::Button);
   layout->addWidget(StatusBar1);
 
-  // The lower row starts at 25 rather than 24, below the 21-pixel fields
-  // above it instead of over their last line.
+  // Two rows: the date fields and the seven-day buttons on top, at 4; the
+  // lower row of buttons at 25, just below the 21-pixel date fields, so that
+  // no button covers a field's last line.
   QWidget* b = Panel1;
   Button1 = MakeButton(b, "Button1", "Calculate", {8, 6, 75, 43});
   Label1 = MakeLabel(b, "Label1", "Birth Date", {88, 7});
-  // 64 wide rather than 65, so that it does not run under its neighbour.
+  // Set Name ends where the birth-date field and Manager... begin (88 + 64 =
+  // 152), so that it does not run under them.
   NameB = MakeButton(b, "NameB", "Set Name", {88, 25, 64, 20});
   DateBorn = MakeDateField(b, "DateBorn", {152, 4, 89, 21});
   fpbut = MakeButton(b, "fpbut", "Manager...", {152, 25, 89, 20});
   Label2 = MakeLabel(b, "Label2", "Start Date", {248, 7});
   DateStart = MakeDateField(b, "DateStart", {312, 4, 89, 21});
   Current = MakeButton(b, "Current", "Set Today!", {312, 25, 89, 20});
-  // The minus buttons end where the plus buttons begin instead of lying 5
-  // pixels under them.
+  // Each minus button ends where its plus button begins (404 + 48 = 452), so
+  // that neither lies under the other.
   SevMin = MakeButton(b, "SevMin", "-7 Days", {404, 4, 48, 20});
   SevPlus = MakeButton(b, "SevPlus", "+7 Days", {452, 4, 53, 20});
   OneMinus = MakeButton(b, "OneMinus", "-1 Day", {404, 25, 48, 20});
@@ -281,10 +284,9 @@ void TFMain::FormCreate() {
 
   QDate bornDate(1969, 1, 13);
   if (const std::optional<std::int32_t> born = GetBornDay(*Settings, "LBorn", "LBornDec31")) {
-    std::int32_t y, m, d;
-    DayCountToDate(*born, y, m, d);
     // A number that reads as year 0 or below cannot be shown: keep the default.
-    if (QDate(y, m, d).isValid() && y >= DateBorn->minimumDate().year()) bornDate = QDate(y, m, d);
+    const QDate stored = QDateOf(*born);
+    if (stored.isValid() && stored.year() >= DateBorn->minimumDate().year()) bornDate = stored;
   }
   DateBorn->setDate(bornDate);
   DateStart->setDate(QDate::currentDate());
@@ -355,26 +357,14 @@ void TFMain::FitFrameOnScreen() {
   FRestored.SizeCut = FRestored.SizeCut || r.SizeCut;
 }
 
-namespace {
-
-std::int32_t DayOf(QDate D) { return DayCount(D.year(), D.month(), D.day()); }
-
-QDate DateOf(std::int32_t Day) {
-  std::int32_t y = 0, m = 0, d = 0;
-  DayCountToDate(Day, y, m, d);
-  return QDate(y, m, d);
-}
-
-}  // namespace
-
 void TFMain::Recalculate() {
   std::vector<TShownPartner> partners;
   for (const TBioCompare::TPerson& p : Compare->Persons()) partners.push_back({p.Name, p.BornDay});
-  FApplied = MakeChartState(DayOf(DateBorn->date()), DayOf(DateStart->date()), UpDownPeriod->Position(),
+  FApplied = MakeChartState(DayCountOf(DateBorn->date()), DayCountOf(DateStart->date()), UpDownPeriod->Position(),
                             VisibleCycles(), PersonName, partners);
   StatusBar1->SetSimpleText(QString::fromStdString(StatusText(FApplied)));
   Chart->SetCaption(ChartCaption(FApplied));
-  const QDate born = DateOf(FApplied.Born), win = DateOf(FApplied.WindowStart), start = DateOf(FApplied.Selected);
+  const QDate born = QDateOf(FApplied.Born), win = QDateOf(FApplied.WindowStart), start = QDateOf(FApplied.Selected);
   Compare->Compute(FApplied.WindowStart, FApplied.Period);
   Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), FApplied.Period,
                  start.year(), start.month(), start.day());
@@ -384,14 +374,14 @@ void TFMain::Recalculate() {
 }
 
 TFMain::TComputed TFMain::LastComputed() const {
-  return {DateOf(FApplied.Born), DateOf(FApplied.WindowStart), DateOf(FApplied.Selected), FApplied.Period};
+  return {QDateOf(FApplied.Born), QDateOf(FApplied.WindowStart), QDateOf(FApplied.Selected), FApplied.Period};
 }
 
 bool TFMain::ApplyTyped() {
   // Both fields are settled first, so a refusal in either runs nothing.
   const bool born = DateBorn->Take(), start = DateStart->Take();
   if (!born || !start) return false;
-  if (DayOf(DateBorn->date()) != FApplied.Born || DayOf(DateStart->date()) != FApplied.Selected) Recalculate();
+  if (DayCountOf(DateBorn->date()) != FApplied.Born || DayCountOf(DateStart->date()) != FApplied.Selected) Recalculate();
   return true;
 }
 
@@ -411,13 +401,13 @@ void TFMain::DumpState() const {
   s += "Status=" + StatusBar1->SimpleText() + "\n";
   s += "Readout=" + StatusBar1->SecondText() + "\n";
   s += "Caption=" + QString::fromStdString(Chart->Caption) + "\n";
-  s += "WindowStart=" + DateOf(FApplied.WindowStart).toString("dd.MM.yyyy") + "\n";
+  s += "WindowStart=" + QDateOf(FApplied.WindowStart).toString("dd.MM.yyyy") + "\n";
   s += "Visible=" + vis + "\n";
   s += "Viewer=" + ViewerModuleFile() + "\n";
   s += QString("Geometry=%1,%2,%3,%4\n").arg(x()).arg(y()).arg(width()).arg(height());
   s += QString("Maximized=%1\n").arg(isMaximized() ? 1 : 0);
   s += QString("MinimumSize=%1,%2\n").arg(minimumWidth()).arg(minimumHeight());
-  s += "HelpFile=" + QString::fromStdString(HelpFilePath) + "\n";
+  s += "HelpFile=" + QString::fromStdString(FHelpFile) + "\n";
   for (const QWidget* c :
        std::initializer_list<const QWidget*>{Button1, DateBorn, DateStart, Current, SevMin, SevPlus, OneMinus,
                                              OnePlus, UpDownPeriod, CustBut}) {
@@ -469,10 +459,10 @@ void TFMain::closeEvent(QCloseEvent* Event) {
 }
 
 void TFMain::FormClose() {
-  HtmlHelpA(this, HelpFilePath, HH_CLOSE_ALL, 0);
+  HtmlHelpA(this, FHelpFile, HH_CLOSE_ALL, 0);
   const QDate born = DateBorn->date();
   Settings->BeginUpdate();  // one atomic write of every value below
-  SetBornDay(*Settings, "LBorn", "LBornDec31", DayOf(born));
+  SetBornDay(*Settings, "LBorn", "LBornDec31", DayCountOf(born));
   Settings->SetStr("LZName", PersonName);
   // A maximised window keeps its normal place and size, and says it is maximised.
   // A run that could not show the stored place keeps it unless the user
@@ -575,10 +565,8 @@ void TFMain::NameBClick() {
 // The birth-date manager; a person used there becomes the chart's person.
 void TFMain::fpbutClick() {
   RunManager(this, *Settings, *Chart, *Compare, [this](const TPerson& P) {
-    std::int32_t y, m, d;
-    DayCountToDate(P.Born, y, m, d);
     PersonName = P.Name;
-    DateBorn->setDate(QDate(y, m, d));
+    DateBorn->setDate(QDateOf(P.Born));
     Recalculate();
   });
   Recalculate();  // the person compared, if any, is part of the chart shown
@@ -594,7 +582,7 @@ void TFMain::SaveAs1Click(const char* Format) {
   TChartFileFormat f = TChartFileFormat::Png;
   ChartFileFormatOf(QString::fromLatin1(Format), f);
   QString saved;
-  if (SaveChartAs(this, *Chart, FApplied.Name, DateOf(FApplied.Selected), f, Settings.get(), &saved))
+  if (SaveChartAs(this, *Chart, FApplied.Name, QDateOf(FApplied.Selected), f, Settings.get(), &saved))
     StatusBar1->SetSimpleText("Saved " + QFileInfo(saved).fileName());
 }
 
@@ -617,7 +605,7 @@ std::array<bool, CycleCount> TFMain::VisibleCycles() const {
 // Writes the critical days from the start date on as a calendar file.
 void TFMain::ExportCriticalDays1Click() {
   if (!ApplyTyped()) return;
-  const TExportRequest r{FApplied.Name, DateOf(FApplied.Born), DateOf(FApplied.Selected), FApplied.Visible};
+  const TExportRequest r{FApplied.Name, QDateOf(FApplied.Born), QDateOf(FApplied.Selected), FApplied.Visible};
   const int n = ExportCriticalDays(this, r, Settings.get());
   if (n >= 0) StatusBar1->SetSimpleText(QString("Critical days exported: %1").arg(n));
 }
@@ -625,7 +613,7 @@ void TFMain::ExportCriticalDays1Click() {
 // The year of the start date, twelve months on one page.
 void TFMain::PrintYearPlanner1Click() {
   if (!ApplyTyped()) return;
-  PrintYearPlanner(this, PrintSetup->Printer(), FApplied.Born, DateOf(FApplied.Selected).year(), FApplied.Name,
+  PrintYearPlanner(this, PrintSetup->Printer(), FApplied.Born, QDateOf(FApplied.Selected).year(), FApplied.Name,
                    FApplied.Visible);
 }
 
@@ -645,18 +633,18 @@ void TFMain::New1Click() {
 // The compatibility report of the person against a partner asked for.
 void TFMain::DisplayCompatibilityReport1Click() {
   if (!ApplyTyped()) return;
-  TFCompat d(this, LoadPersons(*Settings), DateOf(FApplied.Born));
+  TFCompat d(this, LoadPersons(*Settings), QDateOf(FApplied.Born));
   if (d.exec() != QDialog::Accepted) return;
   ShowCompatibilityReport(this, FApplied.Name, FApplied.Born, d.PartnerName(), d.PartnerDay());
 }
 
 
-void TFMain::HowToUseHelp1Click() { WinHelpA(this, HelpFilePath, HELP_HELPONHELP, 0); }
+void TFMain::HowToUseHelp1Click() { WinHelpA(this, FHelpFile, HELP_HELPONHELP, 0); }
 
-void TFMain::BiorythmUnderstanging1Click() { HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, 1000); }
+void TFMain::BiorythmUnderstanging1Click() { HtmlHelpA(this, FHelpFile, HH_HELP_CONTEXT, 1000); }
 
 bool TFMain::FormHelp(std::uint16_t, std::intptr_t Data) {
-  HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT,
+  HtmlHelpA(this, FHelpFile, HH_HELP_CONTEXT,
             static_cast<std::uintptr_t>(Data ? Data : HelpUnderstanding));
   return true;
 }
@@ -687,7 +675,7 @@ bool TFMain::eventFilter(QObject* Watched, QEvent* Event) {
   // From a dialog the help window is the dialog's, so that a modal dialog
   // leaves it usable.
   QWidget* caller = qobject_cast<QMenu*>(w->window()) ? this : w->window();
-  HtmlHelpA(caller, HelpFilePath, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(context));
+  HtmlHelpA(caller, FHelpFile, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(context));
   return true;
 }
 
@@ -778,7 +766,7 @@ void TFMain::SetupUsability() {
 void TFMain::ShowSelectedDay() {
   if (!Chart) return;
   const auto shows = [](const TDateField* F, std::int32_t Day) {
-    return F->text() == DateOf(Day).toString(F->displayFormat());
+    return F->text() == QDateOf(Day).toString(F->displayFormat());
   };
   QString pending;
   if (!shows(DateBorn, FApplied.Born)) pending = Label1->text() + " " + DateBorn->text();

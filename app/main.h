@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/fprint.h"
+#include "app/uHTMLHelp.h"
 #include "app/uchartstate.h"
 #include "app/uregdata.h"
 #include "app/uwindowplace.h"
@@ -153,6 +154,8 @@ class TFMain : public QWidget {
   std::array<bool, CycleCount> VisibleCycles() const;
 
   TChartState FApplied;
+  // The help file every help command of the window and its dialogs opens.
+  const std::string FHelpFile = ProgramHelpFile();
 
   // Keyboard, shortcuts, tab order, the status readout and the window's
   // limits, wired once the controls exist.

@@ -14,6 +14,7 @@
 
 #include "app/falarm.h"
 #include "app/udate.h"
+#include "app/uqdate.h"
 #include "app/uhelpcontexts.h"
 #include "app/uics.h"
 #include "app/uregdata.h"
@@ -30,8 +31,6 @@ constexpr TChartFileFormat kFormats[] = {TChartFileFormat::Png, TChartFileFormat
                                          TChartFileFormat::Svg, TChartFileFormat::Pdf};
 const char* const kFilters[] = {"PNG picture (*.png)", "BMP picture (*.bmp)", "JPG picture (*.jpg *.jpeg)",
                                 "SVG drawing (*.svg)", "PDF document (*.pdf)"};
-
-std::int32_t DayCountOf(const QDate& D) { return DayCount(D.year(), D.month(), D.day()); }
 
 // Asks before a file the dialog did not ask about is replaced.
 bool MayReplace(QWidget* Parent, const QString& Asked, const QString& Path) {
