@@ -45,6 +45,19 @@ void PressSpace(QWidget* W) {
   QApplication::sendEvent(W, &release);
 }
 
+// Apart, so that a profiler can be told to look at one of the two.
+[[gnu::noinline]] void DayStep(TFMain& Form) {
+  PressSpace(Form.OnePlus);
+  Settle();
+}
+
+[[gnu::noinline]] void PaintAlone(TFMain& Form) {
+  const TFMain::TComputed c = Form.LastComputed();
+  Form.Chart->Compute(c.Born.year(), c.Born.month(), c.Born.day(), c.WindowStart.year(), c.WindowStart.month(),
+                      c.WindowStart.day(), c.Period, c.Selected.year(), c.Selected.month(), c.Selected.day());
+  Settle();
+}
+
 void BM_DayStep(benchmark::State& State) {
   TFMain form;
   form.ShowTipsAtStart = false;  // no modal tip over the benchmark
@@ -56,17 +69,13 @@ void BM_DayStep(benchmark::State& State) {
   for (auto _ : State) {
     const QDate before = form.DateStart->date();
     const double t0 = CpuSeconds();
-    PressSpace(form.OnePlus);
-    Settle();
+    DayStep(form);
     const double t1 = CpuSeconds();
     if (form.DateStart->date() != before.addDays(1)) {
       State.SkipWithError("the key press did not step the day");
       break;
     }
-    const TFMain::TComputed c = form.LastComputed();
-    form.Chart->Compute(c.Born.year(), c.Born.month(), c.Born.day(), c.WindowStart.year(), c.WindowStart.month(),
-                        c.WindowStart.day(), c.Period, c.Selected.year(), c.Selected.month(), c.Selected.day());
-    Settle();
+    PaintAlone(form);
     const double t2 = CpuSeconds();
     step += t1 - t0;
     paint += t2 - t1;
