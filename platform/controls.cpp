@@ -82,9 +82,14 @@ TStatusBar::TStatusBar(QWidget* Parent)
 }
 
 QString TStatusBar::SimpleText() const { return FLabel->text(); }
-void TStatusBar::SetSimpleText(const QString& Text) { FLabel->setText(Text); }
+// A text set again as it stands is left alone: a label given a text
+// measures and repaints itself even when it has not changed.
+void TStatusBar::SetSimpleText(const QString& Text) {
+  if (Text != FLabel->text()) FLabel->setText(Text);
+}
 QString TStatusBar::SecondText() const { return FSecond->text(); }
 void TStatusBar::SetSecondText(const QString& Text) {
+  if (Text == FSecond->text()) return;
   FSecond->setText(Text);
   FSecond->setToolTip(Text);
 }
