@@ -201,6 +201,54 @@ TEST(TCanvasLines, SlantedLinesSetThePixelsOfQtsOnePixelPen) {
     }
 }
 
+TEST(TCanvasShapes, EllipsesSetThePixelsQtDrawsForThem) {
+  // Sizes that the drawn pixels are kept for and some beyond, at places in
+  // the image, across each edge and outside it, one over the other on a
+  // striped background, with pens and brushes changing and coming back.
+  struct TSize {
+    std::int32_t W, H;
+  };
+  const TSize sizes[] = {{1, 1}, {2, 2}, {3, 2}, {5, 5}, {6, 6}, {7, 4}, {9, 13}, {12, 12}, {20, 7}, {64, 64}, {65, 30}};
+  const TPoint places[] = {{10, 8}, {0, 0}, {-3, 4}, {4, -2}, {55, 20}, {30, 44}, {-80, -80}, {58, 45}, {10, 8}};
+  constexpr int W = 61, H = 47;
+  TBitmap bmp(W, H);
+  TCanvas& c = bmp.Canvas();
+  QImage want(W, H, QImage::Format_RGB32);
+  want.fill(Qt::white);
+  c.SetBrushColor(clWhite);
+  c.FillRect(Rect(0, 0, W, H));
+  c.SetBrushColor(clGray);
+  for (int y = 0; y < H; ++y)
+    for (int x = (3 - y % 3) % 3; x < W; x += 3) {
+      want.setPixel(x, y, Rgb(clGray));
+      c.FillRect(Rect(x, y, x + 1, y + 1));
+    }
+  QPainter p(&want);
+  const TColor pens[] = {clRed, clBlack, clNavy, clRed};
+  const TColor brushes[] = {clYellow, clWhite, clYellow, clGreen};
+  int n = 0;
+  for (const TSize& sz : sizes)
+    for (const TPoint& at : places) {
+      const TColor pen = pens[n % 4], brush = brushes[(n / 3) % 4];
+      const bool solid = n % 5 != 0;
+      ++n;
+      QPen qpen(QColor(Rgb(pen)));
+      qpen.setWidth(0);
+      qpen.setCosmetic(true);
+      qpen.setCapStyle(Qt::FlatCap);
+      qpen.setJoinStyle(Qt::MiterJoin);
+      p.setPen(qpen);
+      p.setBrush(solid ? QBrush(QColor(Rgb(brush))) : QBrush(Qt::NoBrush));
+      p.drawEllipse(QRect(at.X, at.Y, sz.W - 1, sz.H - 1));
+      c.SetPenColor(pen);
+      c.SetBrushColor(brush);
+      c.SetBrushStyle(solid ? bsSolid : bsClear);
+      c.Ellipse(at.X, at.Y, at.X + sz.W, at.Y + sz.H);
+    }
+  p.end();
+  EXPECT_EQ(bmp.Image(), want);
+}
+
 TEST(TCanvasLines, LinesOfEverySlopeFromOnePointMatchQtAcrossTheImage) {
   // A fan from one centre to every pixel of a ring, on an image whose
   // background shows a pixel set twice or missed (colours alternate).
