@@ -117,6 +117,16 @@ struct TCanvas::TTextInfo {
   bool Fast = false;   // drawn from Runs; otherwise through drawText
   qreal Baseline = 0;  // of the runs' positions
   QList<QGlyphRun> Runs;
+  // The pixels the runs set over a background of one colour, kept to be
+  // written again over the same colour: Box (from the drawing point, with
+  // room around the glyphs) is all they touch, and a whole-pixel move moves
+  // them as they are. The background, pen and hints they were drawn with.
+  bool HasBox = false;
+  QRect Box;
+  bool Stamped = false;
+  QRgb StampBackground = 0, StampPen = 0;
+  int StampHints = 0;
+  std::vector<QRgb> Stamp;
 };
 
 struct TCanvas::TFontInfo {
@@ -689,7 +699,9 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
       // The glyphs drawText would draw, from the ones shaped before.
       p->setPen(FCache->Pens.Get(StateKey(color, kTextPen), [&] { return QPen(ToQColor(color)); }));
       const QPointF at(X, Y + f.Ascent - t.Baseline);
-      for (const QGlyphRun& run : t.Runs) p->drawGlyphRun(at, run);
+      if (!StampedText(*p, f, t, X, Y, ToQColor(color).rgb(), at)) {
+        for (const QGlyphRun& run : t.Runs) p->drawGlyphRun(at, run);
+      }
       ApplyPen();
     } else {
       p->save();
@@ -699,6 +711,66 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
     }
   }
   FPenPos = {X + w, Y};
+}
+
+bool TCanvas::StampedText(QPainter& P, TFontInfo& Font, TTextInfo& Info, std::int32_t X, std::int32_t Y, QRgb Pen,
+                          QPointF At) {
+  if (FDevice->devType() != QInternal::Image || P.hasClipping() || !P.transform().isIdentity()) return false;
+  auto* image = static_cast<QImage*>(FDevice);
+  if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1) return false;
+  const QPointF from = At - QPointF(X, Y);  // the runs' place from the drawing point
+  if (!Info.HasBox) {
+    // What the runs touch, found by drawing them once apart (a whole-pixel
+    // move away), with a pixel of room for smoothing that differs by device.
+    Info.HasBox = true;
+    QRectF r;
+    for (const QGlyphRun& run : Info.Runs) r |= run.boundingRect();
+    const QRect room = r.translated(from).toAlignedRect().adjusted(-4, -4, 4, 4);
+    if (r.isEmpty() || room.width() > 4096 || room.height() > 1024) return false;
+    QImage apart(room.size(), QImage::Format_ARGB32_Premultiplied);
+    apart.fill(Qt::transparent);
+    {
+      QPainter q(&apart);
+      q.setRenderHints(P.renderHints());
+      q.setPen(Qt::black);
+      for (const QGlyphRun& run : Info.Runs) q.drawGlyphRun(from - QPointF(room.topLeft()), run);
+    }
+    QRect touched;
+    for (int y = 0; y < apart.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(apart.constScanLine(y));
+      for (int x = 0; x < apart.width(); ++x)
+        if (qAlpha(line[x])) touched |= QRect(x, y, 1, 1);
+    }
+    if (!touched.isEmpty()) Info.Box = touched.translated(room.topLeft()).adjusted(-1, -1, 1, 1);
+  }
+  if (Info.Box.isEmpty()) return false;
+  const QRect box = Info.Box.translated(X, Y);
+  if (!image->rect().contains(box)) return false;
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  const auto row = [&](int Y) { return reinterpret_cast<QRgb*>(bits + Y * stride) + box.left(); };
+  const QRgb background = row(box.top())[0];
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const QRgb* line = row(y);
+    for (int x = 0; x < box.width(); ++x)
+      if (line[x] != background) return false;
+  }
+  const int hints = static_cast<int>(P.renderHints());
+  const auto width = static_cast<std::size_t>(box.width());
+  if (Info.Stamped && Info.StampBackground == background && Info.StampPen == Pen && Info.StampHints == hints) {
+    for (int y = 0; y < box.height(); ++y)
+      std::memcpy(row(box.top() + y), Info.Stamp.data() + static_cast<std::size_t>(y) * width, width * sizeof(QRgb));
+    return true;
+  }
+  for (const QGlyphRun& run : Info.Runs) P.drawGlyphRun(At, run);
+  Info.Stamp.resize(width * static_cast<std::size_t>(box.height()));
+  for (int y = 0; y < box.height(); ++y)
+    std::memcpy(Info.Stamp.data() + static_cast<std::size_t>(y) * width, row(box.top() + y), width * sizeof(QRgb));
+  Info.Stamped = true;
+  Info.StampBackground = background;
+  Info.StampPen = Pen;
+  Info.StampHints = hints;
+  return true;
 }
 
 std::int32_t TCanvas::TextWidth(const std::string& Text) { return Measured(CurrentFont(), Text).Width; }

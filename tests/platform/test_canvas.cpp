@@ -96,6 +96,65 @@ TEST(TCanvasText, DrawsWhatQtDrawsForTheFontOfTheMoment) {
   EXPECT_EQ(bmp.Image(), want);
 }
 
+TEST(TCanvasText, TextDrawnAgainOverAnyBackgroundIsWhatQtDraws) {
+  // One text drawn again and again: over its first background, over
+  // another colour, over a patch that is not one colour, in another pen,
+  // across the image's edges; every time as Qt draws it there.
+  struct TPlace {
+    int X, Y;
+    TColor Ground;
+    bool Striped;  // a line through the text's place
+    TColor Pen;
+  };
+  const TPlace places[] = {
+      {10, 10, clWhite, false, clBlack},  {200, 31, clWhite, false, clBlack}, {57, 60, clSilver, false, clBlack},
+      {121, 90, clWhite, true, clBlack},  {10, 120, clWhite, false, clRed},   {283, 150, clWhite, false, clBlack},
+      {-4, 180, clWhite, false, clBlack}, {150, -3, clWhite, false, clBlack}, {150, 212, clWhite, false, clBlack},
+      {11, 10, clWhite, false, clBlack},
+  };
+  const char* texts[] = {"20", "Emotional", "\xc3\x84gypten W", "13.01.1969."};
+  constexpr int W = 320, H = 220;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TBitmap bmp(W, H);
+    TCanvas& c = bmp.Canvas();
+    c.Font().SetName("Arial");
+    c.Font().SetSize(10);
+    c.SetBrushColor(clWhite);
+    c.FillRect(Rect(0, 0, W, H));
+    c.SetBrushStyle(bsClear);
+    QImage want(W, H, QImage::Format_RGB32);
+    want.fill(Qt::white);
+    QPainter p(&want);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    QFont f("Arial");
+    f.setPixelSize(c.Font().PixelHeight());
+    p.setFont(f);
+    const QFontMetrics fm(f, &want);
+    for (const TPlace& at : places) {
+      const QRect ground(at.X - 5, at.Y - 5, fm.horizontalAdvance(QString::fromUtf8(text)) + 10, fm.height() + 10);
+      p.fillRect(ground, QColor(Rgb(at.Ground)));
+      c.SetBrushStyle(bsSolid);
+      c.SetBrushColor(at.Ground);
+      c.FillRect(Rect(ground.left(), ground.top(), ground.right() + 1, ground.bottom() + 1));
+      c.SetBrushStyle(bsClear);
+      if (at.Striped) {
+        p.fillRect(QRect(ground.left(), at.Y + fm.ascent() / 2, ground.width(), 1), QColor(Rgb(clBlue)));
+        c.SetBrushStyle(bsSolid);
+        c.SetBrushColor(clBlue);
+        c.FillRect(Rect(ground.left(), at.Y + fm.ascent() / 2, ground.right() + 1, at.Y + fm.ascent() / 2 + 1));
+        c.SetBrushStyle(bsClear);
+      }
+      c.Font().SetColor(at.Pen);
+      c.TextOut(at.X, at.Y, text);
+      p.setPen(QColor(Rgb(at.Pen)));
+      p.drawText(QPoint(at.X, at.Y + fm.ascent()), QString::fromUtf8(text));
+    }
+    p.end();
+    EXPECT_EQ(bmp.Image(), want);
+  }
+}
+
 TEST(TCanvasState, PensAndBrushesFollowEveryChangeAcrossManyColours) {
   // More colours than the canvas keeps Qt objects for, drawn in two rounds.
   constexpr int kColours = 40;
