@@ -121,6 +121,7 @@ struct TCanvas::TTextInfo {
   // written again over the same colour: Box (from the drawing point, with
   // room around the glyphs) is all they touch, and a whole-pixel move moves
   // them as they are. The background, pen and hints they were drawn with.
+  bool SeenBefore = false;
   bool HasBox = false;
   QRect Box;
   bool Stamped = false;
@@ -719,6 +720,11 @@ bool TCanvas::StampedText(QPainter& P, TFontInfo& Font, TTextInfo& Info, std::in
   auto* image = static_cast<QImage*>(FDevice);
   if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1) return false;
   const QPointF from = At - QPointF(X, Y);  // the runs' place from the drawing point
+  // A text drawn once (the first frame's) is not worth keeping yet.
+  if (!Info.HasBox && !Info.SeenBefore) {
+    Info.SeenBefore = true;
+    return false;
+  }
   if (!Info.HasBox) {
     // What the runs touch, found by drawing them once apart (a whole-pixel
     // move away), with a pixel of room for smoothing that differs by device.

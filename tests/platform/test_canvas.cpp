@@ -110,7 +110,8 @@ TEST(TCanvasText, TextDrawnAgainOverAnyBackgroundIsWhatQtDraws) {
       {10, 10, clWhite, false, clBlack},  {200, 31, clWhite, false, clBlack}, {57, 60, clSilver, false, clBlack},
       {121, 90, clWhite, true, clBlack},  {10, 120, clWhite, false, clRed},   {283, 150, clWhite, false, clBlack},
       {-4, 180, clWhite, false, clBlack}, {150, -3, clWhite, false, clBlack}, {150, 212, clWhite, false, clBlack},
-      {11, 10, clWhite, false, clBlack},
+      {11, 10, clWhite, false, clBlack},  {90, 100, clWhite, false, clBlack}, {91, 60, clSilver, false, clBlack},
+      {240, 120, clWhite, false, clRed},
   };
   const char* texts[] = {"20", "Emotional", "\xc3\x84gypten W", "13.01.1969."};
   constexpr int W = 320, H = 220;
