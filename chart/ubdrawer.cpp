@@ -346,8 +346,18 @@ void TMainBio::Compute(std::int32_t BornYear, std::int32_t BornMonth, std::int32
   AxesDrawer->SelDay = SelDay;
   const std::array<std::int32_t, 3> key{born, win, Period};
   if (!FSeriesValid || key != FSeriesFor) {
-    for (std::int32_t k = 0; k < CycleCount; ++k)
-      ComputeSeries(Lines[static_cast<std::size_t>(k)]->Points(), born, win, Cycles[k].Length, Period);
+    // A day step keeps the birth day and the period: only the days new to
+    // the window are computed.
+    const bool shift = FSeriesValid && born == FSeriesFor[0] && Period == FSeriesFor[2];
+    for (std::int32_t k = 0; k < CycleCount; ++k) {
+      TPoints& points = Lines[static_cast<std::size_t>(k)]->Points();
+      if (shift)
+        ShiftSeries(points, born, win, Cycles[k].Length, Period,
+                    static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{win} - FSeriesFor[1],
+                                                                       -std::int64_t{Period} - 1, Period + 1)));
+      else
+        ComputeSeries(points, born, win, Cycles[k].Length, Period);
+    }
     FSeriesFor = key;
     FSeriesValid = true;
   }
