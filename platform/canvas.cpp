@@ -700,7 +700,7 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
       // The glyphs drawText would draw, from the ones shaped before.
       p->setPen(FCache->Pens.Get(StateKey(color, kTextPen), [&] { return QPen(ToQColor(color)); }));
       const QPointF at(X, Y + f.Ascent - t.Baseline);
-      if (!StampedText(*p, f, t, X, Y, ToQColor(color).rgb(), at)) {
+      if (!StampedText(*p, t, X, Y, ToQColor(color).rgb(), at)) {
         for (const QGlyphRun& run : t.Runs) p->drawGlyphRun(at, run);
       }
       ApplyPen();
@@ -714,7 +714,7 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
   FPenPos = {X + w, Y};
 }
 
-bool TCanvas::StampedText(QPainter& P, TFontInfo& Font, TTextInfo& Info, std::int32_t X, std::int32_t Y, QRgb Pen,
+bool TCanvas::StampedText(QPainter& P, TTextInfo& Info, std::int32_t X, std::int32_t Y, QRgb Pen,
                           QPointF At) {
   if (FDevice->devType() != QInternal::Image || P.hasClipping() || !P.transform().isIdentity()) return false;
   auto* image = static_cast<QImage*>(FDevice);

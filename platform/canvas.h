@@ -103,7 +103,7 @@ class TCanvas {
   // Draws Info's runs at At on an RGB32 image over a background of one
   // colour, from the pixels kept when it was drawn over the same colour
   // before (kept now otherwise); false when Qt must draw them as they come.
-  bool StampedText(QPainter& P, TFontInfo& Font, TTextInfo& Info, std::int32_t X, std::int32_t Y, QRgb Pen,
+  bool StampedText(QPainter& P, TTextInfo& Info, std::int32_t X, std::int32_t Y, QRgb Pen,
                    QPointF At);
 
   QPaintDevice* FDevice = nullptr;
