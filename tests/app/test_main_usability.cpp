@@ -479,8 +479,9 @@ TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
       if (QWidget* w = QApplication::activeModalWidget()) {
-        contexts.push_back(
-            form->HelpContextFor(QApplication::focusWidget() ? QApplication::focusWidget() : w));
+        // The focus once it has reached the dialog (a slow start may still leave it behind).
+        QWidget* focus = QApplication::focusWidget();
+        contexts.push_back(form->HelpContextFor(focus && w->isAncestorOf(focus) ? focus : w));
         if (auto* in = qobject_cast<QInputDialog*>(w))
           in->accept();  // on to the file dialog
         else
