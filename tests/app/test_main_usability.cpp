@@ -443,6 +443,7 @@ TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
     QApplication::setActiveWindow(form.get());
     return contexts;
   };
+  const auto last = [](const std::vector<int>& V) { return V.empty() ? V : std::vector<int>{V.back()}; };
   const struct {
     const char* Dialog;
     std::vector<int> Contexts;
@@ -458,7 +459,8 @@ TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
       {"Print preview", asked([&] { form->Color1->trigger(); }), "Printing the chart"},
       {"Set Name", asked([&] { form->NameB->click(); }), "The date controls and the chart"},
       {"Save As", asked([&] { form->PNG1->trigger(); }), "Menus and commands"},
-      {"Export: the reminder question", asked([&] { form->ExportCriticalDays1->trigger(); }),
+      // The days are asked on the menus' page; the reminder question, closed, ends the command.
+      {"Export: days, then the reminder question", last(asked([&] { form->ExportCriticalDays1->trigger(); })),
        "Reminders in the calendar export"},
       {"Import People", asked([&] { ImportPersons(form.get(), {}); }), "Importing and exporting people"},
       {"Year planner: the year, then the preview", asked([&] { form->PrintYearPlanner1->trigger(); }),
