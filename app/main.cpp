@@ -438,6 +438,13 @@ void TFMain::DumpState() const {
              .arg(c->width())
              .arg(c->height());
   }
+  const QPoint chartAt = Chart->Panel->mapTo(this, QPoint(0, 0));
+  s += QString("Rect.Chart=%1,%2,%3,%4\n")
+           .arg(chartAt.x())
+           .arg(chartAt.y())
+           .arg(Chart->Panel->width())
+           .arg(Chart->Panel->height());
+  s += QString("MarkToday=%1\n").arg(MarkToday1->isChecked() ? 1 : 0);
   QSaveFile f(path);
   if (f.open(QIODevice::WriteOnly)) {
     f.write(s.toUtf8());
@@ -564,6 +571,9 @@ void TFMain::CustButClick() {
 void TFMain::MarkToday1Click() { Recalculate(); }
 
 void TFMain::ChartMouseDown(int X, int Y) {
+  // The legend's rows as the window shows them: a picture made for a file
+  // or the printer may have painted it at another size since.
+  Chart->Panel->Redraw();
   const TPoint at = Chart->Panel->ToDrawingArea(X, Y);
   const std::int32_t entry = Chart->Legend->EntryAt(at.X, at.Y);
   if (entry >= 0) {
