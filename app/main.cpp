@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSaveFile>
@@ -250,6 +251,8 @@ void TFMain::BuildMenu() {
       item(Biorhythm1, "ExportCriticalDays1", "Export Critical Days...", &TFMain::ExportCriticalDays1Click);
   Biorhythm1->addSeparator();
   Customize1 = item(Biorhythm1, "Customize1", "&Customize", &TFMain::CustButClick);
+  MarkToday1 = item(Biorhythm1, "MarkToday1", "Mark Today", &TFMain::MarkToday1Click);
+  MarkToday1->setCheckable(true);
 
   Help1 = menu(MainMenu1->addMenu("&Help"), "Help1");
   HowToUseHelp1 = item(Help1, "HowToUseHelp1", "How To Use Help", &TFMain::HowToUseHelp1Click);
@@ -277,6 +280,8 @@ void TFMain::BuildMenu() {
 void TFMain::FormCreate() {
   TempFiles = std::make_unique<std::vector<std::string>>();
   PrintSetup = std::make_unique<TPrintSetup>();  // landscape, made at its first use
+  // Opening the store makes its file: look for it first.
+  FFirstStart = !QFileInfo::exists(QString::fromStdString(TRegData::SettingsFileName()));
   Settings = std::make_unique<TRegData>();
   PersonName = StoredName(Settings->GetStr("LZName")).value_or("");
   ShowTipsAtStart = true;
@@ -289,7 +294,9 @@ void TFMain::FormCreate() {
     if (stored.isValid() && stored.year() >= DateBorn->minimumDate().year()) bornDate = stored;
   }
   DateBorn->setDate(bornDate);
+  DateBorn->setToolTip("Your own birth date, as day.month.year: the chart shows the biorhythms of whoever was born on it");
   DateStart->setDate(QDate::currentDate());
+  MarkToday1->setChecked(Settings->GetInt("MarkToday") == 1);
 
   const std::int32_t period = Settings->GetInt("Period");
   if (period > 0) UpDownPeriod->SetPosition(period);
@@ -303,6 +310,7 @@ void TFMain::FormCreate() {
     if (v == 2) Chart->Lines[k]->SetVisible(false);
   }
   Recalculate();
+  if (FFirstStart) DateBorn->setFocus(Qt::OtherFocusReason);
 }
 
 // The stored place and size, brought onto the available area of the screen
@@ -366,6 +374,7 @@ void TFMain::Recalculate() {
   Chart->SetCaption(ChartCaption(FApplied));
   const QDate born = QDateOf(FApplied.Born), win = QDateOf(FApplied.WindowStart), start = QDateOf(FApplied.Selected);
   Compare->Compute(FApplied.WindowStart, FApplied.Period);
+  Chart->SetMarkToday(MarkToday1->isChecked(), DayOf(QDate::currentDate()));
   Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), FApplied.Period,
                  start.year(), start.month(), start.day());
   ShowSelectedDay();
@@ -419,6 +428,13 @@ void TFMain::DumpState() const {
              .arg(c->width())
              .arg(c->height());
   }
+  const QPoint chartAt = Chart->Panel->mapTo(this, QPoint(0, 0));
+  s += QString("Rect.Chart=%1,%2,%3,%4\n")
+           .arg(chartAt.x())
+           .arg(chartAt.y())
+           .arg(Chart->Panel->width())
+           .arg(Chart->Panel->height());
+  s += QString("MarkToday=%1\n").arg(MarkToday1->isChecked() ? 1 : 0);
   QSaveFile f(path);
   if (f.open(QIODevice::WriteOnly)) {
     f.write(s.toUtf8());
@@ -440,6 +456,13 @@ void TFMain::changeEvent(QEvent* Event) {
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && !FFrameFitted) {
     FFrameFitted = true;
     FitFrameOnScreen();
+    // The first start asks for the user's own date: typing replaces the one
+    // shown. After the focus-in, which selects only the day.
+    if (FFirstStart)
+      QTimer::singleShot(0, this, [this] {
+        DateBorn->setFocus(Qt::OtherFocusReason);
+        DateBorn->selectAll();
+      });
   }
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && ShowTipsAtStart && !TipsShown)
     // The tip waits for the chart's first frame: the window is on screen first.
@@ -480,6 +503,7 @@ void TFMain::FormClose() {
   Settings->SetInt("Period", UpDownPeriod->Position());
   for (std::int32_t k = 0; k < CycleCount; ++k)
     Settings->SetInt("B" + std::to_string(k), Chart->Lines[k]->Visible() ? 1 : 2);
+  Settings->SetInt("MarkToday", MarkToday1->isChecked() ? 1 : 2);
   if (!Settings->EndUpdate()) SettingsWritten(this, *Settings, TGiveUp::CloseWithoutSaving);
   DumpState();
 }
@@ -532,6 +556,42 @@ void TFMain::CustButClick() {
   vis.CycleLines = &Chart->Lines;
   vis.exec();
   Recalculate();  // the applied state keeps the visible cycles
+}
+
+void TFMain::MarkToday1Click() { Recalculate(); }
+
+void TFMain::ChartMouseDown(int X, int Y) {
+  // The legend's rows as the window shows them: a picture made for a file
+  // or the printer may have painted it at another size since.
+  Chart->Panel->Redraw();
+  const TPoint at = Chart->Panel->ToDrawingArea(X, Y);
+  const std::int32_t entry = Chart->Legend->EntryAt(at.X, at.Y);
+  if (entry >= 0) {
+    const auto k = static_cast<std::size_t>(entry);
+    if (k < Chart->Lines.size() && Chart->Legend->Lines[k] == Chart->Lines[k]) {
+      Chart->Lines[k]->SetVisible(!Chart->Lines[k]->Visible());
+      Recalculate();  // the applied state keeps the visible cycles
+    }
+    return;
+  }
+  if (Chart->Legend->InBox(at.X, at.Y) || !(Chart->Panel->Mapping().XScale > 0)) return;
+  const TDayColumn c = DayColumnAt(*Chart->Panel, FApplied.Period, X);
+  DateStartAcceptDate(DateOf(FApplied.WindowStart + c.Day));
+}
+
+bool TFMain::ChartKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
+  const bool shift = (Modifiers & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+  const bool plain = (Modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (Key == Qt::Key_Left && (plain || shift)) {
+    shift ? SevMinClick() : OneMinusClick();
+  } else if (Key == Qt::Key_Right && (plain || shift)) {
+    shift ? SevPlusClick() : OnePlusClick();
+  } else if (Key == Qt::Key_Home && plain) {
+    CurrentClick();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // Sets the name shown with the birth date.
@@ -664,6 +724,18 @@ int TFMain::HelpContextFor(const QWidget* Focus) const {
 // parent with one).
 // Taken before any shortcut, so F1 always means help here.
 bool TFMain::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Chart && Watched == Chart->Panel) {
+    if (Event->type() == QEvent::MouseButtonPress) {
+      auto* m = static_cast<QMouseEvent*>(Event);
+      if (m->button() == Qt::LeftButton) {
+        ChartMouseDown(m->position().toPoint().x(), m->position().toPoint().y());
+        return true;
+      }
+    } else if (Event->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(Event);
+      if (ChartKeyDown(k->key(), k->modifiers())) return true;
+    }
+  }
   const bool key = Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride;
   if (!key || static_cast<QKeyEvent*>(Event)->key() != Qt::Key_F1 || !Watched->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(Watched);

@@ -7,7 +7,9 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include "app/uhelpcontexts.h"
 #include "app/usaveas.h"
+#include "platform/controls.h"
 
 namespace quellix {
 
@@ -54,6 +56,7 @@ TPersons ImportPersons(QWidget* Parent, const TPersons& Existing) {
   // The desktop's own dialog where there is one, in Documents as the exports.
   QFileDialog d(Parent, "Import People", StartFolder(QString(), QStandardPaths::DocumentsLocation));
   d.setObjectName("ImportDialog");
+  SetHelpContext(&d, HelpPeopleFiles);
   d.setAcceptMode(QFileDialog::AcceptOpen);
   d.setFileMode(QFileDialog::ExistingFile);
   d.setNameFilters({"vCard files (*.vcf *.vcard)", "All files (*)"});
@@ -68,6 +71,7 @@ TPersons ImportPersons(QWidget* Parent, const TPersons& Existing) {
   QMessageBox box(in.Persons.empty() ? QMessageBox::Warning : QMessageBox::Information, "Import People",
                   ImportMessage(QFileInfo(path).fileName(), in), QMessageBox::Ok, Parent);
   box.setObjectName("ImportMessage");
+  SetHelpContext(&box, HelpPeopleFiles);
   if (in.Skipped.size() > kSkipsShown) {
     QString all;
     for (const TVCardSkip& s : in.Skipped) all += QString::fromStdString(SkipText(s)) + "\n";

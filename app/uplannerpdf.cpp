@@ -7,9 +7,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "app/uhelpcontexts.h"
 #include "app/upersons.h"
 #include "chart/uchartexport.h"
 #include "platform/canvas.h"
+#include "platform/controls.h"
 #include "plot/uoutput_canvas.h"
 
 namespace quellix {
@@ -53,6 +55,7 @@ bool PrintYearPlanner(QWidget* Parent, QPrinter& Printer, std::int32_t BornDay, 
   QInputDialog in(Parent);
   in.setObjectName("PlannerYear");
   in.setWindowTitle("Print Year Planner");
+  SetHelpContext(&in, HelpPlanner);
   in.setInputMode(QInputDialog::IntInput);
   in.setLabelText("The year planner of which year?");
   in.setIntRange(MinBornYear, MaxBornYear);
@@ -65,6 +68,7 @@ bool PrintYearPlanner(QWidget* Parent, QPrinter& Printer, std::int32_t BornDay, 
   Printer.setPageOrientation(QPageLayout::Landscape);
   QPrintPreviewDialog preview(&Printer, Parent);
   preview.setObjectName("PlannerPreview");
+  SetHelpContext(&preview, HelpPlanner);
   preview.setWindowTitle(QString("Year Planner %1").arg(plan.Year));
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* P) {
     std::string error;

@@ -70,14 +70,10 @@ QString SelectedDayText(const TMainBio& Chart, const TChartState& State) {
 QString DayTipAt(const TMainBio& Chart, const TChartState& State, int X, int* From, int* To) {
   const TStdPanel& panel = *Chart.Panel;
   if (!(panel.Mapping().XScale > 0)) return {};  // not painted yet
-  const TMapping m = panel.PaintMapping();
-  // A column starts at the pixel its day's grid line is drawn on, which the
-  // mapping rounds: pixel 64 of a 645-pixel 10-day chart is day 1's.
-  const std::int32_t x = panel.ToDrawingArea(X, 0).X;
-  std::int32_t day = DayAtX(m.PixelToWorld(x, 0).X, State.Period);
-  if (day < State.Period && m.WorldToPixel(day + 1, 0).X <= x) ++day;
-  if (From) *From = panel.FromDrawingArea(m.WorldToPixel(day, 0)).X;
-  if (To) *To = panel.FromDrawingArea(m.WorldToPixel(day + 1, 0)).X;
+  const TDayColumn c = DayColumnAt(panel, State.Period, X);
+  const std::int32_t day = c.Day;
+  if (From) *From = c.From;
+  if (To) *To = c.To;
   return QString::fromStdString(ReadoutText(ChartReadout(Chart, State, day), "\n", "\n", "\n"));
 }
 

@@ -30,6 +30,7 @@
 #include "app/main.h"
 #include "app/udate.h"
 #include "app/uics.h"
+#include "app/upeopleimport.h"
 #include "app/upersons.h"
 #include "app/ureadout.h"
 #include "chart/ucompare.h"
@@ -494,6 +495,7 @@ TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
     QApplication::setActiveWindow(form.get());
     return contexts;
   };
+  const auto last = [](const std::vector<int>& V) { return V.empty() ? V : std::vector<int>{V.back()}; };
   const struct {
     const char* Dialog;
     std::vector<int> Contexts;
@@ -509,8 +511,12 @@ TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
       {"Print preview", asked([&] { form->Color1->trigger(); }), "Printing the chart"},
       {"Set Name", asked([&] { form->NameB->click(); }), "The date controls and the chart"},
       {"Save As", asked([&] { form->PNG1->trigger(); }), "Menus and commands"},
-      {"Export: days, then the file", asked([&] { form->ExportCriticalDays1->trigger(); }),
-       "Menus and commands"},
+      // The days are asked on the menus' page; the reminder question, closed, ends the command.
+      {"Export: days, then the reminder question", last(asked([&] { form->ExportCriticalDays1->trigger(); })),
+       "Reminders in the calendar export"},
+      {"Import People", asked([&] { ImportPersons(form.get(), {}); }), "Importing and exporting people"},
+      {"Year planner: the year, then the preview", asked([&] { form->PrintYearPlanner1->trigger(); }),
+       "The year planner"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Dialog);
