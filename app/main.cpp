@@ -302,7 +302,8 @@ void TFMain::FormCreate() {
   if (period > 0) UpDownPeriod->SetPosition(period);
 
   Chart = std::make_unique<TChart>(Panel2);
-  Chart->Panel->setFocusPolicy(Qt::ClickFocus);  // so F1 over the chart asks for its help
+  // Focused by a click or by Tab: F1 over the chart asks for its help, the arrow keys step the day.
+  Chart->Panel->setFocusPolicy(Qt::StrongFocus);
   Compare = std::make_unique<TBioCompare>(*Chart);
   for (std::int32_t k = 0; k < CycleCount; ++k) {
     const std::int32_t v = Settings->GetInt("B" + std::to_string(k));
@@ -374,7 +375,7 @@ void TFMain::Recalculate() {
   Chart->SetCaption(ChartCaption(FApplied));
   const QDate born = QDateOf(FApplied.Born), win = QDateOf(FApplied.WindowStart), start = QDateOf(FApplied.Selected);
   Compare->Compute(FApplied.WindowStart, FApplied.Period);
-  Chart->SetMarkToday(MarkToday1->isChecked(), DayOf(QDate::currentDate()));
+  Chart->SetMarkToday(MarkToday1->isChecked(), DayCountOf(QDate::currentDate()));
   Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), FApplied.Period,
                  start.year(), start.month(), start.day());
   ShowSelectedDay();
@@ -576,7 +577,7 @@ void TFMain::ChartMouseDown(int X, int Y) {
   }
   if (Chart->Legend->InBox(at.X, at.Y) || !(Chart->Panel->Mapping().XScale > 0)) return;
   const TDayColumn c = DayColumnAt(*Chart->Panel, FApplied.Period, X);
-  DateStartAcceptDate(DateOf(FApplied.WindowStart + c.Day));
+  DateStartAcceptDate(QDateOf(FApplied.WindowStart + c.Day));
 }
 
 bool TFMain::ChartKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
@@ -811,9 +812,10 @@ void TFMain::SetupUsability() {
   connect(UpDownPeriod, &TUpDown::Stepped, this, &TFMain::Recalculate);
   for (QPushButton* b : Panel1->findChildren<QPushButton*>()) ClickOnEnter(b);
 
-  // Tab goes along the bar: each column's field, then the buttons under it.
-  const QList<QWidget*> order = {Button1, DateBorn, NameB, fpbut,     DateStart, Current,
-                                 SevMin,  SevPlus,  OneMinus, OnePlus, Period,   CustBut};
+  // Tab goes along the bar: each column's field, then the buttons under it;
+  // then the chart, whose keys step the day.
+  const QList<QWidget*> order = {Button1, DateBorn, NameB,   fpbut,  DateStart, Current,      SevMin,
+                                 SevPlus, OneMinus, OnePlus, Period, CustBut,   Chart->Panel};
   for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
   PNG1->setShortcut(QKeySequence::Save);

@@ -203,12 +203,12 @@ TEST_F(MainWindow, PeriodKeysAndWheelRecalculate) {
 TEST_F(MainWindow, TabWalksTheBarInOrder) {
   form->Button1->setFocus();
   QStringList seen;
-  for (int i = 0; i < 12; ++i) {
-    seen << QApplication::focusWidget()->objectName();
+  for (int i = 0; i < 13; ++i) {
+    seen << (QApplication::focusWidget() == form->Chart->Panel ? "chart" : QApplication::focusWidget()->objectName());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
   EXPECT_EQ(seen.join(' ').toStdString(),
-            "Button1 DateBorn NameB fpbut DateStart Current SevMin SevPlus OneMinus OnePlus Period CustBut");
+            "Button1 DateBorn NameB fpbut DateStart Current SevMin SevPlus OneMinus OnePlus Period CustBut chart");
   EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "Button1");  // and round again
 
   // Enter on a focused button presses it.
