@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifndef QUELLIX_CORE_ONLY
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#endif
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -21,9 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/main.h"
 #include "app/uregdata.h"
+#ifndef QUELLIX_CORE_ONLY
+#include "app/main.h"
 #include "app/usettingswrite.h"
+#endif
 #include "tests/support/config_home.h"
 
 using namespace quellix;
@@ -294,6 +298,7 @@ TEST_F(RegDataTest, FailedWriteSaysWhyKeepsTheFileAndIsRetried) {
   }
 }
 
+#ifndef QUELLIX_CORE_ONLY  // the windows that tell of a failed write
 // The user hears of a failed write: the message names the file and the
 // reason; Retry tries again (and asks again while it still fails), giving
 // up drops the values and leaves the file as it was.
@@ -376,5 +381,7 @@ TEST_F(RegDataTest, MainWindowCloseThatCannotSaveAsks) {
   }
   EXPECT_EQ(message.rfind("The settings could not be saved to " + file + ": ", 0), 0u) << message;
 }
+
+#endif
 
 }  // namespace
