@@ -449,7 +449,20 @@ void TFMain::resizeEvent(QResizeEvent* Event) {
   if (Chart) DumpState();  // the controls have moved
 }
 
-void TFMain::FormActivate() { ShowTipOfTheDay(this, *Settings, ShowTipsAtStart, TipsShown); }
+void TFMain::FormActivate() {
+  ShowTipOfTheDay(this, *Settings, ShowTipsAtStart, TipsShown);
+  // The focus came back to the field with only its day selected.
+  if (FFirstStart && !DateBorn->Pending()) AskForTheBirthDate();
+}
+
+// The Birth Date field focused with its whole text selected, so that what the
+// user types replaces it; after the focus-in, which selects only the day.
+void TFMain::AskForTheBirthDate() {
+  QTimer::singleShot(0, this, [this] {
+    DateBorn->setFocus(Qt::OtherFocusReason);
+    DateBorn->selectAll();
+  });
+}
 
 // The tip window is modal: it opens once the activation has been handled.
 void TFMain::changeEvent(QEvent* Event) {
@@ -459,11 +472,7 @@ void TFMain::changeEvent(QEvent* Event) {
     FitFrameOnScreen();
     // The first start asks for the user's own date: typing replaces the one
     // shown. After the focus-in, which selects only the day.
-    if (FFirstStart)
-      QTimer::singleShot(0, this, [this] {
-        DateBorn->setFocus(Qt::OtherFocusReason);
-        DateBorn->selectAll();
-      });
+    if (FFirstStart) AskForTheBirthDate();
   }
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && ShowTipsAtStart && !TipsShown)
     // The tip waits for the chart's first frame: the window is on screen first.

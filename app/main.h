@@ -168,6 +168,7 @@ class TFMain : public QWidget {
   // The help file every help command of the window and its dialogs opens.
   const std::string FHelpFile = ProgramHelpFile();
   bool FFirstStart = false;
+  void AskForTheBirthDate();
 
   // Keyboard, shortcuts, tab order, the status readout and the window's
   // limits, wired once the controls exist.

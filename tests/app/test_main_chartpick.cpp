@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <sstream>
 
+#include "app/ftips.h"
 #include "app/main.h"
 #include "app/udate.h"
 #include "chart/utodaymark.h"
@@ -242,6 +244,38 @@ TEST_F(ChartPick, TheFirstStartAsksForTheBirthDate) {
   EXPECT_FALSE(form->FirstStart());
   EXPECT_EQ(form->DateBorn->date(), QDate(1980, 3, 5));
   EXPECT_TRUE(form->DateBorn->findChild<QLineEdit*>()->selectedText().isEmpty());
+}
+
+// The tip of the day comes first at a first start; once it is closed the
+// focus is back in the Birth Date field with the whole text selected, so a
+// date typed as it comes to mind replaces the one shown.
+TEST_F(ChartPick, AfterTheTipTheBirthDateIsStillAskedFor) {
+  form.reset();
+  QFile::remove(QString::fromStdString(home.File()));
+  bool tipShown = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* tip = qobject_cast<Ttips*>(QApplication::activeModalWidget())) {
+      tipShown = true;
+      tip->close();
+    }
+  });
+  closer.start(20);
+  form = std::make_unique<TFMain>();
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  for (int i = 0; i < 100 && !tipShown; ++i) QTest::qWait(20);
+  QTest::qWait(100);
+  closer.stop();
+  ASSERT_TRUE(tipShown);
+  QApplication::setActiveWindow(form.get());  // as the window manager gives it back
+  QTest::qWait(50);
+  EXPECT_EQ(form->focusWidget(), form->DateBorn);
+  EXPECT_EQ(form->DateBorn->findChild<QLineEdit*>()->selectedText(), "13.01.1969");
+  QTest::keyClicks(form->DateBorn, "5.3.1980");
+  QTest::keyClick(form->DateBorn, Qt::Key_Return);
+  EXPECT_EQ(form->LastComputed().Born, QDate(1980, 3, 5));
 }
 
 }  // namespace
