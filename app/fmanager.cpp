@@ -28,7 +28,7 @@ namespace quellix {
 
 namespace {
 
-const char* const kHint = "Doubleclick on entry to use it";
+const char* const kHint = QT_TRANSLATE_NOOP("TFManager", "Doubleclick on entry to use it");
 
 std::int32_t FromQDate(QDate D) { return DayCount(D.year(), D.month(), D.day()); }
 
@@ -80,21 +80,21 @@ TFAddPerson::TFAddPerson(QWidget* Owner, TPersons Taken, const TPerson* Editing)
     : QDialog(Owner), FTaken(std::move(Taken)) {
   setObjectName("FAddPerson");
   SetHelpContext(this, HelpPerson);
-  setWindowTitle(Editing ? "Edit person" : "Add new person");
-  NameEdit = new QLineEdit(Editing ? QString::fromStdString(Editing->Name) : QString("Name"), this);
+  setWindowTitle(Editing ? tr("Edit person") : tr("Add new person"));
+  NameEdit = new QLineEdit(Editing ? QString::fromStdString(Editing->Name) : tr("Name"), this);
   NameEdit->setObjectName("NameEdit");
-  NameEdit->setAccessibleName("Name");
+  NameEdit->setAccessibleName(tr("Name"));
   NameEdit->selectAll();  // typing replaces the prefilled text
   DateEdit = new TDateField(this);
   DateEdit->setObjectName("DateEdit");
-  DateEdit->setAccessibleName("Birth date");
-  DateEdit->SetCalendarTitle("Date");
+  DateEdit->setAccessibleName(tr("Birth date"));
+  DateEdit->SetCalendarTitle(tr("Date"));
   std::int32_t y = 1970, m = 1, d = 1;
   if (Editing) DayCountToDate(Editing->Born, y, m, d);
   DateEdit->setDate(QDate(y, m, d));
-  Ok = MakeButton(this, "Ok", "Ok");
+  Ok = MakeButton(this, "Ok", tr("Ok"));
   Ok->setDefault(true);
-  Cancel = MakeButton(this, "Cancel", "Cancel");
+  Cancel = MakeButton(this, "Cancel", tr("Cancel"));
 
   LayOutEntryDialog(this, NameEdit, DateEdit, Ok, Cancel);
   NameEdit->setMinimumWidth(180);
@@ -106,7 +106,7 @@ TFAddPerson::TFAddPerson(QWidget* Owner, TPersons Taken, const TPerson* Editing)
 TPerson TFAddPerson::Person() const { return {NameEdit->text().toStdString(), FromQDate(DateEdit->date())}; }
 
 void TFAddPerson::OkClick() {
-  if (!TakeDateOrSay(*DateEdit, windowTitle(), "Birth date")) return;
+  if (!TakeDateOrSay(*DateEdit, windowTitle(), tr("Birth date"))) return;
   std::optional<std::string> why = NameProblem(Person().Name);
   if (!why) why = DuplicateProblem(FTaken, Person());
   if (why) {
@@ -129,13 +129,13 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
       FCompare(std::move(OnCompare)) {
   setObjectName("FManager");
   SetHelpContext(this, HelpManager);
-  setWindowTitle("Birth Date Manager");
+  setWindowTitle(tr("Birth Date Manager"));
   setSizeGripEnabled(true);
 
   Grid = new QTableWidget(0, 2, this);
   Grid->setObjectName("Grid");
-  Grid->setAccessibleName("Persons");
-  Grid->setHorizontalHeaderLabels({"Name", "Birth date"});
+  Grid->setAccessibleName(tr("Persons"));
+  Grid->setHorizontalHeaderLabels({tr("Name"), tr("Birth date")});
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -143,27 +143,27 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   Grid->verticalHeader()->hide();
   Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-  Grid->setToolTip(kHint);
-  Grid->setStatusTip(kHint);
+  Grid->setToolTip(tr(kHint));
+  Grid->setStatusTip(tr(kHint));
 
-  Add = MakeButton(this, "Add", "Add");
-  Edit = MakeButton(this, "Edit", "Edit");
-  Edit->setToolTip("Change the selected person's name or birth date (F2)");
-  Remove = MakeButton(this, "Remove", "Remove");
-  UseSelected = MakeButton(this, "UseSelected", "Use Selected");
-  UseSelected->setToolTip(kHint);
-  UseSelected->setStatusTip(kHint);
-  Compare = MakeButton(this, "Compare", "Compare");
+  Add = MakeButton(this, "Add", tr("Add"));
+  Edit = MakeButton(this, "Edit", tr("Edit"));
+  Edit->setToolTip(tr("Change the selected person's name or birth date (F2)"));
+  Remove = MakeButton(this, "Remove", tr("Remove"));
+  UseSelected = MakeButton(this, "UseSelected", tr("Use Selected"));
+  UseSelected->setToolTip(tr(kHint));
+  UseSelected->setStatusTip(tr(kHint));
+  Compare = MakeButton(this, "Compare", tr("Compare"));
   Compare->setToolTip(
       "Lay the selected person's Physical, Sensitivity and Intellectual cycles over the chart; "
       "again to take them off");
-  Import = MakeButton(this, "Import", "Import...");
-  Import->setToolTip("Add the birthdays of an address-book file (vCard) to the list");
-  Export = MakeButton(this, "Export", "Export...");
-  Export->setToolTip("Save the list as a vCard or CSV file");
-  Ok = MakeButton(this, "Ok", "Ok");
+  Import = MakeButton(this, "Import", tr("Import..."));
+  Import->setToolTip(tr("Add the birthdays of an address-book file (vCard) to the list"));
+  Export = MakeButton(this, "Export", tr("Export..."));
+  Export->setToolTip(tr("Save the list as a vCard or CSV file"));
+  Ok = MakeButton(this, "Ok", tr("Ok"));
   Ok->setDefault(true);  // Enter keeps the list
-  Cancel = MakeButton(this, "Cancel", "Cancel");
+  Cancel = MakeButton(this, "Cancel", tr("Cancel"));
   StatusBar1 = new TStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setSizeGripEnabled(false);
@@ -224,7 +224,7 @@ void TFManager::reject() {
     return;
   }
   const QMessageBox::StandardButton a = QMessageBox::question(
-      this, windowTitle(), "The list of persons has changed. Keep the changes?",
+      this, windowTitle(), tr("The list of persons has changed. Keep the changes?"),
       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
   if (a == QMessageBox::Save) accept();
   if (a == QMessageBox::Discard) QDialog::reject();
@@ -273,7 +273,7 @@ void TFManager::Select(int Index) {
 }
 
 void TFManager::ShowHint() {
-  QString s = kHint;
+  QString s = tr(kHint);
   if (FCompared) s = "Comparing with " + OneLine(FCompared->Name) + ". " + s;
   StatusBar1->SetSimpleText(s);
 }
@@ -282,7 +282,7 @@ bool TFManager::AddPerson(const TPerson& Person) {
   std::optional<std::string> why = NameProblem(Person.Name);
   if (!why) why = DuplicateProblem(FPersons, Person);
   if (why) {
-    QMessageBox::warning(this, "Add new person", QString::fromStdString(*why));
+    QMessageBox::warning(this, tr("Add new person"), QString::fromStdString(*why));
     return false;
   }
   FPersons.push_back(Person);
@@ -300,7 +300,7 @@ bool TFManager::EditPerson(int Index, const TPerson& Person) {
   std::optional<std::string> why = NameProblem(Person.Name);
   if (!why) why = DuplicateProblem(FPersons, Person, Index);
   if (why) {
-    QMessageBox::warning(this, "Edit person", QString::fromStdString(*why));
+    QMessageBox::warning(this, tr("Edit person"), QString::fromStdString(*why));
     return false;
   }
   // A person compared keeps the chart as it was laid over it: Cancel undoes
@@ -333,7 +333,7 @@ void TFManager::RemoveClick() {
 void TFManager::UseSelectedClick() {
   const int r = Selected();
   if (r < 0) {
-    StatusBar1->SetSimpleText("Select a person first. " + QString(kHint));
+    StatusBar1->SetSimpleText(tr("Select a person first. ") + tr(kHint));
     return;
   }
   if (FUse) FUse(FPersons[static_cast<std::size_t>(r)]);
