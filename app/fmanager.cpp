@@ -28,7 +28,7 @@ namespace quellix {
 
 namespace {
 
-const char* const kHint = QT_TRANSLATE_NOOP("TFManager", "Doubleclick on entry to use it");
+const char* const kHint = QT_TRANSLATE_NOOP("quellix::TFManager", "Doubleclick on entry to use it");
 
 std::int32_t FromQDate(QDate D) { return DayCount(D.year(), D.month(), D.day()); }
 

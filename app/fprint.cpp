@@ -36,7 +36,7 @@ QPrinter& TPrintSetup::Printer() {
 
 void TPrintSetup::ShowSetup(QWidget* Parent) {
   QPrintDialog d(&Printer(), Parent);
-  d.setWindowTitle(QCoreApplication::translate("TFPrint", "Print Setup"));
+  d.setWindowTitle(QCoreApplication::translate("quellix::TFPrint", "Print Setup"));
   d.setOption(QAbstractPrintDialog::PrintToFile);
   d.setOption(QAbstractPrintDialog::PrintShowPageSize);
   // The dialog only sets up: its default button does not print.

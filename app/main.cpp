@@ -78,7 +78,7 @@ TDateField* MakeDateField(QWidget* Parent, const char* Name, QRect R) {
   auto* d = new TDateField(Parent);
   d->setObjectName(Name);
   d->setGeometry(R);
-  d->SetCalendarTitle(QCoreApplication::translate("TFMain", "Date"));
+  d->SetCalendarTitle(QCoreApplication::translate("quellix::TFMain", "Date"));
   return d;
 }
 

@@ -153,7 +153,36 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
-    <name>TFAddPerson</name>
+    <name>YearPlanner</name>
+    <message>
+        <source>Print Year Planner</source>
+        <translation>Jahresplaner drucken</translation>
+    </message>
+    <message>
+        <source>The year planner of which year?</source>
+        <translation>Der Jahresplaner welchen Jahres?</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Year Planner %1</source>
+        <translation>Jahresplaner %1</translation>
+    </message>
+    <message>
+        <source>Cannot print the year planner:
+</source>
+        <translation>Der Jahresplaner kann nicht gedruckt werden:
+</translation>
+    </message>
+</context>
+<context>
+    <name>quellix::TFAddPerson</name>
     <message>
         <source>Edit person</source>
         <translation>Person bearbeiten</translation>
@@ -184,7 +213,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
-    <name>TFAlarm</name>
+    <name>quellix::TFAlarm</name>
     <message>
         <source>Export Critical Days</source>
         <translation>Kritische Tage exportieren</translation>
@@ -227,7 +256,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
-    <name>TFCompat</name>
+    <name>quellix::TFCompat</name>
     <message>
         <source>Compatibility Report Settings</source>
         <translation>Einstellungen des Partnerschaftsberichts</translation>
@@ -266,7 +295,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
-    <name>TFMain</name>
+    <name>quellix::TFMain</name>
     <message>
         <source>Date</source>
         <translation>Datum</translation>
@@ -441,7 +470,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
-    <name>TFManager</name>
+    <name>quellix::TFManager</name>
     <message>
         <source>Doubleclick on entry to use it</source>
         <translation>Doppelklick auf einen Eintrag übernimmt ihn</translation>
@@ -528,7 +557,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
-    <name>TFPrint</name>
+    <name>quellix::TFPrint</name>
     <message>
         <source>Print Setup</source>
         <translation>Druckereinrichtung</translation>
@@ -547,7 +576,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
-    <name>Tbvis</name>
+    <name>quellix::Tbvis</name>
     <message>
         <source>23 Day: Physical</source>
         <translation>23 Tage: Körperlich</translation>
@@ -590,7 +619,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
-    <name>Ttips</name>
+    <name>quellix::Ttips</name>
     <message>
         <source>Tip of the Day</source>
         <translation>Tipp des Tages</translation>
@@ -610,35 +639,6 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
-    </message>
-</context>
-<context>
-    <name>YearPlanner</name>
-    <message>
-        <source>Print Year Planner</source>
-        <translation>Jahresplaner drucken</translation>
-    </message>
-    <message>
-        <source>The year planner of which year?</source>
-        <translation>Der Jahresplaner welchen Jahres?</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Year Planner %1</source>
-        <translation>Jahresplaner %1</translation>
-    </message>
-    <message>
-        <source>Cannot print the year planner:
-</source>
-        <translation>Der Jahresplaner kann nicht gedruckt werden:
-</translation>
     </message>
 </context>
 </TS>
