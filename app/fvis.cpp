@@ -9,8 +9,12 @@ namespace quellix {
 namespace {
 
 // Item texts in cycle-table order.
-const char* const ItemTexts[CycleCount] = {QT_TRANSLATE_NOOP("quellix::Tbvis", "23 Day: Physical"),     QT_TRANSLATE_NOOP("quellix::Tbvis", "28 Day: Sensetivity"),    QT_TRANSLATE_NOOP("quellix::Tbvis", "33 Day: Intellectual"),
-                                           QT_TRANSLATE_NOOP("quellix::Tbvis", "38 Day: Intuitional"),  QT_TRANSLATE_NOOP("quellix::Tbvis", "43 Day: Aesthetic"),      QT_TRANSLATE_NOOP("quellix::Tbvis", "48 Day: Self-awareness"),
+const char* const ItemTexts[CycleCount] = {QT_TRANSLATE_NOOP("quellix::Tbvis", "23 Day: Physical"),
+                                           QT_TRANSLATE_NOOP("quellix::Tbvis", "28 Day: Sensetivity"),
+                                           QT_TRANSLATE_NOOP("quellix::Tbvis", "33 Day: Intellectual"),
+                                           QT_TRANSLATE_NOOP("quellix::Tbvis", "38 Day: Intuitional"),
+                                           QT_TRANSLATE_NOOP("quellix::Tbvis", "43 Day: Aesthetic"),
+                                           QT_TRANSLATE_NOOP("quellix::Tbvis", "48 Day: Self-awareness"),
                                            QT_TRANSLATE_NOOP("quellix::Tbvis", "53 Day: Spiritual")};
 
 }  // namespace

@@ -182,6 +182,81 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>quellix::TDateField</name>
+    <message>
+        <source>January</source>
+        <translation>Januar</translation>
+    </message>
+    <message>
+        <source>February</source>
+        <translation>Februar</translation>
+    </message>
+    <message>
+        <source>March</source>
+        <translation>März</translation>
+    </message>
+    <message>
+        <source>April</source>
+        <translation>April</translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation>Mai</translation>
+    </message>
+    <message>
+        <source>June</source>
+        <translation>Juni</translation>
+    </message>
+    <message>
+        <source>July</source>
+        <translation>Juli</translation>
+    </message>
+    <message>
+        <source>August</source>
+        <translation>August</translation>
+    </message>
+    <message>
+        <source>September</source>
+        <translation>September</translation>
+    </message>
+    <message>
+        <source>October</source>
+        <translation>Oktober</translation>
+    </message>
+    <message>
+        <source>November</source>
+        <translation>November</translation>
+    </message>
+    <message>
+        <source>December</source>
+        <translation>Dezember</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a date: type day.month.year, for example 13.01.1969.</source>
+        <translation>„%1“ ist kein Datum: Geben Sie Tag.Monat.Jahr ein, zum Beispiel 13.01.1969.</translation>
+    </message>
+    <message>
+        <source>%1 has a two-digit year, which could be of any century: type all four digits.</source>
+        <translation>%1 hat ein zweistelliges Jahr, das zu jedem Jahrhundert gehören könnte: Geben Sie alle vier Ziffern ein.</translation>
+    </message>
+    <message>
+        <source>There is no %1: a year has the months 01 to 12.</source>
+        <translation>Es gibt keinen %1: Ein Jahr hat die Monate 01 bis 12.</translation>
+    </message>
+    <message>
+        <source>There is no %1 here: years run from %2 to %3.</source>
+        <translation>Den %1 gibt es hier nicht: Die Jahre reichen von %2 bis %3.</translation>
+    </message>
+    <message>
+        <source>There is no %1: %2 %3 has %4 days.</source>
+        <translation>Es gibt keinen %1: Der %2 %3 hat %4 Tage.</translation>
+    </message>
+    <message>
+        <source>There is no %1 here: dates run from %2 to %3.</source>
+        <translation>Den %1 gibt es hier nicht: Die Daten reichen vom %2 bis zum %3.</translation>
+    </message>
+</context>
+<context>
     <name>quellix::TFAddPerson</name>
     <message>
         <source>Edit person</source>
@@ -306,7 +381,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>Birth Date</source>
-        <translation>Geburtstag</translation>
+        <translation>Geboren</translation>
     </message>
     <message>
         <source>Set Name</source>
@@ -318,7 +393,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>Start Date</source>
-        <translation>Startdatum</translation>
+        <translation>Beginn</translation>
     </message>
     <message>
         <source>Set Today!</source>

@@ -32,7 +32,7 @@ const TText kMainTexts[] = {
     {"-7 Days", [](const TFMain& f) { return ButtonText(f, "SevMin"); }, "-7 Days", "-7 Tage"},
     {"+1 Day", [](const TFMain& f) { return ButtonText(f, "OnePlus"); }, "+1 Day", "+1 Tag"},
     {"Manager", [](const TFMain& f) { return ButtonText(f, "fpbut"); }, "Manager...", "Verwaltung..."},
-    {"Birth Date label", [](const TFMain& f) { return f.Label1->text(); }, "Birth Date", "Geburtstag"},
+    {"Birth Date label", [](const TFMain& f) { return f.Label1->text(); }, "Birth Date", "Geboren"},
     {"Period label", [](const TFMain& f) { return f.Panel1->findChild<QLabel*>("Label3")->text(); }, "Period",
      "Zeitraum"},
     {"File menu", [](const TFMain& f) { return f.File1->title(); }, "&File", "&Datei"},
@@ -82,6 +82,9 @@ TEST_F(Translations, AGermanLocaleShowsTheWindowsAndQtsOwnTextsInGerman) {
   // Qt's own dialog texts come from Qt's translation.
   QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Discard);
   EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), "Speichern");
+  // A refused date names the month in German and keeps the date's own form.
+  EXPECT_EQ(TDateField::Refusal("31.02.2021", QDate(1900, 1, 1), QDate(2100, 12, 31)).toStdString(),
+            "Es gibt keinen 31.02.2021: Der Februar 2021 hat 28 Tage.");
 }
 
 TEST_F(Translations, EnglishTheCLocaleAndNoTranslatorKeepTheTextsAsWritten) {

@@ -41,7 +41,7 @@ def main():
         copy = f"{tmp}/check.ts"
         shutil.copy(ts, copy)
         # The file as the sources make it now: new texts come in unfinished.
-        run = subprocess.run([lupdate, "-I", top, "-no-obsolete", "-locations", "none", f"{top}/app", "-ts", copy],
+        run = subprocess.run([lupdate, "-I", top, "-no-obsolete", "-locations", "none", f"{top}/app", f"{top}/platform", "-ts", copy],
                              capture_output=True, text=True)
         if run.returncode != 0:
             print(f"lupdate failed: {run.stderr.strip()}", file=sys.stderr)
