@@ -682,7 +682,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>Choose visible biorhythms</source>
-        <translation>Sichtbare Biorhythmen wählen</translation>
+        <translation>Biorhythmen wählen</translation>
     </message>
     <message>
         <source>Visible biorhythms</source>
