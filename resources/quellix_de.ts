@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>Accessible</name>
+    <message>
+        <source> Window %1 to %2, %3 days. Selected day </source>
+        <translation> Zeitraum %1 bis %2, %3 Tage. Gewählter Tag </translation>
+    </message>
+    <message>
+        <source>Period in days, %1 to %2, stepped by its spinner in steps of %3</source>
+        <translation>Zeitraum in Tagen, %1 bis %2, mit dem Drehfeld in Schritten von %3 einstellbar</translation>
+    </message>
+    <message>
+        <source>Period spinner, steps of %1 days</source>
+        <translation>Drehfeld des Zeitraums, Schritte von %1 Tagen</translation>
+    </message>
+</context>
+<context>
     <name>ImportPeople</name>
     <message>
         <source>%1 person imported from %2.</source>
