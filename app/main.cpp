@@ -243,15 +243,15 @@ void TFMain::BuildMenu() {
   DisplayCompatibilityReport1 =
       item(Biorhythm1, "DisplayCompatibilityReport1", tr("Display Compatibility Report..."),
            &TFMain::DisplayCompatibilityReport1Click);
-  ExportCriticalDays1 =
-      item(Biorhythm1, "ExportCriticalDays1", tr("Export Critical Days..."), &TFMain::ExportCriticalDays1Click);
+  ExportCriticalDays1 = item(Biorhythm1, "ExportCriticalDays1", tr("Export Critical Days..."),
+                             &TFMain::ExportCriticalDays1Click);
   Biorhythm1->addSeparator();
   Customize1 = item(Biorhythm1, "Customize1", tr("&Customize"), &TFMain::CustButClick);
 
   Help1 = menu(MainMenu1->addMenu(tr("&Help")), "Help1");
   HowToUseHelp1 = item(Help1, "HowToUseHelp1", tr("How To Use Help"), &TFMain::HowToUseHelp1Click);
-  BiorythmUnderstanging1 =
-      item(Help1, "BiorythmUnderstanging1", tr("Biorhythm Understanding"), &TFMain::BiorythmUnderstanging1Click);
+  BiorythmUnderstanging1 = item(Help1, "BiorythmUnderstanging1", tr("Biorhythm Understanding"),
+                                &TFMain::BiorythmUnderstanging1Click);
   BiorythmUnderstanging1->setProperty("helpContext", 1000);
   Help1->addSeparator();
   Displaytipoftheday1 =
@@ -699,8 +699,10 @@ void TFMain::Displaytipoftheday1Click() {
 
 void TFMain::VisitHomepage1Click() {
   if (!TUtils::ShellOpen(HomepageAddress, false))
-    ShowMessage(tr("No web browser is set up to open the Quellix homepage. Please visit %1 in your web browser.")
-                    .arg(HomepageAddress).toStdString());
+    ShowMessage(
+        tr("No web browser is set up to open the Quellix homepage. Please visit %1 in your web browser.")
+            .arg(HomepageAddress)
+            .toStdString());
 }
 
 void TFMain::About1Click() { ShowAbout(this); }

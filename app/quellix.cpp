@@ -48,12 +48,16 @@ int main(int argc, char** argv) {
   TSingleInstance instance(QStringLiteral("QUELLIX"));
   if (!instance.Acquire()) {
     instance.RequestRaise();
-    QMessageBox::information(nullptr, "Quellix", QCoreApplication::translate("Quellix", "You already have Quellix running!"));
+    QMessageBox::information(nullptr, "Quellix",
+                             QCoreApplication::translate("Quellix", "You already have Quellix running!"));
     return 0;
   }
   if (!instance.Problem().isEmpty())
-    QMessageBox::warning(nullptr, "Quellix",
-                         QCoreApplication::translate("Quellix", "Quellix cannot make sure that only one copy runs: %1\nIt runs all the same.").arg(instance.Problem()));
+    QMessageBox::warning(
+        nullptr, "Quellix",
+        QCoreApplication::translate(
+            "Quellix", "Quellix cannot make sure that only one copy runs: %1\nIt runs all the same.")
+            .arg(instance.Problem()));
 
   // Answer later copies from now on; the window is found by its title.
   QObject::connect(&instance, &TSingleInstance::RaiseRequested,

@@ -72,7 +72,8 @@ bool PrintYearPlanner(QWidget* Parent, QPrinter& Printer, std::int32_t BornDay, 
     const bool bw = P->colorMode() == QPrinter::GrayScale;
     if (!PaintYearPlannerPage(*P, plan, Name, bw, error))
       QMessageBox::warning(&preview, "Quellix",
-                           QCoreApplication::translate("YearPlanner", "Cannot print the year planner:\n") + QString::fromStdString(error));
+                           QCoreApplication::translate("YearPlanner", "Cannot print the year planner:\n") +
+                               QString::fromStdString(error));
   });
   preview.exec();
   return true;

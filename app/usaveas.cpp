@@ -29,17 +29,21 @@ namespace {
 constexpr int kMaxNameInFileName = 100;  // characters of the person's name kept
 constexpr TChartFileFormat kFormats[] = {TChartFileFormat::Png, TChartFileFormat::Bmp, TChartFileFormat::Jpg,
                                          TChartFileFormat::Svg, TChartFileFormat::Pdf};
-const char* const kFilters[] = {QT_TRANSLATE_NOOP("SaveAs", "PNG picture (*.png)"), QT_TRANSLATE_NOOP("SaveAs", "BMP picture (*.bmp)"), QT_TRANSLATE_NOOP("SaveAs", "JPG picture (*.jpg *.jpeg)"),
-                                QT_TRANSLATE_NOOP("SaveAs", "SVG drawing (*.svg)"), QT_TRANSLATE_NOOP("SaveAs", "PDF document (*.pdf)")};
+const char* const kFilters[] = {
+    QT_TRANSLATE_NOOP("SaveAs", "PNG picture (*.png)"), QT_TRANSLATE_NOOP("SaveAs", "BMP picture (*.bmp)"),
+    QT_TRANSLATE_NOOP("SaveAs", "JPG picture (*.jpg *.jpeg)"),
+    QT_TRANSLATE_NOOP("SaveAs", "SVG drawing (*.svg)"), QT_TRANSLATE_NOOP("SaveAs", "PDF document (*.pdf)")};
 
 std::int32_t DayCountOf(const QDate& D) { return DayCount(D.year(), D.month(), D.day()); }
 
 // Asks before a file the dialog did not ask about is replaced.
 bool MayReplace(QWidget* Parent, const QString& Asked, const QString& Path) {
   if (Path == Asked || !QFileInfo::exists(Path)) return true;
-  return QMessageBox::question(Parent, "Quellix",
-                               QCoreApplication::translate("SaveAs", "%1 already exists.\nDo you want to replace it?").arg(QFileInfo(Path).fileName()),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  return QMessageBox::question(
+             Parent, "Quellix",
+             QCoreApplication::translate("SaveAs", "%1 already exists.\nDo you want to replace it?")
+                 .arg(QFileInfo(Path).fileName()),
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 // The settings' values for the folder last saved to, by Save As and by Export.
@@ -159,7 +163,9 @@ bool SaveChartAs(QWidget* Parent, TMainBio& Chart, const std::string& PersonName
     if (Saved) *Saved = target.Path;
     return true;
   }
-  QMessageBox::warning(Parent, "Quellix", QCoreApplication::translate("SaveAs", "Cannot save the picture as %1:\n%2").arg(target.Path, error));
+  QMessageBox::warning(
+      Parent, "Quellix",
+      QCoreApplication::translate("SaveAs", "Cannot save the picture as %1:\n%2").arg(target.Path, error));
   return false;
 }
 
@@ -169,7 +175,8 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData*
   SetHelpContext(&in, HelpMenus);
   in.setWindowTitle(QCoreApplication::translate("SaveAs", "Export Critical Days"));
   in.setInputMode(QInputDialog::IntInput);
-  in.setLabelText(QCoreApplication::translate("SaveAs", "Critical days of how many days from %1 on?").arg(Request.Start.toString("dd.MM.yyyy")));
+  in.setLabelText(QCoreApplication::translate("SaveAs", "Critical days of how many days from %1 on?")
+                      .arg(Request.Start.toString("dd.MM.yyyy")));
   in.setIntRange(1, kMaxExportDays);
   in.setIntValue(365);
   in.setOkButtonText(QCoreApplication::translate("SaveAs", "Ok"));
@@ -180,7 +187,8 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData*
   if (reminder.exec() != QDialog::Accepted) return -1;
   const TIcsAlarm alarm = reminder.Alarm();
 
-  TSaveDialog d(Parent, QCoreApplication::translate("SaveAs", "Export Critical Days"), {QCoreApplication::translate("SaveAs", "iCalendar file (*.ics)")}, 0,
+  TSaveDialog d(Parent, QCoreApplication::translate("SaveAs", "Export Critical Days"),
+                {QCoreApplication::translate("SaveAs", "iCalendar file (*.ics)")}, 0,
                 ProposedFileName(Request.PersonName, Request.Start, " critical days", "ics"),
                 StartFolder(StoredFolder(Settings, kExportFolder), QStandardPaths::DocumentsLocation));
   if (d.exec() != QDialog::Accepted || d.Chosen().isEmpty()) return -1;
@@ -199,7 +207,9 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData*
   const std::string text = CriticalDaysCalendar(found, Request.PersonName, born, stamp, alarm);
   QString error;
   if (!SaveFileData(path, QByteArray::fromStdString(text), error)) {
-    QMessageBox::warning(Parent, "Quellix", QCoreApplication::translate("SaveAs", "Cannot write the calendar %1:\n%2").arg(path, error));
+    QMessageBox::warning(
+        Parent, "Quellix",
+        QCoreApplication::translate("SaveAs", "Cannot write the calendar %1:\n%2").arg(path, error));
     return -1;
   }
   NoteFolder(Settings, kExportFolder, path);
@@ -208,9 +218,10 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData*
 }
 
 bool ExportPersons(QWidget* Parent, const TPersons& Persons) {
-  const QStringList filters = {QCoreApplication::translate("SaveAs", "vCard file (*.vcf)"), QCoreApplication::translate("SaveAs", "CSV file (*.csv)")};
-  TSaveDialog d(Parent, QCoreApplication::translate("SaveAs", "Export People"), filters, 0, "Quellix people.vcf",
-                StartFolder(QString(), QStandardPaths::DocumentsLocation));
+  const QStringList filters = {QCoreApplication::translate("SaveAs", "vCard file (*.vcf)"),
+                               QCoreApplication::translate("SaveAs", "CSV file (*.csv)")};
+  TSaveDialog d(Parent, QCoreApplication::translate("SaveAs", "Export People"), filters, 0,
+                "Quellix people.vcf", StartFolder(QString(), QStandardPaths::DocumentsLocation));
   QObject::connect(&d, &QFileDialog::filterSelected, &d, [&](const QString& Filter) {
     const QString suffix = Filter == filters[1] ? "csv" : "vcf";
     if (auto* edit = d.findChild<QLineEdit*>("fileNameEdit"))
@@ -225,7 +236,9 @@ bool ExportPersons(QWidget* Parent, const TPersons& Persons) {
   const std::string text = csv ? PersonsCsv(Persons) : VCardsText(Persons);
   QString error;
   if (!SaveFileData(path, QByteArray::fromStdString(text), error)) {
-    QMessageBox::warning(Parent, "Quellix", QCoreApplication::translate("SaveAs", "Cannot write the list of people %1:\n%2").arg(path, error));
+    QMessageBox::warning(
+        Parent, "Quellix",
+        QCoreApplication::translate("SaveAs", "Cannot write the list of people %1:\n%2").arg(path, error));
     return false;
   }
   return true;

@@ -11,7 +11,8 @@ TTranslations::TTranslations(const QLocale& Locale) {
   if (Locale.language() == QLocale::C || Locale.language() == QLocale::English) return;
   FQtLoaded = FQt.load(Locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
               QCoreApplication::installTranslator(&FQt);
-  FProgramLoaded = FProgram.load(Locale, "quellix", "_", ":/i18n") && QCoreApplication::installTranslator(&FProgram);
+  FProgramLoaded =
+      FProgram.load(Locale, "quellix", "_", ":/i18n") && QCoreApplication::installTranslator(&FProgram);
 }
 
 TTranslations::~TTranslations() {

@@ -95,8 +95,7 @@ QString TDateField::Refusal(const QString& Text, QDate Min, QDate Max, QDate* Da
     return tr("\"%1\" is not a date: type day.month.year, for example 13.01.1969.").arg(Text);
   const QString shown = Text.trimmed();
   if (digits <= 2)
-    return tr("%1 has a two-digit year, which could be of any century: type all four digits.")
-        .arg(shown);
+    return tr("%1 has a two-digit year, which could be of any century: type all four digits.").arg(shown);
   if (mo < 1 || mo > 12) return tr("There is no %1: a year has the months 01 to 12.").arg(shown);
   if (y < Min.year() || y > Max.year())
     return tr("There is no %1 here: years run from %2 to %3.").arg(shown).arg(Min.year()).arg(Max.year());

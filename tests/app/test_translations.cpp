@@ -24,7 +24,9 @@ struct TText {
   const char* German;
 };
 
-QString ButtonText(const TFMain& F, const char* Name) { return F.Panel1->findChild<QPushButton*>(Name)->text(); }
+QString ButtonText(const TFMain& F, const char* Name) {
+  return F.Panel1->findChild<QPushButton*>(Name)->text();
+}
 
 const TText kMainTexts[] = {
     {"Calculate", [](const TFMain& f) { return ButtonText(f, "Button1"); }, "Calculate", "Berechnen"},
@@ -36,7 +38,8 @@ const TText kMainTexts[] = {
     {"Period label", [](const TFMain& f) { return f.Panel1->findChild<QLabel*>("Label3")->text(); }, "Period",
      "Zeitraum"},
     {"File menu", [](const TFMain& f) { return f.File1->title(); }, "&File", "&Datei"},
-    {"Save As menu", [](const TFMain& f) { return f.SaveAs1->title(); }, "&Save As...", "&Speichern unter..."},
+    {"Save As menu", [](const TFMain& f) { return f.SaveAs1->title(); }, "&Save As...",
+     "&Speichern unter..."},
     {"Black & White", [](const TFMain& f) { return f.BlackWhite1->text(); }, "Black && White",
      "Schwarz && Weiß"},
     {"Exit", [](const TFMain& f) { return f.Exit1->text(); }, "E&xit", "&Beenden"},
@@ -54,7 +57,8 @@ class Translations : public ::testing::Test {
   // English or in German.
   static void ExpectTexts(bool German) {
     TFMain f;
-    for (const TText& t : kMainTexts) EXPECT_EQ(t.Read(f).toStdString(), German ? t.German : t.English) << t.What;
+    for (const TText& t : kMainTexts)
+      EXPECT_EQ(t.Read(f).toStdString(), German ? t.German : t.English) << t.What;
     EXPECT_EQ(f.windowTitle(), "Quellix");
     // Dates keep their form whatever the language.
     EXPECT_EQ(f.DateBorn->text(), "13.01.1969");
