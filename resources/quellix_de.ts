@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>About</name>
+    <message>
+        <source>Some error accoured!</source>
+        <translation>Ein Fehler ist aufgetreten!</translation>
+    </message>
+</context>
+<context>
     <name>Accessible</name>
     <message>
         <source> Window %1 to %2, %3 days. Selected day </source>
@@ -165,6 +172,17 @@ Möchten Sie die Datei ersetzen?</translation>
 %2</source>
         <translation>Die Personenliste %1 kann nicht geschrieben werden:
 %2</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWrite</name>
+    <message>
+        <source>&amp;Close without saving</source>
+        <translation>&amp;Schließen ohne zu speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Nicht speichern</translation>
     </message>
 </context>
 <context>
