@@ -18,7 +18,7 @@ namespace quellix {
 TFAlarm::TFAlarm(QWidget* Parent) : QDialog(Parent) {
   setObjectName("FAlarm");
   setWindowTitle(tr("Export Critical Days"));
-  SetHelpContext(this, HelpMenus);
+  SetHelpContext(this, HelpReminders);
   auto* layout = new QVBoxLayout(this);
   auto* question = new QLabel(tr("Add a reminder to each critical day?"), this);
   layout->addWidget(question);

@@ -10,20 +10,19 @@
 #include <QVBoxLayout>
 
 #include "app/udate.h"
+#include "app/uqdate.h"
 #include "app/uhelpcontexts.h"
 #include "app/ureports.h"
 #include "platform/controls.h"
 #include "platform/datefield.h"
+#include "platform/textutil.h"
 
 namespace quellix {
 
 namespace {
 
-QDate ToQDate(std::int32_t Day) {
-  std::int32_t y = 0, m = 0, d = 0;
-  DayCountToDate(Day, y, m, d);
-  return QDate(y, m, d);
-}
+// Characters of a partner's name shown in the list before it is cut.
+constexpr std::size_t kPartnerNameLength = 40;
 
 }  // namespace
 
@@ -40,11 +39,7 @@ TFCompat::TFCompat(QWidget* Owner, TPersons Persons, QDate Start)
   Partner->setAccessibleName(tr("Partner"));
   Partner->addItem(tr("Typed date"));
   for (const TPerson& p : FPersons) {
-    QString name = QString::fromStdString(p.Name);
-    for (QChar& c : name)
-      if (c.category() == QChar::Other_Control) c = u' ';
-    if (name.size() > 40) name = name.left(40) + "...";
-    Partner->addItem(name + " - " + QString::fromStdString(DateText(p.Born)));
+    Partner->addItem(QString::fromStdString(OneLineText(p.Name, kPartnerNameLength) + " - " + DateText(p.Born)));
   }
   // Sized by its longest entry's length, not by measuring every entry:
   // with ten thousand people that takes most of the time to open.
@@ -86,13 +81,13 @@ void TFCompat::showEvent(QShowEvent* Event) {
 
 void TFCompat::PartnerChanged(int Index) {
   if (Index >= 1 && Index <= static_cast<int>(FPersons.size()))
-    DateEdit->setDate(ToQDate(FPersons[static_cast<std::size_t>(Index - 1)].Born));
+    DateEdit->setDate(QDateOf(FPersons[static_cast<std::size_t>(Index - 1)].Born));
 }
 
 // A date changed by hand is a typed date again.
 void TFCompat::DateChanged(QDate Date) {
   const int i = Partner->currentIndex();
-  if (i >= 1 && ToQDate(FPersons[static_cast<std::size_t>(i - 1)].Born) != Date) Partner->setCurrentIndex(0);
+  if (i >= 1 && QDateOf(FPersons[static_cast<std::size_t>(i - 1)].Born) != Date) Partner->setCurrentIndex(0);
 }
 
 std::string TFCompat::PartnerName() const {
@@ -101,16 +96,14 @@ std::string TFCompat::PartnerName() const {
 }
 
 std::int32_t TFCompat::PartnerDay() const {
-  const QDate d = DateEdit->date();
-  return DayCount(d.year(), d.month(), d.day());
+  return DayCountOf(DateEdit->date());
 }
 
 void TFCompat::OkClick() {
   if (!TakeDateOrSay(*DateEdit, windowTitle(), tr("Partner's birth date"))) return;
   const QDate d = DateEdit->date();
-  const QDate today = QDate::currentDate();
-  if (const std::optional<std::string> why = PartnerDateProblem(
-          d.year(), d.month(), d.day(), DayCount(today.year(), today.month(), today.day()))) {
+  if (const std::optional<std::string> why =
+          PartnerDateProblem(d.year(), d.month(), d.day(), DayCountOf(QDate::currentDate()))) {
     QMessageBox::warning(this, tr("Compatibility Report Settings"), QString::fromStdString(*why));
     return;
   }

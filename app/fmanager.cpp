@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/udate.h"
+#include "app/uqdate.h"
 #include "app/uhelpcontexts.h"
 #include "app/upeopleimport.h"
 #include "app/uregdata.h"
@@ -23,6 +24,7 @@
 #include "chart/ucompare.h"
 #include "platform/controls.h"
 #include "platform/datefield.h"
+#include "platform/textutil.h"
 
 namespace quellix {
 
@@ -30,15 +32,8 @@ namespace {
 
 const char* const kHint = QT_TRANSLATE_NOOP("quellix::TFManager", "Doubleclick on entry to use it");
 
-std::int32_t FromQDate(QDate D) { return DayCount(D.year(), D.month(), D.day()); }
-
-// A name on one line of the grid: line breaks and other controls as blanks.
-QString OneLine(const std::string& Name) {
-  QString s = QString::fromStdString(Name);
-  for (QChar& c : s)
-    if (c.category() == QChar::Other_Control) c = u' ';
-  return s;
-}
+// A name on one line of the grid, uncut.
+QString OneLine(const std::string& Name) { return QString::fromStdString(OneLineText(Name, std::string::npos)); }
 
 // Where a grid row keeps the index into the person list of what it shows.
 constexpr int kIndexRole = Qt::UserRole;
@@ -89,9 +84,7 @@ TFAddPerson::TFAddPerson(QWidget* Owner, TPersons Taken, const TPerson* Editing)
   DateEdit->setObjectName("DateEdit");
   DateEdit->setAccessibleName(tr("Birth date"));
   DateEdit->SetCalendarTitle(tr("Date"));
-  std::int32_t y = 1970, m = 1, d = 1;
-  if (Editing) DayCountToDate(Editing->Born, y, m, d);
-  DateEdit->setDate(QDate(y, m, d));
+  DateEdit->setDate(Editing ? QDateOf(Editing->Born) : QDate(1970, 1, 1));
   Ok = MakeButton(this, "Ok", tr("Ok"));
   Ok->setDefault(true);
   Cancel = MakeButton(this, "Cancel", tr("Cancel"));
@@ -103,7 +96,7 @@ TFAddPerson::TFAddPerson(QWidget* Owner, TPersons Taken, const TPerson* Editing)
   connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TPerson TFAddPerson::Person() const { return {NameEdit->text().toStdString(), FromQDate(DateEdit->date())}; }
+TPerson TFAddPerson::Person() const { return {NameEdit->text().toStdString(), DayCountOf(DateEdit->date())}; }
 
 void TFAddPerson::OkClick() {
   if (!TakeDateOrSay(*DateEdit, windowTitle(), tr("Birth date"))) return;
@@ -119,8 +112,7 @@ void TFAddPerson::OkClick() {
 
 // ---- TFManager
 
-TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Compared, TUse OnUse,
-                     TCompare OnCompare)
+TFManager::TFManager(QWidget* Owner, TPersons Persons, TPersons Compared, TUse OnUse, TCompare OnCompare)
     : QDialog(Owner, Qt::Tool),
       FPersons(std::move(Persons)),
       FOriginal(FPersons),
@@ -155,8 +147,8 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Co
   UseSelected->setStatusTip(tr(kHint));
   Compare = MakeButton(this, "Compare", tr("Compare"));
   Compare->setToolTip(
-      "Lay the selected person's Physical, Sensitivity and Intellectual cycles over the chart; "
-      "again to take them off");
+      tr("Lay the selected person's Physical, Sensitivity and Intellectual cycles over the chart "
+         "(up to three persons at once); again to take them off"));
   Import = MakeButton(this, "Import", tr("Import..."));
   Import->setToolTip(tr("Add the birthdays of an address-book file (vCard) to the list"));
   Export = MakeButton(this, "Export", tr("Export..."));
@@ -215,7 +207,7 @@ void TFManager::EnableButtons() {
   const bool one = Selected() >= 0;
   for (QPushButton* b : {Edit, Remove, UseSelected, Compare}) b->setEnabled(one);
   // With a person compared, Compare also takes it off without a selection.
-  if (FCompared) Compare->setEnabled(true);
+  if (!FCompared.empty()) Compare->setEnabled(true);
 }
 
 void TFManager::reject() {
@@ -274,7 +266,7 @@ void TFManager::Select(int Index) {
 
 void TFManager::ShowHint() {
   QString s = tr(kHint);
-  if (FCompared) s = "Comparing with " + OneLine(FCompared->Name) + ". " + s;
+  if (!FCompared.empty()) s = tr("Comparing with %1. ").arg(ComparedNames()) + s;
   StatusBar1->SetSimpleText(s);
 }
 
@@ -349,30 +341,46 @@ void TFManager::ImportClick() {
 
 void TFManager::ExportClick() { ExportPersons(this, FPersons); }
 
-// The selected person over the chart; the same person again, or nobody
-// selected, takes the comparison off.
+QString TFManager::ComparedNames() const {
+  QString s;
+  for (std::size_t i = 0; i < FCompared.size(); ++i)
+    s += (i == 0 ? "" : i + 1 == FCompared.size() ? tr(" and ") : ", ") + OneLine(FCompared[i].Name);
+  return s;
+}
+
 void TFManager::CompareClick() {
   const int r = Selected();
-  if (r < 0 || (FCompared && *FCompared == FPersons[static_cast<std::size_t>(r)])) {
-    FCompared.reset();
-    if (FCompare) FCompare(nullptr);
+  if (r < 0) {
+    FCompared.clear();
   } else {
-    FCompared = FPersons[static_cast<std::size_t>(r)];
-    if (FCompare) FCompare(&*FCompared);
+    const TPerson& p = FPersons[static_cast<std::size_t>(r)];
+    const auto at = std::find(FCompared.begin(), FCompared.end(), p);
+    if (at != FCompared.end()) {
+      FCompared.erase(at);
+    } else if (FCompared.size() >= MaxCompared) {
+      QMessageBox::information(
+          this, windowTitle(),
+          tr("%1 cannot be compared as well: at most %2 persons are compared at once (now "
+             "%3). Select one of them and press Compare to take it off first.")
+              .arg(OneLine(p.Name), QString::number(MaxCompared), ComparedNames()));
+      return;
+    } else {
+      FCompared.push_back(p);
+    }
   }
+  if (FCompare) FCompare(FCompared);
   ShowHint();
   EnableButtons();
 }
 
 void RunManager(QWidget* Owner, TRegData& Settings, TMainBio& Chart, TBioCompare& Compare,
                 const TFManager::TUse& Use) {
-  std::optional<TPerson> compared;
-  if (Compare.Shown()) compared = TPerson{Compare.Name(), Compare.BornDay()};
-  TFManager d(Owner, LoadPersons(Settings), compared, Use, [&](const TPerson* P) {
-    if (P)
-      Compare.Show(P->Name, P->Born);
-    else
-      Compare.Hide();
+  TPersons compared;
+  for (const TBioCompare::TPerson& p : Compare.Persons()) compared.push_back({p.Name, p.BornDay});
+  TFManager d(Owner, LoadPersons(Settings), compared, Use, [&](const TPersons& Chosen) {
+    // Laid over again in the manager's order, so each keeps its place's pattern.
+    Compare.Hide();
+    for (const TPerson& p : Chosen) Compare.Add(p.Name, p.Born);
     Chart.Panel->Redraw();
   });
   if (d.exec() == QDialog::Accepted && !SavePersons(Settings, d.Persons()))

@@ -1,7 +1,8 @@
 #pragma once
 // The birth-date manager ("Manager..."): a list of people with their birth
 // dates, kept in the settings (app/upersons). A person is used for the chart
-// with "Use Selected" or a double click, and laid over it with "Compare".
+// with "Use Selected" or a double click, and laid over it with "Compare"
+// (up to three persons at once; Compare again takes one off).
 // "Ok" keeps the list, "Cancel" throws away the changes made to it; Escape
 // or the window's close button ask first when there are changes. Delete
 // removes the selected person, Edit (or F2) changes its name and birth. A
@@ -55,13 +56,15 @@ class TFManager : public QDialog {
   Q_OBJECT
  public:
   using TUse = std::function<void(const TPerson&)>;
-  // Compare lays the person over the chart, or takes any person off it for none.
-  using TCompare = std::function<void(const TPerson*)>;
+  // Compare is handed the persons to lay over the chart, in order, after
+  // each change; an empty list takes every one off.
+  using TCompare = std::function<void(const TPersons&)>;
+  // Persons compared at most at once.
+  static constexpr std::size_t MaxCompared = 3;
 
-  // Works on its own copy of Persons. Compared is the person the chart shows
-  // besides its own, if any.
-  TFManager(QWidget* Owner, TPersons Persons, std::optional<TPerson> Compared, TUse OnUse,
-            TCompare OnCompare);
+  // Works on its own copy of Persons. Compared are the persons the chart
+  // shows besides its own.
+  TFManager(QWidget* Owner, TPersons Persons, TPersons Compared, TUse OnUse, TCompare OnCompare);
 
   // The list as edited; what "Ok" keeps.
   const TPersons& Persons() const { return FPersons; }
@@ -79,7 +82,11 @@ class TFManager : public QDialog {
   bool EditPerson(int Index, const TPerson& Person);
   void RemoveClick();
   void UseSelectedClick();
+  // The selected person onto the chart, or off it when already there; a
+  // fourth is refused with a message. With nobody selected, all come off.
   void CompareClick();
+  // The persons laid over the chart, in the order they were added.
+  const TPersons& Compared() const { return FCompared; }
   // Birthdays from an address-book file (vCard) added to the list, and the
   // list written as vCard or CSV.
   void ImportClick();
@@ -106,15 +113,18 @@ class TFManager : public QDialog {
   void ShowHint();
   // Buttons that need a selected person are enabled only with one.
   void EnableButtons();
+  // "Ann, Bob and Carl": the persons compared, for the status and messages.
+  QString ComparedNames() const;
   TPersons FPersons, FOriginal;
-  std::optional<TPerson> FCompared;
+  TPersons FCompared;
   TUse FUse;
   TCompare FCompare;
 };
 
 // The "Manager..." command: the people of Settings in the manager, saved
 // back when it closes with "Ok" or by using a person. Use sets the chart's
-// person; "Compare" shows or hides Compare on Chart and repaints it.
+// person; "Compare" lays the persons chosen there over Chart through
+// Compare and repaints it.
 void RunManager(QWidget* Owner, TRegData& Settings, TMainBio& Chart, TBioCompare& Compare,
                 const TFManager::TUse& Use);
 

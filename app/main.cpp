@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSaveFile>
@@ -25,6 +26,7 @@
 #include "app/uHTMLHelp.h"
 #include "app/uabout.h"
 #include "app/udate.h"
+#include "app/uqdate.h"
 #include "app/usettingswrite.h"
 #include "app/ufirstframe.h"
 #include "app/uhelpcontexts.h"
@@ -141,20 +143,22 @@ void TFMain::BuildControls() {
   StatusBar1->setBackgroundRole(QPalette::Button);
   layout->addWidget(StatusBar1);
 
-  // The lower row starts at 25 rather than 24, below the 21-pixel fields
-  // above it instead of over their last line.
+  // Two rows: the date fields and the seven-day buttons on top, at 4; the
+  // lower row of buttons at 25, just below the 21-pixel date fields, so that
+  // no button covers a field's last line.
   QWidget* b = Panel1;
   Button1 = MakeButton(b, "Button1", tr("Calculate"), {8, 6, 75, 43});
   Label1 = MakeLabel(b, "Label1", tr("Birth Date"), {88, 7});
-  // 64 wide rather than 65, so that it does not run under its neighbour.
+  // Set Name ends where the birth-date field and Manager... begin (88 + 64 =
+  // 152), so that it does not run under them.
   NameB = MakeButton(b, "NameB", tr("Set Name"), {88, 25, 64, 20});
   DateBorn = MakeDateField(b, "DateBorn", {152, 4, 89, 21});
   fpbut = MakeButton(b, "fpbut", tr("Manager..."), {152, 25, 89, 20});
   Label2 = MakeLabel(b, "Label2", tr("Start Date"), {248, 7});
   DateStart = MakeDateField(b, "DateStart", {312, 4, 89, 21});
   Current = MakeButton(b, "Current", tr("Set Today!"), {312, 25, 89, 20});
-  // The minus buttons end where the plus buttons begin instead of lying 5
-  // pixels under them.
+  // Each minus button ends where its plus button begins (404 + 48 = 452), so
+  // that neither lies under the other.
   SevMin = MakeButton(b, "SevMin", tr("-7 Days"), {404, 4, 48, 20});
   SevPlus = MakeButton(b, "SevPlus", tr("+7 Days"), {452, 4, 53, 20});
   OneMinus = MakeButton(b, "OneMinus", tr("-1 Day"), {404, 25, 48, 20});
@@ -247,6 +251,8 @@ void TFMain::BuildMenu() {
                              &TFMain::ExportCriticalDays1Click);
   Biorhythm1->addSeparator();
   Customize1 = item(Biorhythm1, "Customize1", tr("&Customize"), &TFMain::CustButClick);
+  MarkToday1 = item(Biorhythm1, "MarkToday1", tr("Mark Today"), &TFMain::MarkToday1Click);
+  MarkToday1->setCheckable(true);
 
   Help1 = menu(MainMenu1->addMenu(tr("&Help")), "Help1");
   HowToUseHelp1 = item(Help1, "HowToUseHelp1", tr("How To Use Help"), &TFMain::HowToUseHelp1Click);
@@ -274,6 +280,8 @@ void TFMain::BuildMenu() {
 void TFMain::FormCreate() {
   TempFiles = std::make_unique<std::vector<std::string>>();
   PrintSetup = std::make_unique<TPrintSetup>();  // landscape, made at its first use
+  // Opening the store makes its file: look for it first.
+  FFirstStart = !QFileInfo::exists(QString::fromStdString(TRegData::SettingsFileName()));
   Settings = std::make_unique<TRegData>();
   PersonName = StoredName(Settings->GetStr("LZName")).value_or("");
   ShowTipsAtStart = true;
@@ -281,19 +289,22 @@ void TFMain::FormCreate() {
 
   QDate bornDate(1969, 1, 13);
   if (const std::optional<std::int32_t> born = GetBornDay(*Settings, "LBorn", "LBornDec31")) {
-    std::int32_t y, m, d;
-    DayCountToDate(*born, y, m, d);
     // A number that reads as year 0 or below cannot be shown: keep the default.
-    if (QDate(y, m, d).isValid() && y >= DateBorn->minimumDate().year()) bornDate = QDate(y, m, d);
+    const QDate stored = QDateOf(*born);
+    if (stored.isValid() && stored.year() >= DateBorn->minimumDate().year()) bornDate = stored;
   }
   DateBorn->setDate(bornDate);
+  DateBorn->setToolTip(
+      tr("Your own birth date, as day.month.year: the chart shows the biorhythms of whoever was born on it"));
   DateStart->setDate(QDate::currentDate());
+  MarkToday1->setChecked(Settings->GetInt("MarkToday") == 1);
 
   const std::int32_t period = Settings->GetInt("Period");
   if (period > 0) UpDownPeriod->SetPosition(period);
 
   Chart = std::make_unique<TChart>(Panel2);
-  Chart->Panel->setFocusPolicy(Qt::ClickFocus);  // so F1 over the chart asks for its help
+  // Focused by a click or by Tab: F1 over the chart asks for its help, the arrow keys step the day.
+  Chart->Panel->setFocusPolicy(Qt::StrongFocus);
   Compare = std::make_unique<TBioCompare>(*Chart);
   for (std::int32_t k = 0; k < CycleCount; ++k) {
     const std::int32_t v = Settings->GetInt("B" + std::to_string(k));
@@ -301,6 +312,7 @@ void TFMain::FormCreate() {
     if (v == 2) Chart->Lines[k]->SetVisible(false);
   }
   Recalculate();
+  if (FFirstStart) DateBorn->setFocus(Qt::OtherFocusReason);
 }
 
 // The stored place and size, brought onto the available area of the screen
@@ -355,27 +367,16 @@ void TFMain::FitFrameOnScreen() {
   FRestored.SizeCut = FRestored.SizeCut || r.SizeCut;
 }
 
-namespace {
-
-std::int32_t DayOf(QDate D) { return DayCount(D.year(), D.month(), D.day()); }
-
-QDate DateOf(std::int32_t Day) {
-  std::int32_t y = 0, m = 0, d = 0;
-  DayCountToDate(Day, y, m, d);
-  return QDate(y, m, d);
-}
-
-}  // namespace
-
 void TFMain::Recalculate() {
-  std::optional<TShownPartner> partner;
-  if (Compare->Shown()) partner = TShownPartner{Compare->Name(), Compare->BornDay()};
-  FApplied = MakeChartState(DayOf(DateBorn->date()), DayOf(DateStart->date()), UpDownPeriod->Position(),
-                            VisibleCycles(), PersonName, partner);
+  std::vector<TShownPartner> partners;
+  for (const TBioCompare::TPerson& p : Compare->Persons()) partners.push_back({p.Name, p.BornDay});
+  FApplied = MakeChartState(DayCountOf(DateBorn->date()), DayCountOf(DateStart->date()), UpDownPeriod->Position(),
+                            VisibleCycles(), PersonName, partners);
   StatusBar1->SetSimpleText(QString::fromStdString(StatusText(FApplied)));
   Chart->SetCaption(ChartCaption(FApplied));
-  const QDate born = DateOf(FApplied.Born), win = DateOf(FApplied.WindowStart), start = DateOf(FApplied.Selected);
+  const QDate born = QDateOf(FApplied.Born), win = QDateOf(FApplied.WindowStart), start = QDateOf(FApplied.Selected);
   Compare->Compute(FApplied.WindowStart, FApplied.Period);
+  Chart->SetMarkToday(MarkToday1->isChecked(), DayCountOf(QDate::currentDate()));
   Chart->Compute(born.year(), born.month(), born.day(), win.year(), win.month(), win.day(), FApplied.Period,
                  start.year(), start.month(), start.day());
   ShowSelectedDay();
@@ -384,14 +385,14 @@ void TFMain::Recalculate() {
 }
 
 TFMain::TComputed TFMain::LastComputed() const {
-  return {DateOf(FApplied.Born), DateOf(FApplied.WindowStart), DateOf(FApplied.Selected), FApplied.Period};
+  return {QDateOf(FApplied.Born), QDateOf(FApplied.WindowStart), QDateOf(FApplied.Selected), FApplied.Period};
 }
 
 bool TFMain::ApplyTyped() {
   // Both fields are settled first, so a refusal in either runs nothing.
   const bool born = DateBorn->Take(), start = DateStart->Take();
   if (!born || !start) return false;
-  if (DayOf(DateBorn->date()) != FApplied.Born || DayOf(DateStart->date()) != FApplied.Selected) Recalculate();
+  if (DayCountOf(DateBorn->date()) != FApplied.Born || DayCountOf(DateStart->date()) != FApplied.Selected) Recalculate();
   return true;
 }
 
@@ -411,13 +412,13 @@ void TFMain::DumpState() const {
   s += "Status=" + StatusBar1->SimpleText() + "\n";
   s += "Readout=" + StatusBar1->SecondText() + "\n";
   s += "Caption=" + QString::fromStdString(Chart->Caption) + "\n";
-  s += "WindowStart=" + DateOf(FApplied.WindowStart).toString("dd.MM.yyyy") + "\n";
+  s += "WindowStart=" + QDateOf(FApplied.WindowStart).toString("dd.MM.yyyy") + "\n";
   s += "Visible=" + vis + "\n";
   s += "Viewer=" + ViewerModuleFile() + "\n";
   s += QString("Geometry=%1,%2,%3,%4\n").arg(x()).arg(y()).arg(width()).arg(height());
   s += QString("Maximized=%1\n").arg(isMaximized() ? 1 : 0);
   s += QString("MinimumSize=%1,%2\n").arg(minimumWidth()).arg(minimumHeight());
-  s += "HelpFile=" + QString::fromStdString(HelpFilePath) + "\n";
+  s += "HelpFile=" + QString::fromStdString(FHelpFile) + "\n";
   for (const QWidget* c :
        std::initializer_list<const QWidget*>{Button1, DateBorn, DateStart, Current, SevMin, SevPlus, OneMinus,
                                              OnePlus, UpDownPeriod, CustBut}) {
@@ -429,6 +430,13 @@ void TFMain::DumpState() const {
              .arg(c->width())
              .arg(c->height());
   }
+  const QPoint chartAt = Chart->Panel->mapTo(this, QPoint(0, 0));
+  s += QString("Rect.Chart=%1,%2,%3,%4\n")
+           .arg(chartAt.x())
+           .arg(chartAt.y())
+           .arg(Chart->Panel->width())
+           .arg(Chart->Panel->height());
+  s += QString("MarkToday=%1\n").arg(MarkToday1->isChecked() ? 1 : 0);
   QSaveFile f(path);
   if (f.open(QIODevice::WriteOnly)) {
     f.write(s.toUtf8());
@@ -450,6 +458,13 @@ void TFMain::changeEvent(QEvent* Event) {
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && !FFrameFitted) {
     FFrameFitted = true;
     FitFrameOnScreen();
+    // The first start asks for the user's own date: typing replaces the one
+    // shown. After the focus-in, which selects only the day.
+    if (FFirstStart)
+      QTimer::singleShot(0, this, [this] {
+        DateBorn->setFocus(Qt::OtherFocusReason);
+        DateBorn->selectAll();
+      });
   }
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && ShowTipsAtStart && !TipsShown)
     // The tip waits for the chart's first frame: the window is on screen first.
@@ -469,10 +484,10 @@ void TFMain::closeEvent(QCloseEvent* Event) {
 }
 
 void TFMain::FormClose() {
-  HtmlHelpA(this, HelpFilePath, HH_CLOSE_ALL, 0);
+  HtmlHelpA(this, FHelpFile, HH_CLOSE_ALL, 0);
   const QDate born = DateBorn->date();
   Settings->BeginUpdate();  // one atomic write of every value below
-  SetBornDay(*Settings, "LBorn", "LBornDec31", DayOf(born));
+  SetBornDay(*Settings, "LBorn", "LBornDec31", DayCountOf(born));
   Settings->SetStr("LZName", PersonName);
   // A maximised window keeps its normal place and size, and says it is maximised.
   // A run that could not show the stored place keeps it unless the user
@@ -490,6 +505,7 @@ void TFMain::FormClose() {
   Settings->SetInt("Period", UpDownPeriod->Position());
   for (std::int32_t k = 0; k < CycleCount; ++k)
     Settings->SetInt("B" + std::to_string(k), Chart->Lines[k]->Visible() ? 1 : 2);
+  Settings->SetInt("MarkToday", MarkToday1->isChecked() ? 1 : 2);
   if (!Settings->EndUpdate()) SettingsWritten(this, *Settings, TGiveUp::CloseWithoutSaving);
   DumpState();
 }
@@ -544,6 +560,42 @@ void TFMain::CustButClick() {
   Recalculate();  // the applied state keeps the visible cycles
 }
 
+void TFMain::MarkToday1Click() { Recalculate(); }
+
+void TFMain::ChartMouseDown(int X, int Y) {
+  // The legend's rows as the window shows them: a picture made for a file
+  // or the printer may have painted it at another size since.
+  Chart->Panel->Redraw();
+  const TPoint at = Chart->Panel->ToDrawingArea(X, Y);
+  const std::int32_t entry = Chart->Legend->EntryAt(at.X, at.Y);
+  if (entry >= 0) {
+    const auto k = static_cast<std::size_t>(entry);
+    if (k < Chart->Lines.size() && Chart->Legend->Lines[k] == Chart->Lines[k]) {
+      Chart->Lines[k]->SetVisible(!Chart->Lines[k]->Visible());
+      Recalculate();  // the applied state keeps the visible cycles
+    }
+    return;
+  }
+  if (Chart->Legend->InBox(at.X, at.Y) || !(Chart->Panel->Mapping().XScale > 0)) return;
+  const TDayColumn c = DayColumnAt(*Chart->Panel, FApplied.Period, X);
+  DateStartAcceptDate(QDateOf(FApplied.WindowStart + c.Day));
+}
+
+bool TFMain::ChartKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
+  const bool shift = (Modifiers & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+  const bool plain = (Modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (Key == Qt::Key_Left && (plain || shift)) {
+    shift ? SevMinClick() : OneMinusClick();
+  } else if (Key == Qt::Key_Right && (plain || shift)) {
+    shift ? SevPlusClick() : OnePlusClick();
+  } else if (Key == Qt::Key_Home && plain) {
+    CurrentClick();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // Sets the name shown with the birth date.
 void TFMain::NameBClick() {
   QInputDialog d(this, Qt::Tool);
@@ -575,10 +627,8 @@ void TFMain::NameBClick() {
 // The birth-date manager; a person used there becomes the chart's person.
 void TFMain::fpbutClick() {
   RunManager(this, *Settings, *Chart, *Compare, [this](const TPerson& P) {
-    std::int32_t y, m, d;
-    DayCountToDate(P.Born, y, m, d);
     PersonName = P.Name;
-    DateBorn->setDate(QDate(y, m, d));
+    DateBorn->setDate(QDateOf(P.Born));
     Recalculate();
   });
   Recalculate();  // the person compared, if any, is part of the chart shown
@@ -594,7 +644,7 @@ void TFMain::SaveAs1Click(const char* Format) {
   TChartFileFormat f = TChartFileFormat::Png;
   ChartFileFormatOf(QString::fromLatin1(Format), f);
   QString saved;
-  if (SaveChartAs(this, *Chart, FApplied.Name, DateOf(FApplied.Selected), f, Settings.get(), &saved))
+  if (SaveChartAs(this, *Chart, FApplied.Name, QDateOf(FApplied.Selected), f, Settings.get(), &saved))
     StatusBar1->SetSimpleText(tr("Saved %1").arg(QFileInfo(saved).fileName()));
 }
 
@@ -617,7 +667,7 @@ std::array<bool, CycleCount> TFMain::VisibleCycles() const {
 // Writes the critical days from the start date on as a calendar file.
 void TFMain::ExportCriticalDays1Click() {
   if (!ApplyTyped()) return;
-  const TExportRequest r{FApplied.Name, DateOf(FApplied.Born), DateOf(FApplied.Selected), FApplied.Visible};
+  const TExportRequest r{FApplied.Name, QDateOf(FApplied.Born), QDateOf(FApplied.Selected), FApplied.Visible};
   const int n = ExportCriticalDays(this, r, Settings.get());
   if (n >= 0) StatusBar1->SetSimpleText(tr("Critical days exported: %1").arg(n));
 }
@@ -625,7 +675,7 @@ void TFMain::ExportCriticalDays1Click() {
 // The year of the start date, twelve months on one page.
 void TFMain::PrintYearPlanner1Click() {
   if (!ApplyTyped()) return;
-  PrintYearPlanner(this, PrintSetup->Printer(), FApplied.Born, DateOf(FApplied.Selected).year(), FApplied.Name,
+  PrintYearPlanner(this, PrintSetup->Printer(), FApplied.Born, QDateOf(FApplied.Selected).year(), FApplied.Name,
                    FApplied.Visible);
 }
 
@@ -645,18 +695,18 @@ void TFMain::New1Click() {
 // The compatibility report of the person against a partner asked for.
 void TFMain::DisplayCompatibilityReport1Click() {
   if (!ApplyTyped()) return;
-  TFCompat d(this, LoadPersons(*Settings), DateOf(FApplied.Born));
+  TFCompat d(this, LoadPersons(*Settings), QDateOf(FApplied.Born));
   if (d.exec() != QDialog::Accepted) return;
   ShowCompatibilityReport(this, FApplied.Name, FApplied.Born, d.PartnerName(), d.PartnerDay());
 }
 
 
-void TFMain::HowToUseHelp1Click() { WinHelpA(this, HelpFilePath, HELP_HELPONHELP, 0); }
+void TFMain::HowToUseHelp1Click() { WinHelpA(this, FHelpFile, HELP_HELPONHELP, 0); }
 
-void TFMain::BiorythmUnderstanging1Click() { HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, 1000); }
+void TFMain::BiorythmUnderstanging1Click() { HtmlHelpA(this, FHelpFile, HH_HELP_CONTEXT, 1000); }
 
 bool TFMain::FormHelp(std::uint16_t, std::intptr_t Data) {
-  HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT,
+  HtmlHelpA(this, FHelpFile, HH_HELP_CONTEXT,
             static_cast<std::uintptr_t>(Data ? Data : HelpUnderstanding));
   return true;
 }
@@ -676,6 +726,18 @@ int TFMain::HelpContextFor(const QWidget* Focus) const {
 // parent with one).
 // Taken before any shortcut, so F1 always means help here.
 bool TFMain::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Chart && Watched == Chart->Panel) {
+    if (Event->type() == QEvent::MouseButtonPress) {
+      auto* m = static_cast<QMouseEvent*>(Event);
+      if (m->button() == Qt::LeftButton) {
+        ChartMouseDown(m->position().toPoint().x(), m->position().toPoint().y());
+        return true;
+      }
+    } else if (Event->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(Event);
+      if (ChartKeyDown(k->key(), k->modifiers())) return true;
+    }
+  }
   const bool key = Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride;
   if (!key || static_cast<QKeyEvent*>(Event)->key() != Qt::Key_F1 || !Watched->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(Watched);
@@ -687,7 +749,7 @@ bool TFMain::eventFilter(QObject* Watched, QEvent* Event) {
   // From a dialog the help window is the dialog's, so that a modal dialog
   // leaves it usable.
   QWidget* caller = qobject_cast<QMenu*>(w->window()) ? this : w->window();
-  HtmlHelpA(caller, HelpFilePath, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(context));
+  HtmlHelpA(caller, FHelpFile, HH_HELP_CONTEXT, static_cast<std::uintptr_t>(context));
   return true;
 }
 
@@ -753,9 +815,10 @@ void TFMain::SetupUsability() {
   connect(UpDownPeriod, &TUpDown::Stepped, this, &TFMain::Recalculate);
   for (QPushButton* b : Panel1->findChildren<QPushButton*>()) ClickOnEnter(b);
 
-  // Tab goes along the bar: each column's field, then the buttons under it.
-  const QList<QWidget*> order = {Button1, DateBorn, NameB, fpbut,     DateStart, Current,
-                                 SevMin,  SevPlus,  OneMinus, OnePlus, Period,   CustBut};
+  // Tab goes along the bar: each column's field, then the buttons under it;
+  // then the chart, whose keys step the day.
+  const QList<QWidget*> order = {Button1, DateBorn, NameB,   fpbut,  DateStart, Current,      SevMin,
+                                 SevPlus, OneMinus, OnePlus, Period, CustBut,   Chart->Panel};
   for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
   PNG1->setShortcut(QKeySequence::Save);
@@ -780,7 +843,7 @@ void TFMain::SetupUsability() {
 void TFMain::ShowSelectedDay() {
   if (!Chart) return;
   const auto shows = [](const TDateField* F, std::int32_t Day) {
-    return F->text() == DateOf(Day).toString(F->displayFormat());
+    return F->text() == QDateOf(Day).toString(F->displayFormat());
   };
   QString pending;
   if (!shows(DateBorn, FApplied.Born)) pending = Label1->text() + " " + DateBorn->text();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/fprint.h"
+#include "app/uHTMLHelp.h"
 #include "app/uchartstate.h"
 #include "app/uregdata.h"
 #include "app/uwindowplace.h"
@@ -43,6 +44,7 @@ class TFMain : public QWidget {
   QAction *PNG1, *BMP1, *JPG1, *SVG1, *PDF1, *BlackWhite1, *Color1, *Print1, *Exit1;
   QAction* Copytoclipboard1;
   QAction *New1, *DisplayCompatibilityReport1, *ExportCriticalDays1, *Customize1;
+  QAction* MarkToday1;  // checkable: the today marker on the chart
   QAction* PrintYearPlanner1;
   QAction *HowToUseHelp1, *BiorythmUnderstanging1, *Displaytipoftheday1, *VisitHomepage1, *About1;
   QAction *CreateHelp1, *TestRun1, *DateTester1;
@@ -97,6 +99,16 @@ class TFMain : public QWidget {
   void OnePlusClick();
   void CurrentClick();
   void CustButClick();
+  void MarkToday1Click();
+  // A left click at window pixel (X, Y) of the chart's panel: on a cycle's
+  // legend row it shows or hides that cycle, as the chooser does; on a day's
+  // column that day becomes the start date and is applied.
+  void ChartMouseDown(int X, int Y);
+  // Keys on the focused chart: Left/Right as -1/+1 Day, with Shift as
+  // -7/+7 Days, Home as Set Today!. False for any other key.
+  bool ChartKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+  // No settings file when the window was made: the user's first start.
+  bool FirstStart() const { return FFirstStart; }
   void NameBClick();
   void fpbutClick();
   void Exit1Click();
@@ -153,6 +165,9 @@ class TFMain : public QWidget {
   std::array<bool, CycleCount> VisibleCycles() const;
 
   TChartState FApplied;
+  // The help file every help command of the window and its dialogs opens.
+  const std::string FHelpFile = ProgramHelpFile();
+  bool FFirstStart = false;
 
   // Keyboard, shortcuts, tab order, the status readout and the window's
   // limits, wired once the controls exist.

@@ -31,6 +31,6 @@ std::string HelpFileFor(const std::string& ProgramPath, const std::string& DataF
   return IsFile(installed) ? installed : beside;
 }
 
-std::string HelpFilePath = HelpFileFor(ProgramFilePath(), QUELLIX_DATA_RELDIR);
+std::string ProgramHelpFile() { return HelpFileFor(ProgramFilePath(), QUELLIX_DATA_RELDIR); }
 
 }  // namespace quellix

@@ -1,14 +1,15 @@
 #pragma once
 // Where the program's help file lies: "quellix.chm" in the program's own
-// folder, or, for an installed program, in its data folder. Found once when
-// the program loads, from the program file's real path, so a start through
-// a relative path or a symbolic link finds the same file.
+// folder, or, for an installed program, in its data folder. Found from the
+// program file's real path, so a start through a relative path or a symbolic
+// link finds the same file; the main window looks once and keeps the answer.
 
 #include <string>
 
 namespace quellix {
 
-extern std::string HelpFilePath;
+// The help file of the running program: HelpFileFor of its real path.
+std::string ProgramHelpFile();
 
 // The help file of a program file at ProgramPath: its folder followed by
 // "quellix.chm" when that file exists, else the same name in DataFolder

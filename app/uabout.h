@@ -1,6 +1,7 @@
 #pragma once
 // The About command: the About pack unpacked into a private temporary
-// folder, shown in a small report window, and the folder removed again.
+// folder, shown in a small report window, and the folder removed again
+// (RemoveFolder of platform/shell, entries named with a dot left alone).
 
 #include <QString>
 #include <string>
@@ -19,11 +20,5 @@ QString AboutCaption();
 // (never followed); false when a folder there belongs to another user, which
 // is then left alone and a fresh folder beside it is used instead.
 bool PrepareFolder(const std::string& Path);
-
-// Deletes everything below Path (read-only files and folders too) and then
-// Path itself when it is empty. Links are removed, never followed; entries
-// whose names begin with a dot are left alone, and so is every folder
-// holding one. Failures are silent; returns whether Path is gone.
-bool RemoveFolder(const std::string& Path);
 
 }  // namespace quellix

@@ -20,7 +20,7 @@ std::string DottedDate(std::int32_t Day) {
 
 TChartState MakeChartState(std::int32_t Born, std::int32_t Selected, std::int32_t Period,
                            const std::array<bool, CycleCount>& Visible, const std::string& Name,
-                           std::optional<TShownPartner> Partner) {
+                           std::vector<TShownPartner> Partners) {
   TChartState s;
   s.Born = Born;
   s.Selected = Selected;
@@ -28,7 +28,7 @@ TChartState MakeChartState(std::int32_t Born, std::int32_t Selected, std::int32_
   s.WindowStart = Selected - (Period + 1) / 2;
   s.Visible = Visible;
   s.Name = Name;
-  s.Partner = std::move(Partner);
+  s.Partners = std::move(Partners);
   return s;
 }
 

@@ -12,14 +12,14 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "chart/ucycles.h"
 
 namespace quellix {
 
-// A person laid over the chart besides its own.
+// A person laid over the chart besides its own (the Manager's Compare).
 struct TShownPartner {
   std::string Name;
   std::int32_t Born = 0;  // day count
@@ -33,7 +33,7 @@ struct TChartState {
   std::int32_t Period = 0;       // days shown
   std::array<bool, CycleCount> Visible{};
   std::string Name;  // the person's name, empty for none
-  std::optional<TShownPartner> Partner;
+  std::vector<TShownPartner> Partners;  // in the order they were added, at most three
   friend bool operator==(const TChartState&, const TChartState&) = default;
 };
 
@@ -41,7 +41,7 @@ struct TChartState {
 // starts (Period + 1) / 2 days before the start day.
 TChartState MakeChartState(std::int32_t Born, std::int32_t Selected, std::int32_t Period,
                            const std::array<bool, CycleCount>& Visible, const std::string& Name,
-                           std::optional<TShownPartner> Partner = std::nullopt);
+                           std::vector<TShownPartner> Partners = {});
 
 // The caption box's text: "Name - dd.mm.yyyy." or, without a name, "dd.mm.yyyy.".
 std::string ChartCaption(const TChartState& State);

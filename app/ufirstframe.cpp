@@ -18,29 +18,36 @@ namespace quellix {
 
 namespace {
 
-bool gFrameDone = false;  // the first chart frame has come
-
-// Watches the application's events until a drawing panel paints, then runs
-// the queued actions once the paint is done and leaves.
+// The application's own record of its first chart frame, a child of the
+// application object, so it lives and ends with it: it watches the
+// application's events until a drawing panel paints, then runs the queued
+// actions once the paint is done and stops watching.
 class TFirstFrame : public QObject {
  public:
+  explicit TFirstFrame(QCoreApplication* App) : QObject(App) { App->installEventFilter(this); }
+  bool Done = false;  // the first chart frame has come
   std::vector<std::function<void()>> Actions;
+
+  // The application's record, made at the first question.
+  static TFirstFrame& Of(QCoreApplication* App) {
+    for (QObject* c : App->children())
+      if (auto* f = dynamic_cast<TFirstFrame*>(c)) return *f;
+    return *new TFirstFrame(App);
+  }
 
  protected:
   bool eventFilter(QObject* O, QEvent* E) override {
     if (E->type() == QEvent::Paint && dynamic_cast<TDPanel*>(O)) {
       qApp->removeEventFilter(this);
       QTimer::singleShot(0, this, [this] {
-        gFrameDone = true;
+        Done = true;
         for (auto& a : Actions) a();
-        deleteLater();
+        Actions.clear();
       });
     }
     return false;
   }
 };
-
-TFirstFrame* gWatcher = nullptr;
 
 // An icon made by Make when it is first drawn or measured.
 class TLazyIcon : public QIconEngine {
@@ -96,16 +103,11 @@ QIcon LazyThemeIcon(const QString& Name, const QString& Fallback) {
 }
 
 void AfterFirstChartFrame(std::function<void()> Action) {
-  if (gFrameDone) {
+  TFirstFrame& frame = TFirstFrame::Of(qApp);
+  if (frame.Done)
     QTimer::singleShot(0, qApp, std::move(Action));
-    return;
-  }
-  if (!gWatcher) {
-    gWatcher = new TFirstFrame;
-    QObject::connect(gWatcher, &QObject::destroyed, [] { gWatcher = nullptr; });
-    qApp->installEventFilter(gWatcher);
-  }
-  gWatcher->Actions.push_back(std::move(Action));
+  else
+    frame.Actions.push_back(std::move(Action));
 }
 
 void ReportFirstFrame() {

@@ -9,8 +9,10 @@
 
 namespace quellix {
 
-// Runs Action once, right after the first paint of a drawing panel (from the
-// event loop, so the frame has been handed to the window system by then).
+// Runs Action once, right after the application's first paint of a drawing
+// panel (from the event loop, so the frame has been handed to the window
+// system by then); what is known of that frame is kept by the application
+// object.
 // Actions queued before that frame run in their order; one queued after it
 // runs from the event loop at once.
 void AfterFirstChartFrame(std::function<void()> Action);

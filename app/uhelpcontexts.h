@@ -16,5 +16,9 @@ inline constexpr int HelpCompatibility = 1012;  // compatibility.htm, Compatibil
 inline constexpr int HelpCustomize = 1013;      // customize.htm, Choose visible biorhythms
 inline constexpr int HelpPrinting = 1014;       // printing.htm, the print preview
 inline constexpr int HelpTips = 1015;           // tips.htm, Tip of the Day
+inline constexpr int HelpChartDay = 1016;       // chartday.htm, picking a day, Mark Today, the legend
+inline constexpr int HelpReminders = 1017;      // reminders.htm, the reminder question of the export
+inline constexpr int HelpPeopleFiles = 1018;    // peoplefiles.htm, importing and exporting people
+inline constexpr int HelpPlanner = 1019;        // planner.htm, the year planner's question and preview
 
 }  // namespace quellix

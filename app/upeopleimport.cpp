@@ -8,7 +8,9 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include "app/uhelpcontexts.h"
 #include "app/usaveas.h"
+#include "platform/controls.h"
 
 namespace quellix {
 
@@ -64,6 +66,7 @@ TPersons ImportPersons(QWidget* Parent, const TPersons& Existing) {
   QFileDialog d(Parent, QCoreApplication::translate("ImportPeople", "Import People"),
                 StartFolder(QString(), QStandardPaths::DocumentsLocation));
   d.setObjectName("ImportDialog");
+  SetHelpContext(&d, HelpPeopleFiles);
   d.setAcceptMode(QFileDialog::AcceptOpen);
   d.setFileMode(QFileDialog::ExistingFile);
   d.setNameFilters({QCoreApplication::translate("ImportPeople", "vCard files (*.vcf *.vcard)"),
@@ -81,6 +84,7 @@ TPersons ImportPersons(QWidget* Parent, const TPersons& Existing) {
                   QCoreApplication::translate("ImportPeople", "Import People"),
                   ImportMessage(QFileInfo(path).fileName(), in), QMessageBox::Ok, Parent);
   box.setObjectName("ImportMessage");
+  SetHelpContext(&box, HelpPeopleFiles);
   if (in.Skipped.size() > kSkipsShown) {
     QString all;
     for (const TVCardSkip& s : in.Skipped) all += QString::fromStdString(SkipText(s)) + "\n";

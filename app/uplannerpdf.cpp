@@ -8,9 +8,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "app/uhelpcontexts.h"
 #include "app/upersons.h"
 #include "chart/uchartexport.h"
 #include "platform/canvas.h"
+#include "platform/controls.h"
 #include "plot/uoutput_canvas.h"
 
 namespace quellix {
@@ -54,6 +56,7 @@ bool PrintYearPlanner(QWidget* Parent, QPrinter& Printer, std::int32_t BornDay, 
   QInputDialog in(Parent);
   in.setObjectName("PlannerYear");
   in.setWindowTitle(QCoreApplication::translate("YearPlanner", "Print Year Planner"));
+  SetHelpContext(&in, HelpPlanner);
   in.setInputMode(QInputDialog::IntInput);
   in.setLabelText(QCoreApplication::translate("YearPlanner", "The year planner of which year?"));
   in.setIntRange(MinBornYear, MaxBornYear);
@@ -66,6 +69,7 @@ bool PrintYearPlanner(QWidget* Parent, QPrinter& Printer, std::int32_t BornDay, 
   Printer.setPageOrientation(QPageLayout::Landscape);
   QPrintPreviewDialog preview(&Printer, Parent);
   preview.setObjectName("PlannerPreview");
+  SetHelpContext(&preview, HelpPlanner);
   preview.setWindowTitle(QCoreApplication::translate("YearPlanner", "Year Planner %1").arg(plan.Year));
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* P) {
     std::string error;

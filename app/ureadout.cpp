@@ -7,6 +7,9 @@
 #include "app/uchartstate.h"
 #include "app/udate.h"
 #include "chart/ubdrawer.h"
+#include "chart/ucompare.h"
+#include "platform/textutil.h"
+#include "plot/upoints.h"
 
 namespace quellix {
 
@@ -44,7 +47,20 @@ TDayReadout ChartReadout(const TMainBio& Chart, const TChartState& State, std::i
     const TBioLineDrawer* l = Chart.Lines[static_cast<std::size_t>(k)];
     lines.push_back({&l->Points(), Cycles[k].Name, l->Visible(), Cycles[k].Length});
   }
-  return DayReadout(lines, State.Born, State.WindowStart, Day);
+  TDayReadout r = DayReadout(lines, State.Born, State.WindowStart, Day);
+  // Each person compared from series filled as the comparison fills its
+  // lines, so the values are those drawn.
+  for (const TShownPartner& p : State.Partners) {
+    std::array<TPoints, TBioCompare::CompareCount> points;
+    std::vector<TReadoutLine> own;
+    for (std::int32_t k = 0; k < TBioCompare::CompareCount; ++k) {
+      TPoints& pts = points[static_cast<std::size_t>(k)];
+      ComputeSeries(pts, p.Born, State.WindowStart, Cycles[k].Length, State.Period);
+      own.push_back({&pts, Cycles[k].Name, true, Cycles[k].Length});
+    }
+    AddPartnerReadout(r, OneLineText(p.Name, TBioCompare::LegendNameLength), own, p.Born, State.WindowStart, Day);
+  }
+  return r;
 }
 
 QString SelectedDayText(const TMainBio& Chart, const TChartState& State) {
@@ -54,15 +70,11 @@ QString SelectedDayText(const TMainBio& Chart, const TChartState& State) {
 QString DayTipAt(const TMainBio& Chart, const TChartState& State, int X, int* From, int* To) {
   const TStdPanel& panel = *Chart.Panel;
   if (!(panel.Mapping().XScale > 0)) return {};  // not painted yet
-  const TMapping m = panel.PaintMapping();
-  // A column starts at the pixel its day's grid line is drawn on, which the
-  // mapping rounds: pixel 64 of a 645-pixel 10-day chart is day 1's.
-  const std::int32_t x = panel.ToDrawingArea(X, 0).X;
-  std::int32_t day = DayAtX(m.PixelToWorld(x, 0).X, State.Period);
-  if (day < State.Period && m.WorldToPixel(day + 1, 0).X <= x) ++day;
-  if (From) *From = panel.FromDrawingArea(m.WorldToPixel(day, 0)).X;
-  if (To) *To = panel.FromDrawingArea(m.WorldToPixel(day + 1, 0)).X;
-  return QString::fromStdString(ReadoutText(ChartReadout(Chart, State, day), "\n", "\n"));
+  const TDayColumn c = DayColumnAt(panel, State.Period, X);
+  const std::int32_t day = c.Day;
+  if (From) *From = c.From;
+  if (To) *To = c.To;
+  return QString::fromStdString(ReadoutText(ChartReadout(Chart, State, day), "\n", "\n", "\n"));
 }
 
 void InstallDayTips(TMainBio& Chart, const TChartState& State) {

@@ -142,6 +142,12 @@ std::array<double, CycleCount> Compatibility(std::int32_t BornDay0, std::int32_t
   return r;
 }
 
+double OverallCompatibility(const std::array<double, CycleCount>& Compatibility) {
+  double sum = 0;
+  for (std::int32_t k = 0; k < kPrimaryCount; ++k) sum += Compatibility[static_cast<std::size_t>(k)];
+  return sum / kPrimaryCount;
+}
+
 std::optional<std::string> PartnerDateProblem(std::int32_t Year, std::int32_t Month, std::int32_t Day,
                                               std::int32_t Today) {
   if (Year < 1 || Month < 1 || Month > 12 || Day < 1 || Day > MonthLength(Year, Month))
@@ -257,6 +263,7 @@ TFields CompatibilityFields(const std::string& Name0, std::int32_t BornDay0, con
   for (std::int32_t k = 0; k < CycleCount; ++k)
     f.push_back({kRhythmFields[k][0], kRhythmFields[k][1],
                  std::to_string(std::lround(c[static_cast<std::size_t>(k)])) + " %"});
+  f.push_back({"OVERALL", "Overall score", std::to_string(std::lround(OverallCompatibility(c))) + " %"});
   return f;
 }
 
@@ -270,6 +277,26 @@ std::string LengthList() {
   return out;
 }
 
+// One decimal, as the overall score's sum shows the percentages.
+std::string OneDecimal(double Value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", Value);
+  return buf;
+}
+
+// The overall score's formula with this pair's unrounded percentages.
+std::string OverallNote(const std::array<double, CycleCount>& C) {
+  std::string names, sum;
+  for (std::int32_t k = 0; k < kPrimaryCount; ++k) {
+    names += (k == 0 ? "" : " + ") + std::string(Cycles[k].Name);
+    sum += (k == 0 ? "" : " + ") + OneDecimal(C[static_cast<std::size_t>(k)]);
+  }
+  const double overall = OverallCompatibility(C);
+  return "The overall score is the mean of the three primary rhythms: (" + names + ") / " +
+         std::to_string(kPrimaryCount) + ", here (" + sum + ") / " + std::to_string(kPrimaryCount) + " = " +
+         OneDecimal(overall) + ", rounded to " + std::to_string(std::lround(overall)) + " %.";
+}
+
 }  // namespace
 
 std::string CompatibilityNote(std::int32_t BornDay0, std::int32_t BornDay1) {
@@ -278,7 +305,8 @@ std::string CompatibilityNote(std::int32_t BornDay0, std::int32_t BornDay1) {
          "between the two birth dates (here " +
          std::to_string(d) +
          ") and L the rhythm's length in days (" + LengthList() + "): 100 % when both stand at the "
-         "same point of the rhythm, 0 % when they are half a rhythm apart.";
+         "same point of the rhythm, 0 % when they are half a rhythm apart. " +
+         OverallNote(Compatibility(BornDay0, BornDay1));
 }
 
 }  // namespace quellix

@@ -58,6 +58,10 @@ double RhythmCompatibility(double Days, double Length);
 // The seven cycles' compatibility of two birth dates (day counts), table order.
 std::array<double, CycleCount> Compatibility(std::int32_t BornDay0, std::int32_t BornDay1);
 
+// The overall score of a compatibility: the mean of the three primary
+// cycles' (Physical, Sensitivity, Intellectual) percentages, unrounded.
+double OverallCompatibility(const std::array<double, CycleCount>& Compatibility);
+
 // A partner's birth date the compatibility report accepts: from 1 January of
 // year 1 up to Today (day counts); otherwise the message to show.
 std::optional<std::string> PartnerDateProblem(std::int32_t Year, std::int32_t Month, std::int32_t Day,
@@ -95,10 +99,11 @@ TFields PeriodFields(const TPeriodReport& Report, const std::string& Name, std::
 std::string PeriodNote(const TCycleSet& Shown);
 
 // Fields of report\report2.html: BORN0, BORN1, PHYS, SENS, INT, INTU, AEST,
-// AWAR, SPIRIT.
+// AWAR, SPIRIT and OVERALL (OverallCompatibility), each a whole percentage.
 TFields CompatibilityFields(const std::string& Name0, std::int32_t BornDay0, const std::string& Name1,
                             std::int32_t BornDay1);
-// How the percentages are computed, with the days between the birth dates.
+// How the percentages and the overall score are computed, with the days
+// between the birth dates and the overall score's sum.
 std::string CompatibilityNote(std::int32_t BornDay0, std::int32_t BornDay1);
 
 }  // namespace quellix

@@ -1,6 +1,5 @@
 #include "app/ureportview.h"
 
-#include <QDir>
 #include <QMessageBox>
 #include <QWidget>
 #include <cstdlib>
@@ -17,11 +16,7 @@
 namespace quellix {
 
 void ShowInViewer(QWidget* Owner, const TReportSetup& Setup) {
-  QString why;
-  if (IViewer* v = LoadViewer(&why))
-    v->ShowReport(Owner, Setup);
-  else
-    QMessageBox::warning(Owner, "Quellix", "The report cannot be shown: " + why);
+  if (IViewer* v = ViewerFor("The report")) v->ShowReport(Owner, Setup);
 }
 
 TReportFolder::TReportFolder() {
@@ -30,8 +25,7 @@ TReportFolder::TReportFolder() {
 }
 
 TReportFolder::~TReportFolder() {
-  // Links inside are removed, never followed.
-  if (!FPath.empty()) QDir(QString::fromStdString(FPath)).removeRecursively();
+  if (!FPath.empty()) RemoveFolder(FPath, TDotNames::Remove);
 }
 
 std::optional<std::string> TReportFolder::Template(const std::string& Resource, const std::string& Entry,
@@ -41,10 +35,12 @@ std::optional<std::string> TReportFolder::Template(const std::string& Resource, 
     return std::nullopt;
   }
   std::string said;
-  const TMessageHandler old = SetMessageHandler([&said](const std::string& Text) { said = Text; });
   TWWWPackCreator creator;
-  const bool unpacked = creator.ExtractResource(FPath, Resource);
-  SetMessageHandler(old);
+  bool unpacked = false;
+  {
+    const TMessageHandlerScope hear([&said](const std::string& Text) { said = Text; });
+    unpacked = creator.ExtractResource(FPath, Resource);
+  }
   if (!unpacked) {
     Problem = "The report templates could not be read (" + said +
               (creator.LastError().empty() ? "" : ": " + creator.LastError()) + ").";

@@ -15,6 +15,7 @@
 
 #include "app/falarm.h"
 #include "app/udate.h"
+#include "app/uqdate.h"
 #include "app/uhelpcontexts.h"
 #include "app/uics.h"
 #include "app/uregdata.h"
@@ -33,8 +34,6 @@ const char* const kFilters[] = {
     QT_TRANSLATE_NOOP("SaveAs", "PNG picture (*.png)"), QT_TRANSLATE_NOOP("SaveAs", "BMP picture (*.bmp)"),
     QT_TRANSLATE_NOOP("SaveAs", "JPG picture (*.jpg *.jpeg)"),
     QT_TRANSLATE_NOOP("SaveAs", "SVG drawing (*.svg)"), QT_TRANSLATE_NOOP("SaveAs", "PDF document (*.pdf)")};
-
-std::int32_t DayCountOf(const QDate& D) { return DayCount(D.year(), D.month(), D.day()); }
 
 // Asks before a file the dialog did not ask about is replaced.
 bool MayReplace(QWidget* Parent, const QString& Asked, const QString& Path) {

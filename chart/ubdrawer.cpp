@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/udate.h"
+#include "chart/udayreadout.h"
 #include "chart/utodaymark.h"
 #include "platform/controls.h"
 #include "plot/ulinebase.h"
@@ -264,11 +265,14 @@ void TBioLegendDrawer::Draw() {
   const std::int32_t width = FMapping.Width;
   const TRect r{width - maxW - 45, 5, width - 5, 5 + h * rows};
   ShadowedBox(out, r);
+  FBox = r;
+  FRows.clear();
   const std::int32_t left = r.Left + 1;
   std::int32_t y = 11;
   for (std::size_t k = 0; k < Lines.size(); ++k) {
     const TBioLineDrawer* l = Lines[k];
     if (!l || !l->Visible()) continue;
+    FRows.push_back({static_cast<std::int32_t>(k), TRect{r.Left, y, r.Right, y + h}});
     const std::int32_t yc = y + h / 2;
     out.SetPenColor(FBWColors ? kBlack : l->LineColor());
     if (l->PenStyle != psSolid) out.SetPenStyle(l->PenStyle);
@@ -286,6 +290,24 @@ void TBioLegendDrawer::Draw() {
     out.SetPenStyle(psSolid);
     out.TextOut(left + 30, y, kTodayName);
   }
+}
+
+std::int32_t TBioLegendDrawer::EntryAt(std::int32_t X, std::int32_t Y) const {
+  for (const TRow& row : FRows)
+    if (X >= row.Area.Left && X < row.Area.Right && Y >= row.Area.Top && Y < row.Area.Bottom) return row.Entry;
+  return -1;
+}
+
+bool TBioLegendDrawer::InBox(std::int32_t X, std::int32_t Y) const {
+  return X >= FBox.Left && X < FBox.Right && Y >= FBox.Top && Y < FBox.Bottom;
+}
+
+TDayColumn DayColumnAt(const TDPanel& Panel, std::int32_t Period, std::int32_t X) {
+  const TMapping m = Panel.PaintMapping();
+  const std::int32_t x = Panel.ToDrawingArea(X, 0).X;
+  std::int32_t day = DayAtX(m.PixelToWorld(x, 0).X, Period);
+  if (day < Period && m.WorldToPixel(day + 1, 0).X <= x) ++day;
+  return {day, Panel.FromDrawingArea(m.WorldToPixel(day, 0)).X, Panel.FromDrawingArea(m.WorldToPixel(day + 1, 0)).X};
 }
 
 // ---- TMainBio
@@ -346,8 +368,18 @@ void TMainBio::Compute(std::int32_t BornYear, std::int32_t BornMonth, std::int32
   AxesDrawer->SelDay = SelDay;
   const std::array<std::int32_t, 3> key{born, win, Period};
   if (!FSeriesValid || key != FSeriesFor) {
-    for (std::int32_t k = 0; k < CycleCount; ++k)
-      ComputeSeries(Lines[static_cast<std::size_t>(k)]->Points(), born, win, Cycles[k].Length, Period);
+    // A day step keeps the birth day and the period: only the days new to
+    // the window are computed.
+    const bool shift = FSeriesValid && born == FSeriesFor[0] && Period == FSeriesFor[2];
+    for (std::int32_t k = 0; k < CycleCount; ++k) {
+      TPoints& points = Lines[static_cast<std::size_t>(k)]->Points();
+      if (shift)
+        ShiftSeries(points, born, win, Cycles[k].Length, Period,
+                    static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{win} - FSeriesFor[1],
+                                                                       -std::int64_t{Period} - 1, Period + 1)));
+      else
+        ComputeSeries(points, born, win, Cycles[k].Length, Period);
+    }
     FSeriesFor = key;
     FSeriesValid = true;
   }

@@ -115,7 +115,32 @@ class TBioLegendDrawer : public TDrawer {
   std::string Caption;
   // While the today marker shows, a last row "Today" with its sample.
   const TTodayMarkDrawer* TodayMark = nullptr;  // not owned
+
+  // Hit test in drawing-area pixels of the last paint: the index in Lines of
+  // the cycle whose legend row holds (X, Y), or -1 off every cycle's row.
+  std::int32_t EntryAt(std::int32_t X, std::int32_t Y) const;
+  // Whether (X, Y) lies in the legend box of the last paint.
+  bool InBox(std::int32_t X, std::int32_t Y) const;
+
+ private:
+  struct TRow {
+    std::int32_t Entry;
+    TRect Area;
+  };
+  std::vector<TRow> FRows;  // the cycles' rows as last painted
+  TRect FBox{};             // the legend box as last painted
 };
+
+// The day column of a chart panel under its window pixel column X, for a
+// window of Period days: the day offset (0 .. Period, the nearest column off
+// either end) and the column's span From .. To in window pixels. A column
+// starts on the pixel its grid line is drawn on, as the mapping rounds it:
+// pixel 64 of a 645-pixel 10-day chart is day 1's. For a painted panel.
+struct TDayColumn {
+  std::int32_t Day = 0;
+  std::int32_t From = 0, To = 0;
+};
+TDayColumn DayColumnAt(const TDPanel& Panel, std::int32_t Period, std::int32_t X);
 
 // The biorhythm chart as one object: a TStdPanel that fills the host widget
 // (white, no panel axes, no border, no zooming, help context 1005) with the

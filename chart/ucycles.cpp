@@ -1,6 +1,7 @@
 #include "chart/ucycles.h"
 
 #include <cmath>
+#include <vector>
 
 #include "plot/upoints.h"
 
@@ -19,6 +20,24 @@ void ComputeSeries(TPoints& Points, std::int32_t BornDay, std::int32_t WindowSta
   Points.Clear();
   const std::int32_t elapsed = WindowStartDay - BornDay;
   for (std::int32_t i = 0; i <= Period; ++i) Points.Add(1, i, BioValue(i, elapsed, Length));
+}
+
+void ShiftSeries(TPoints& Points, std::int32_t BornDay, std::int32_t WindowStartDay, std::int32_t Length,
+                 std::int32_t Period, std::int32_t Shift) {
+  const std::int32_t n = Points.Count();
+  if (Period < 0 || n != Period + 1 || Shift <= -n || Shift >= n) {
+    ComputeSeries(Points, BornDay, WindowStartDay, Length, Period);
+    return;
+  }
+  thread_local std::vector<double> old;
+  old.resize(static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) old[static_cast<std::size_t>(i)] = Points.GetY(i);
+  Points.Clear();
+  const std::int32_t elapsed = WindowStartDay - BornDay;
+  for (std::int32_t i = 0; i <= Period; ++i) {
+    const std::int32_t from = i + Shift;
+    Points.Add(1, i, from >= 0 && from < n ? old[static_cast<std::size_t>(from)] : BioValue(i, elapsed, Length));
+  }
 }
 
 bool ZeroMark(double X0, double Y0, double X1, double Y1, double& X, double& Y) {

@@ -46,6 +46,14 @@ double BioValue(long double Day, long double Elapsed, long double Length);
 void ComputeSeries(TPoints& Points, std::int32_t BornDay, std::int32_t WindowStartDay, std::int32_t Length,
                    std::int32_t Period);
 
+// The same series for WindowStartDay when Points holds the one filled for
+// WindowStartDay - Shift with the same birth day, cycle and period: the days
+// both windows hold are moved rather than computed again (a day's value
+// depends only on its distance from the birth day, so the values are the
+// same). Any other Points is filled afresh.
+void ShiftSeries(TPoints& Points, std::int32_t BornDay, std::int32_t WindowStartDay, std::int32_t Length,
+                 std::int32_t Period, std::int32_t Shift);
+
 // A sample closer to zero than this stands at zero: the chart marks it.
 inline constexpr double NearZero = 0.05;
 

@@ -8,6 +8,9 @@
 //   const TDayReadout r = DayReadout(lines, BornDay, WindowStartDay, DayAtX(x, Period));
 //   ReadoutText(r, "\n", "\n");  // "07.12.2001\nPhysical +40%\n..."
 //
+// A person compared is read from that person's own lines the same way and
+// listed after the chart's own cycles (AddPartnerReadout).
+//
 // Column i of the chart spans x = i .. i + 1 and shows the date of day
 // offset i; its curve points stand at x = i. "Critical" is decided as the
 // reports and the calendar export decide it (IsCriticalOn of the cycle
@@ -42,10 +45,17 @@ struct TCycleReading {
   bool Critical = false;
 };
 
+// A person compared besides the chart's own, read on the same day.
+struct TPartnerReading {
+  std::string Name;  // as the legend shows it
+  std::vector<TCycleReading> Cycles;
+};
+
 struct TDayReadout {
   bool Valid = false;  // false when no line has a point for the day
   std::int32_t Year = 0, Month = 0, Day = 0;
   std::vector<TCycleReading> Cycles;  // the visible ones, in line order
+  std::vector<TPartnerReading> Partners;
 };
 
 // The readout of day offset Day of a window that starts on the day count
@@ -53,13 +63,22 @@ struct TDayReadout {
 TDayReadout DayReadout(const std::vector<TReadoutLine>& Lines, std::int32_t BornDay, std::int32_t WindowStartDay,
                        std::int32_t Day);
 
+// Adds to a valid Readout the reading of a person Name born on the day
+// count BornDay, from that person's Lines over the same window and day;
+// nothing for an invalid readout.
+void AddPartnerReadout(TDayReadout& Readout, const std::string& Name, const std::vector<TReadoutLine>& Lines,
+                       std::int32_t BornDay, std::int32_t WindowStartDay, std::int32_t Day);
+
 // A value as a signed whole percentage of the amplitude: 3.984 -> "+40%",
 // -0.26 -> "-3%", anything that rounds to 0 -> "0%".
 std::string Percent(double Value);
 
 // The date (DD.MM.YYYY), then each cycle as "Name +40%" with " critical"
 // where it applies; AfterDate follows the date, Between separates cycles.
-// An invalid readout gives the empty text.
-std::string ReadoutText(const TDayReadout& Readout, const std::string& AfterDate, const std::string& Between);
+// Then each partner as "Ann: Physical +12%, Sensitivity -3% critical, ...",
+// after BeforePartner (after AfterDate when nothing came before). An
+// invalid readout gives the empty text.
+std::string ReadoutText(const TDayReadout& Readout, const std::string& AfterDate, const std::string& Between,
+                        const std::string& BeforePartner = "; ");
 
 }  // namespace quellix

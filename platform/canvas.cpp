@@ -117,6 +117,17 @@ struct TCanvas::TTextInfo {
   bool Fast = false;   // drawn from Runs; otherwise through drawText
   qreal Baseline = 0;  // of the runs' positions
   QList<QGlyphRun> Runs;
+  // The pixels the runs set over a background of one colour, kept to be
+  // written again over the same colour: Box (from the drawing point, with
+  // room around the glyphs) is all they touch, and a whole-pixel move moves
+  // them as they are. The background, pen and hints they were drawn with.
+  bool SeenBefore = false;
+  bool HasBox = false;
+  QRect Box;
+  bool Stamped = false;
+  QRgb StampBackground = 0, StampPen = 0;
+  int StampHints = 0;
+  std::vector<QRgb> Stamp;
 };
 
 struct TCanvas::TFontInfo {
@@ -132,9 +143,25 @@ struct TCanvas::TFontInfo {
   std::unordered_map<std::string, TTextInfo> Texts;
 };
 
+// An ellipse as Qt's aliased raster draws it for one size, pen and brush:
+// the colour of each pixel it sets (0: left alone), kMargin pixels of room
+// around the bounding square. Drawn again by writing those pixels: Qt's
+// pattern moves with the ellipse by whole pixels.
+struct TEllipseStamp {
+  static constexpr int kMargin = 2;
+  std::uint64_t Key = 0;
+  std::uint64_t Used = 0;  // 0: free
+  bool Usable = false;     // only opaque pixels, so they can be written as they are
+  int Width = 0, Height = 0;
+  std::vector<QRgb> Pixels;
+};
+
 struct TCanvas::TCache {
   TStateSet<QPen> Pens;
   TStateSet<QBrush> Brushes;
+  static constexpr int kStamps = 16;
+  TEllipseStamp Stamps[kStamps];
+  std::uint64_t StampTick = 0;
   static constexpr int kFonts = 8;
   static constexpr std::size_t kTexts = 1024;  // per font; a full set starts again
   TFontInfo Fonts[kFonts];
@@ -422,7 +449,82 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
   if (!p) return;
   if (X1 > X2) std::swap(X1, X2);
   if (Y1 > Y2) std::swap(Y1, Y2);
+  if (DirectEllipse(*p, X1, Y1, X2, Y2)) return;
   p->drawEllipse(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+}
+
+bool TCanvas::DirectEllipse(QPainter& P, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
+  // Small ones only (markers), well inside the range where Qt's fixed-point
+  // coordinates are exact.
+  constexpr std::int32_t kMaxSide = 64, kMaxCoordinate = 1 << 20;
+  const std::int64_t w = std::int64_t{X2} - X1, h = std::int64_t{Y2} - Y1;
+  if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || X1 < -kMaxCoordinate || Y1 < -kMaxCoordinate ||
+      X2 > kMaxCoordinate || Y2 > kMaxCoordinate)
+    return false;
+  if (FPenStyle != psSolid || FPenMode != TPenMode::pmCopy || FLineWidth > 0 ||
+      (FBrushStyle != bsSolid && FBrushStyle != bsClear) || FDevice->devType() != QInternal::Image ||
+      P.hasClipping() || !P.transform().isIdentity() || P.renderHints() & QPainter::Antialiasing ||
+      P.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  auto* image = static_cast<QImage*>(FDevice);
+  if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1) return false;
+
+  const QRgb pen = ToQColor(FPenColor).rgb(), brush = ToQColor(FBrushColor).rgb();
+  const std::uint64_t key = static_cast<std::uint64_t>(w) | static_cast<std::uint64_t>(h) << 8 |
+                            std::uint64_t{FBrushStyle == bsSolid} << 16 |
+                            static_cast<std::uint64_t>(pen & 0xFFFFFF) << 17 |
+                            static_cast<std::uint64_t>(FBrushStyle == bsSolid ? brush & 0xFFFFFF : 0) << 41;
+  TCache& c = *FCache;
+  TEllipseStamp* stamp = nullptr;
+  TEllipseStamp* oldest = &c.Stamps[0];
+  for (TEllipseStamp& s : c.Stamps) {
+    if (s.Used && s.Key == key) {
+      stamp = &s;
+      break;
+    }
+    if (s.Used < oldest->Used) oldest = &s;
+  }
+  if (!stamp) {
+    stamp = oldest;
+    constexpr int m = TEllipseStamp::kMargin;
+    QImage drawn(static_cast<int>(w) + 2 * m, static_cast<int>(h) + 2 * m, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+      QPainter q(&drawn);
+      q.setRenderHints(P.renderHints());
+      q.setPen(P.pen());
+      q.setBrush(P.brush());
+      q.drawEllipse(QRect(m, m, static_cast<int>(w) - 1, static_cast<int>(h) - 1));
+    }
+    stamp->Key = key;
+    stamp->Width = drawn.width();
+    stamp->Height = drawn.height();
+    stamp->Pixels.assign(static_cast<std::size_t>(stamp->Width) * static_cast<std::size_t>(stamp->Height), 0);
+    stamp->Usable = true;
+    for (int y = 0; y < drawn.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+      for (int x = 0; x < drawn.width(); ++x) {
+        const int alpha = qAlpha(line[x]);
+        if (alpha != 0 && alpha != 255) stamp->Usable = false;
+        if (alpha == 255) stamp->Pixels[static_cast<std::size_t>(y * stamp->Width + x)] = line[x];
+      }
+    }
+  }
+  stamp->Used = ++c.StampTick;
+  if (!stamp->Usable) return false;
+
+  const std::int32_t left = X1 - TEllipseStamp::kMargin, top = Y1 - TEllipseStamp::kMargin;
+  const std::int32_t x0 = std::max(0, -left), x1 = std::min(stamp->Width, image->width() - left);
+  const std::int32_t y0 = std::max(0, -top), y1 = std::min(stamp->Height, image->height() - top);
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  for (std::int32_t y = y0; y < y1; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(bits + (top + y) * stride) + left;
+    const QRgb* from = stamp->Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stamp->Width);
+    for (std::int32_t x = x0; x < x1; ++x)
+      if (from[x]) line[x] = from[x];
+  }
+  return true;
 }
 
 void TCanvas::Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
@@ -598,7 +700,9 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
       // The glyphs drawText would draw, from the ones shaped before.
       p->setPen(FCache->Pens.Get(StateKey(color, kTextPen), [&] { return QPen(ToQColor(color)); }));
       const QPointF at(X, Y + f.Ascent - t.Baseline);
-      for (const QGlyphRun& run : t.Runs) p->drawGlyphRun(at, run);
+      if (!StampedText(*p, t, X, Y, ToQColor(color).rgb(), at)) {
+        for (const QGlyphRun& run : t.Runs) p->drawGlyphRun(at, run);
+      }
       ApplyPen();
     } else {
       p->save();
@@ -608,6 +712,71 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
     }
   }
   FPenPos = {X + w, Y};
+}
+
+bool TCanvas::StampedText(QPainter& P, TTextInfo& Info, std::int32_t X, std::int32_t Y, QRgb Pen,
+                          QPointF At) {
+  if (FDevice->devType() != QInternal::Image || P.hasClipping() || !P.transform().isIdentity()) return false;
+  auto* image = static_cast<QImage*>(FDevice);
+  if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1) return false;
+  const QPointF from = At - QPointF(X, Y);  // the runs' place from the drawing point
+  // A text drawn once (the first frame's) is not worth keeping yet.
+  if (!Info.HasBox && !Info.SeenBefore) {
+    Info.SeenBefore = true;
+    return false;
+  }
+  if (!Info.HasBox) {
+    // What the runs touch, found by drawing them once apart (a whole-pixel
+    // move away), with a pixel of room for smoothing that differs by device.
+    Info.HasBox = true;
+    QRectF r;
+    for (const QGlyphRun& run : Info.Runs) r |= run.boundingRect();
+    const QRect room = r.translated(from).toAlignedRect().adjusted(-4, -4, 4, 4);
+    if (r.isEmpty() || room.width() > 4096 || room.height() > 1024) return false;
+    QImage apart(room.size(), QImage::Format_ARGB32_Premultiplied);
+    apart.fill(Qt::transparent);
+    {
+      QPainter q(&apart);
+      q.setRenderHints(P.renderHints());
+      q.setPen(Qt::black);
+      for (const QGlyphRun& run : Info.Runs) q.drawGlyphRun(from - QPointF(room.topLeft()), run);
+    }
+    QRect touched;
+    for (int y = 0; y < apart.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(apart.constScanLine(y));
+      for (int x = 0; x < apart.width(); ++x)
+        if (qAlpha(line[x])) touched |= QRect(x, y, 1, 1);
+    }
+    if (!touched.isEmpty()) Info.Box = touched.translated(room.topLeft()).adjusted(-1, -1, 1, 1);
+  }
+  if (Info.Box.isEmpty()) return false;
+  const QRect box = Info.Box.translated(X, Y);
+  if (!image->rect().contains(box)) return false;
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  const auto row = [&](int Y) { return reinterpret_cast<QRgb*>(bits + Y * stride) + box.left(); };
+  const QRgb background = row(box.top())[0];
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const QRgb* line = row(y);
+    for (int x = 0; x < box.width(); ++x)
+      if (line[x] != background) return false;
+  }
+  const int hints = static_cast<int>(P.renderHints());
+  const auto width = static_cast<std::size_t>(box.width());
+  if (Info.Stamped && Info.StampBackground == background && Info.StampPen == Pen && Info.StampHints == hints) {
+    for (int y = 0; y < box.height(); ++y)
+      std::memcpy(row(box.top() + y), Info.Stamp.data() + static_cast<std::size_t>(y) * width, width * sizeof(QRgb));
+    return true;
+  }
+  for (const QGlyphRun& run : Info.Runs) P.drawGlyphRun(At, run);
+  Info.Stamp.resize(width * static_cast<std::size_t>(box.height()));
+  for (int y = 0; y < box.height(); ++y)
+    std::memcpy(Info.Stamp.data() + static_cast<std::size_t>(y) * width, row(box.top() + y), width * sizeof(QRgb));
+  Info.Stamped = true;
+  Info.StampBackground = background;
+  Info.StampPen = Pen;
+  Info.StampHints = hints;
+  return true;
 }
 
 std::int32_t TCanvas::TextWidth(const std::string& Text) { return Measured(CurrentFont(), Text).Width; }

@@ -95,8 +95,16 @@ class TCanvas {
   // A solid one-pixel line of any slope written straight into an RGB32
   // image; false when the state asks for Qt's own drawing.
   bool DirectSlantedLine(QPainter& P, TPoint From, TPoint To);
+  // A small solid ellipse on an RGB32 image written from the pixels Qt drew
+  // for the same size, pen and brush before; false when Qt must draw it.
+  bool DirectEllipse(QPainter& P, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
   // Makes the glyph runs of Text; false when it must go through drawText.
   bool Prepare(QPainter& P, TFontInfo& Font, TTextInfo& Info, const std::string& Text);
+  // Draws Info's runs at At on an RGB32 image over a background of one
+  // colour, from the pixels kept when it was drawn over the same colour
+  // before (kept now otherwise); false when Qt must draw them as they come.
+  bool StampedText(QPainter& P, TTextInfo& Info, std::int32_t X, std::int32_t Y, QRgb Pen,
+                   QPointF At);
 
   QPaintDevice* FDevice = nullptr;
   std::unique_ptr<QPainter> FPainter;

@@ -7,7 +7,7 @@
 // back empty.
 //
 //   TChmFile chm;
-//   if (chm.Open(HelpFilePath)) {
+//   if (chm.Open(HelpFile)) {
 //     std::string page;
 //     chm.ReadObject(chm.TopicOfContext(1005), page);
 //   }

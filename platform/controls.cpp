@@ -27,17 +27,45 @@ namespace {
 
 // A label that cuts a text too long for it at the end with an ellipsis, so
 // its start (the readout's date) always shows; the whole text is its tip.
+//
+// Its width is never asked for (the bar gives it what is left), so its size
+// hints do not measure the text: a new readout at every day step then costs
+// the bar no new layout. The height is the label's own for one line.
 class TElidingLabel : public QLabel {
  public:
   using QLabel::QLabel;
+  QSize sizeHint() const override { return LineHint(); }
+  QSize minimumSizeHint() const override { return LineHint(); }
 
  protected:
+  void changeEvent(QEvent* Event) override {
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange ||
+        Event->type() == QEvent::ContentsRectChange)
+      FLineHint = QSize();
+    QLabel::changeEvent(Event);
+  }
+  QSize LineHint() const {
+    if (!FLineHint.isValid()) {
+      QLabel line(QStringLiteral("0"));
+      line.setFont(font());
+      line.setContentsMargins(contentsMargins());
+      line.setMargin(margin());
+      line.setIndent(indent());
+      line.setFrameStyle(frameStyle());
+      line.setLineWidth(lineWidth());
+      FLineHint = QSize(0, line.sizeHint().height());
+    }
+    return FLineHint;
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const QRect r = contentsRect();
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
     style()->drawItemText(&p, r, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
   }
+
+ private:
+  mutable QSize FLineHint;
 };
 
 }  // namespace
@@ -56,9 +84,14 @@ TStatusBar::TStatusBar(QWidget* Parent)
 }
 
 QString TStatusBar::SimpleText() const { return FLabel->text(); }
-void TStatusBar::SetSimpleText(const QString& Text) { FLabel->setText(Text); }
+// A text set again as it stands is left alone: a label given a text
+// measures and repaints itself even when it has not changed.
+void TStatusBar::SetSimpleText(const QString& Text) {
+  if (Text != FLabel->text()) FLabel->setText(Text);
+}
 QString TStatusBar::SecondText() const { return FSecond->text(); }
 void TStatusBar::SetSecondText(const QString& Text) {
+  if (Text == FSecond->text()) return;
   FSecond->setText(Text);
   FSecond->setToolTip(Text);
 }

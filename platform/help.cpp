@@ -9,12 +9,7 @@ namespace quellix {
 
 namespace {
 
-IViewer* Viewer() {
-  QString why;
-  IViewer* v = LoadViewer(&why);
-  if (!v) ShowMessage("Help cannot be shown: " + why.toStdString());
-  return v;
-}
+IViewer* Viewer() { return ViewerFor("Help"); }
 
 QString FileName(const std::string& File) { return QString::fromLocal8Bit(File.data(), qsizetype(File.size())); }
 

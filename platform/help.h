@@ -5,8 +5,8 @@
 // the viewer module, loaded at the first call that opens one; closing never
 // loads it.
 //
-//   HtmlHelpA(this, HelpFilePath, HH_HELP_CONTEXT, 1005);
-//   HtmlHelpA(this, HelpFilePath, HH_CLOSE_ALL, 0);
+//   HtmlHelpA(this, HelpFile, HH_HELP_CONTEXT, 1005);
+//   HtmlHelpA(this, HelpFile, HH_CLOSE_ALL, 0);
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/shell.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +100,49 @@ std::string CacheFolder(std::string* Why) {
   return mine + "/";
 }
 
+// Clears the folder open as Dir; true when nothing is left in it. Entries are
+// looked at and opened without following links, so a link is removed as an
+// entry of its own.
+bool ClearFolder(int Dir, TDotNames Dots) {
+  struct stat self;
+  // A folder of ours that we may not write to is opened up first.
+  if (::fstat(Dir, &self) == 0 && self.st_uid == ::geteuid() && (self.st_mode & S_IRWXU) != S_IRWXU)
+    ::fchmod(Dir, self.st_mode | S_IRWXU);
+  const int listing = ::dup(Dir);
+  if (listing < 0) return false;
+  DIR* d = ::fdopendir(listing);
+  if (!d) {
+    ::close(listing);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+  ::closedir(d);
+
+  bool empty = true;
+  for (const std::string& n : names) {
+    if (n == "." || n == "..") continue;
+    if (n[0] == '.' && Dots == TDotNames::Keep) {
+      empty = false;
+      continue;
+    }
+    struct stat st;
+    if (::fstatat(Dir, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      empty = false;
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = ::openat(Dir, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const bool cleared = sub >= 0 && ClearFolder(sub, Dots);
+      if (sub >= 0) ::close(sub);
+      if (!cleared || ::unlinkat(Dir, n.c_str(), AT_REMOVEDIR) != 0) empty = false;
+    } else if (::unlinkat(Dir, n.c_str(), 0) != 0) {  // files and links alike: the entry goes
+      empty = false;
+    }
+  }
+  return empty;
+}
+
 // Folders made for a process alone, each with the process that made it, and
 // removed when that process ends: a forked child that exits leaves its
 // parent's folders standing.
@@ -113,16 +156,10 @@ TProcessFolders& ProcessFolders() {
   return folders;
 }
 
-int RemoveOne(const char* Path, const struct stat*, int, FTW*) {
-  ::remove(Path);
-  return 0;
-}
-
 void RemoveProcessFolders() {
   const pid_t self = ::getpid();
-  // Physical walk: a link inside is removed, never followed.
   for (const auto& [owner, folder] : ProcessFolders().Made)
-    if (owner == self) ::nftw(folder.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+    if (owner == self) RemoveFolder(folder, TDotNames::Remove);
 }
 
 // A fresh private folder quellix-<uid>-XXXXXX under Base for this process,
@@ -214,6 +251,14 @@ std::string PrivateTempFolder() {
   // No temporary path to write to: the user's own folder of the program.
   if (std::string cache = CacheFolder(nullptr); !cache.empty()) return cache;
   return base + "/quellix-" + std::to_string(::geteuid()) + "/";
+}
+
+bool RemoveFolder(const std::string& Path, TDotNames Dots) {
+  const int dir = ::open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool cleared = ClearFolder(dir, Dots);
+  ::close(dir);
+  return cleared && ::rmdir(Path.c_str()) == 0;
 }
 
 void RemoveQtRuntimeFallbackAtExit() {

@@ -6,12 +6,12 @@
 // start pays nothing for the web engine. Without the module those commands
 // show a clear message and the rest of the program goes on.
 //
-//   QString why;
-//   if (IViewer* v = LoadViewer(&why)) v->ShowReport(this, setup);
-//   else ShowMessage(why.toStdString());
+//   if (IViewer* v = ViewerFor("The report")) v->ShowReport(this, setup);
+//   // else the user has been told why, once
 
 #include <QString>
 #include <QtPlugin>
+#include <string>
 
 class QWidget;
 
@@ -56,6 +56,11 @@ class TQuietEngineStart {
 // The loaded module, loading it at the first call; nullptr when it cannot be
 // loaded, with the reason in Error.
 IViewer* LoadViewer(QString* Error = nullptr);
+// The module for a command that shows one of its windows, loading it at the
+// first call; nullptr once the one message for a missing module, "<What>
+// cannot be shown: " and LoadViewer's reason, has reached the user through
+// ShowMessage. What names what the command shows ("Help", "The report").
+IViewer* ViewerFor(const std::string& What);
 // The module if it has been loaded already, else nullptr (never loads it).
 IViewer* LoadedViewer();
 // The module file LoadViewer would try first of those that exist, or empty;

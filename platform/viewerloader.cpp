@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/viewer.h"
+#include "platform/shell.h"
 
 namespace quellix {
 
@@ -82,6 +83,13 @@ IViewer* LoadViewer(QString* Error) {
     *Error = "The viewer module (" + QString(kModuleFile) +
              ") could not be loaded, so pages cannot be shown.\n" + why.join("\n");
   return nullptr;
+}
+
+IViewer* ViewerFor(const std::string& What) {
+  QString why;
+  IViewer* v = LoadViewer(&why);
+  if (!v) ShowMessage(What + " cannot be shown: " + why.toStdString());
+  return v;
 }
 
 IViewer* LoadedViewer() { return Loaded(); }

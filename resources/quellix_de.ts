@@ -576,6 +576,14 @@ Möchten Sie die Datei ersetzen?</translation>
         <source> not shown yet: Calculate or Enter applies it</source>
         <translation> noch nicht angezeigt: Berechnen oder Eingabetaste übernimmt es</translation>
     </message>
+    <message>
+        <source>Mark Today</source>
+        <translation>Heute markieren</translation>
+    </message>
+    <message>
+        <source>Your own birth date, as day.month.year: the chart shows the biorhythms of whoever was born on it</source>
+        <translation>Ihr eigenes Geburtsdatum als Tag.Monat.Jahr: Das Diagramm zeigt die Biorhythmen dessen, der an diesem Tag geboren ist</translation>
+    </message>
 </context>
 <context>
     <name>quellix::TFManager</name>
@@ -662,6 +670,22 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>Select a person first. </source>
         <translation>Wählen Sie zuerst eine Person. </translation>
+    </message>
+    <message>
+        <source>Lay the selected person&apos;s Physical, Sensitivity and Intellectual cycles over the chart (up to three persons at once); again to take them off</source>
+        <translation>Die körperlichen, emotionalen und geistigen Zyklen der gewählten Person über das Diagramm legen (bis zu drei Personen zugleich); noch einmal, um sie wieder zu entfernen</translation>
+    </message>
+    <message>
+        <source>Comparing with %1. </source>
+        <translation>Vergleich mit %1. </translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> und </translation>
+    </message>
+    <message>
+        <source>%1 cannot be compared as well: at most %2 persons are compared at once (now %3). Select one of them and press Compare to take it off first.</source>
+        <translation>%1 kann nicht zusätzlich verglichen werden: Höchstens %2 Personen werden zugleich verglichen (jetzt %3). Wählen Sie zuerst eine von ihnen und drücken Sie Vergleichen, um sie zu entfernen.</translation>
     </message>
 </context>
 <context>

@@ -205,40 +205,81 @@ TEST_F(ManagerTest, UseSelectedOrDoubleClickSetsNameAndBirthDate) {
   EXPECT_EQ(Stored(), (TPersons{ann, bob}));
 }
 
-TEST_F(ManagerTest, CompareTogglesThePersonOverTheChart) {
+// Compare adds the selected person or takes it off again, up to three at
+// once; a fourth is refused with a message and changes nothing.
+TEST_F(ManagerTest, CompareAddsAndRemovesUpToThreePersons) {
+  const TPerson cy{"Cy", DayCount(1990, 1, 1)}, dee{"Dee", DayCount(1985, 7, 20)};
   {
     TRegData reg;
-    ASSERT_TRUE(SavePersons(reg, {ann, bob}));
+    ASSERT_TRUE(SavePersons(reg, {ann, bob, cy, dee}));
   }
   TFMain f;
   f.TipsShown = true;  // the tip of the day has tests of its own
   f.show();
+  const auto shown = [&f] {
+    std::string s;
+    for (const TBioCompare::TPerson& p : f.Compare->Persons()) s += (s.empty() ? "" : "|") + p.Name;
+    return s;
+  };
   InManager(f, [&](TFManager& m) {
+    // Index selected and pressed, what the chart then compares.
+    const struct {
+      int select;
+      const char* compared;
+    } steps[] = {
+        {1, "Bob"},         {2, "Bob|Cy"},    {1, "Cy"},      // Bob again: off
+        {1, "Cy|Bob"},      {3, "Cy|Bob|Dee"},  // three at once
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.compared);
+      m.Select(step.select);
+      QTest::mouseClick(m.Compare, Qt::LeftButton);
+      EXPECT_EQ(shown(), step.compared);
+      EXPECT_EQ(f.Chart->Panel->DrawerList().Count(),
+                10 + 3 * static_cast<std::int32_t>(f.Compare->Count()));
+    }
+    EXPECT_EQ(m.StatusBar1->SimpleText().toStdString(),
+              "Comparing with Cy, Bob and Dee. Doubleclick on entry to use it");
+    // A fourth: refused, with a message naming the person and those shown.
+    QString said;
+    AnswerMessage(said);
+    m.Select(0);
+    QTest::mouseClick(m.Compare, Qt::LeftButton);
+    EXPECT_TRUE(said.startsWith(QString::fromStdString(ann.Name) + " cannot be compared as well: at most 3"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("(now Cy, Bob and Dee)")) << said.toStdString();
+    EXPECT_EQ(shown(), "Cy|Bob|Dee");
+    EXPECT_EQ(m.Compared().size(), 3u);
+    // Nobody selected: all off; then one for the chart after Ok.
+    m.Select(-1);
+    QTest::mouseClick(m.Compare, Qt::LeftButton);
+    EXPECT_FALSE(f.Compare->Shown());
     m.Select(1);
     QTest::mouseClick(m.Compare, Qt::LeftButton);
-    ASSERT_TRUE(f.Compare->Shown());
-    EXPECT_EQ(f.Compare->Name(), "Bob");
-    EXPECT_EQ(f.Chart->Panel->DrawerList().Count(), 13);
-    EXPECT_TRUE(m.StatusBar1->SimpleText().startsWith("Comparing with Bob"));
-    m.Select(0);
-    QTest::mouseClick(m.Compare, Qt::LeftButton);  // another person replaces Bob
-    EXPECT_EQ(f.Compare->Name(), ann.Name);
-    QTest::mouseClick(m.Compare, Qt::LeftButton);  // the same again: off
-    EXPECT_FALSE(f.Compare->Shown());
+    m.Select(3);
     QTest::mouseClick(m.Compare, Qt::LeftButton);
-    m.Select(-1);
-    QTest::mouseClick(m.Compare, Qt::LeftButton);  // nobody chosen: off
-    EXPECT_FALSE(f.Compare->Shown());
+    QTest::mouseClick(m.Ok, Qt::LeftButton);
+  });
+  // The comparison follows the chart's window, is in the applied state and
+  // is not stored.
+  ASSERT_EQ(shown(), "Bob|Dee");
+  QTest::mouseClick(f.SevPlus, Qt::LeftButton);
+  const QDate w = f.LastComputed().WindowStart;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const TPerson& p = i == 0 ? bob : dee;
+    EXPECT_DOUBLE_EQ(f.Compare->Lines(i)[0]->Points().GetY(0),
+                     BioValue(0, DayCount(w.year(), w.month(), w.day()) - p.Born, 23));
+  }
+  EXPECT_EQ(f.Applied().Partners, (std::vector<TShownPartner>{{bob.Name, bob.Born}, {dee.Name, dee.Born}}));
+  // The manager opened again starts from those compared: Bob off, Dee left.
+  InManager(f, [&](TFManager& m) {
+    EXPECT_EQ(m.Compared(), (TPersons{bob, dee}));
     m.Select(1);
     QTest::mouseClick(m.Compare, Qt::LeftButton);
     QTest::mouseClick(m.Ok, Qt::LeftButton);
   });
-  // The comparison follows the chart's window, and is not stored.
-  ASSERT_TRUE(f.Compare->Shown());
-  QTest::mouseClick(f.SevPlus, Qt::LeftButton);
-  const QDate w = f.LastComputed().WindowStart;
-  EXPECT_DOUBLE_EQ(f.Compare->Lines[0]->Points().GetY(0),
-                   BioValue(0, DayCount(w.year(), w.month(), w.day()) - bob.Born, 23));
+  EXPECT_EQ(shown(), "Dee");
+  EXPECT_EQ(f.Compare->Lines(0)[0]->PenStyle, TBioCompare::PenStyleOf(0));
   f.close();
   TFMain again;
   EXPECT_FALSE(again.Compare->Shown());
@@ -404,7 +445,7 @@ TEST_F(ManagerTest, ClosingWithChangesAsksSaveDiscardOrCancel) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.How) + (c.Change ? " with a change" : ""));
-    TFManager m(nullptr, {ann}, std::nullopt, {}, {});
+    TFManager m(nullptr, {ann}, {}, {}, {});
     m.show();
     QApplication::setActiveWindow(&m);
     if (c.Change) {
@@ -438,7 +479,7 @@ TEST_F(ManagerTest, ClosingWithChangesAsksSaveDiscardOrCancel) {
 }
 
 TEST_F(ManagerTest, SelectionButtonsFollowTheSelectionAndDuplicatesAreRefused) {
-  TFManager m(nullptr, {ann, bob}, std::nullopt, {}, {});
+  TFManager m(nullptr, {ann, bob}, {}, {}, {});
   for (QPushButton* b : {m.Edit, m.Remove, m.UseSelected, m.Compare}) EXPECT_TRUE(b->isEnabled());
   m.Select(-1);
   for (QPushButton* b : {m.Edit, m.Remove, m.UseSelected, m.Compare})
@@ -526,8 +567,10 @@ TEST_F(ManagerTest, ColumnsSortAndTheButtonsActOnThePersonShown) {
     SCOPED_TRACE(c.Order);
     std::vector<std::string> used, compared;
     TFManager m(
-        nullptr, list, std::nullopt, [&](const TPerson& P) { used.push_back(P.Name); },
-        [&](const TPerson* P) { compared.push_back(P ? P->Name : "-"); });
+        nullptr, list, {}, [&](const TPerson& P) { used.push_back(P.Name); },
+        [&](const TPersons& P) {
+          for (const TPerson& p : P) compared.push_back(p.Name);
+        });
     m.show();
     QApplication::setActiveWindow(&m);
     QHeaderView* h = m.Grid->horizontalHeader();
@@ -580,7 +623,7 @@ TEST_F(ManagerTest, AddAndEditRefuseInTheirDialogWhatTheListCannotTake) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    TFManager m(nullptr, {ann, bob}, std::nullopt, {}, {});
+    TFManager m(nullptr, {ann, bob}, {}, {}, {});
     m.show();
     QApplication::setActiveWindow(&m);
     m.Select(1);

@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
   EXPECT_EQ(texts(f.Edit1), QStringList({"&Copy"}));
   EXPECT_EQ(texts(f.Biorhythm1),
             QStringList({"Display Report...", "Display Compatibility Report...", "Export Critical Days...", "-",
-                         "&Customize"}));
+                         "&Customize", "Mark Today"}));
   EXPECT_EQ(texts(f.Help1), QStringList({"How To Use Help", "Biorhythm Understanding", "-",
                                          "Display Tip Of The Day", "-", "Visit Homepage", "-", "&About"}));
   EXPECT_EQ(texts(f.Maintenance1), QStringList({"&Create Help", "Test Run"}));

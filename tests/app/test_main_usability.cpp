@@ -30,8 +30,10 @@
 #include "app/main.h"
 #include "app/udate.h"
 #include "app/uics.h"
+#include "app/upeopleimport.h"
 #include "app/upersons.h"
 #include "app/ureadout.h"
+#include "chart/ucompare.h"
 #include "pack/uutil.h"
 #include "platform/chmfile.h"
 #include "platform/shell.h"
@@ -201,12 +203,12 @@ TEST_F(MainWindow, PeriodKeysAndWheelRecalculate) {
 TEST_F(MainWindow, TabWalksTheBarInOrder) {
   form->Button1->setFocus();
   QStringList seen;
-  for (int i = 0; i < 12; ++i) {
-    seen << QApplication::focusWidget()->objectName();
+  for (int i = 0; i < 13; ++i) {
+    seen << (QApplication::focusWidget() == form->Chart->Panel ? "chart" : QApplication::focusWidget()->objectName());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
   EXPECT_EQ(seen.join(' ').toStdString(),
-            "Button1 DateBorn NameB fpbut DateStart Current SevMin SevPlus OneMinus OnePlus Period CustBut");
+            "Button1 DateBorn NameB fpbut DateStart Current SevMin SevPlus OneMinus OnePlus Period CustBut chart");
   EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "Button1");  // and round again
 
   // Enter on a focused button presses it.
@@ -322,6 +324,56 @@ TEST_F(MainWindow, ReadoutAgreesWithTheReportOnTheWindowsEdges) {
   EXPECT_TRUE(edgeSeen);  // the stretch holds edge days that are critical
 }
 
+// Three persons compared: every day's readout gives each one's values as
+// drawn on the chart and their critical days as the reports judge them; the
+// status line, the tooltip and the chart's description carry them.
+TEST_F(MainWindow, ReadoutShowsThePersonsCompared) {
+  const struct {
+    const char* name;
+    std::int32_t born;
+  } persons[] = {{"Ann", DayCount(1975, 6, 2)}, {"Bob\nLee", DayCount(1980, 1, 1)}, {"Cy", DayCount(2002, 3, 10)}};
+  for (const auto& p : persons) ASSERT_TRUE(form->Compare->Add(p.name, p.born));
+  form->DateStart->setDate(QDate(2002, 3, 20));
+  form->Button1->click();
+  const TChartState& s = form->Applied();
+  ASSERT_EQ(s.Partners.size(), 3u);
+  for (std::int32_t day = 0; day <= s.Period; ++day) {
+    SCOPED_TRACE(day);
+    const TDayReadout r = ChartReadout(*form->Chart, s, day);
+    ASSERT_EQ(r.Partners.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::vector<TCycleReading>& c = r.Partners[i].Cycles;
+      ASSERT_EQ(c.size(), 3u);
+      for (std::int32_t k = 0; k < 3; ++k) {
+        const auto kk = static_cast<std::size_t>(k);
+        EXPECT_EQ(c[kk].Name, Cycles[k].Name);
+        EXPECT_EQ(c[kk].Value, form->Compare->Lines(i)[kk]->Points().GetY(day));
+        const std::vector<std::int32_t> crit = CriticalOffsets(persons[i].born, s.WindowStart, s.Period + 1, Cycles[k].Length);
+        EXPECT_EQ(c[kk].Critical, std::find(crit.begin(), crit.end(), day) != crit.end()) << i << " " << k;
+      }
+    }
+    EXPECT_EQ(r.Partners[1].Name, "Bob Lee");  // on one line, as the legend has it
+  }
+  // Cy was born in the window: day 0 of his life is critical in all three.
+  const TDayReadout born = ChartReadout(*form->Chart, s, DayCount(2002, 3, 10) - s.WindowStart);
+  for (const TCycleReading& c : born.Partners[2].Cycles) EXPECT_TRUE(c.Critical) << c.Name;
+
+  const QString status = form->StatusBar1->SecondText();
+  EXPECT_TRUE(status.startsWith("20.03.2002: Physical ")) << status.toStdString();
+  for (const char* n : {"; Ann: Physical ", "; Bob Lee: Physical ", "; Cy: Physical "})
+    EXPECT_TRUE(status.contains(n)) << n << " in " << status.toStdString();
+  EXPECT_TRUE(form->Chart->Panel->accessibleDescription().endsWith(status));
+  QApplication::processEvents();
+  const int x = form->Chart->Panel->Mapping().WorldToPixel(3, 0).X + 1;
+  const QStringList tip = DayTipAt(*form->Chart, s, x).split('\n');
+  ASSERT_GE(tip.size(), 4);
+  EXPECT_TRUE(tip[tip.size() - 3].startsWith("Ann: Physical ")) << tip.join('|').toStdString();
+  EXPECT_TRUE(tip[tip.size() - 1].startsWith("Cy: Physical "));
+  form->Compare->Hide();
+  form->Button1->click();
+  EXPECT_FALSE(form->StatusBar1->SecondText().contains("Ann"));
+}
+
 // A pixel column belongs to the day whose grid line is drawn at or left of it.
 TEST_F(MainWindow, HoverTipColumnsFollowTheDrawnGrid) {
   form->resize(645 + 40, form->height());
@@ -416,7 +468,7 @@ TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
   TChmFile chm;
   const std::string file = TUtils::FolderOf(ProgramFilePath()) + "../app/quellix.chm";
   if (!chm.Open(file)) GTEST_SKIP() << "no help file built at " << file;
-  TFManager manager(form.get(), {}, std::nullopt, {}, {});
+  TFManager manager(form.get(), {}, TPersons{}, {}, {});
   TFAddPerson person(&manager);
   TFCompat compat(form.get(), {}, QDate(1969, 1, 13));
   Tbvis chooser(form.get());
@@ -428,8 +480,9 @@ TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
       if (QWidget* w = QApplication::activeModalWidget()) {
-        contexts.push_back(
-            form->HelpContextFor(QApplication::focusWidget() ? QApplication::focusWidget() : w));
+        // The focus once it has reached the dialog (a slow start may still leave it behind).
+        QWidget* focus = QApplication::focusWidget();
+        contexts.push_back(form->HelpContextFor(focus && w->isAncestorOf(focus) ? focus : w));
         if (auto* in = qobject_cast<QInputDialog*>(w))
           in->accept();  // on to the file dialog
         else
@@ -442,6 +495,7 @@ TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
     QApplication::setActiveWindow(form.get());
     return contexts;
   };
+  const auto last = [](const std::vector<int>& V) { return V.empty() ? V : std::vector<int>{V.back()}; };
   const struct {
     const char* Dialog;
     std::vector<int> Contexts;
@@ -457,8 +511,12 @@ TEST_F(MainWindow, F1InEveryDialogOpensThePageAboutIt) {
       {"Print preview", asked([&] { form->Color1->trigger(); }), "Printing the chart"},
       {"Set Name", asked([&] { form->NameB->click(); }), "The date controls and the chart"},
       {"Save As", asked([&] { form->PNG1->trigger(); }), "Menus and commands"},
-      {"Export: days, then the file", asked([&] { form->ExportCriticalDays1->trigger(); }),
-       "Menus and commands"},
+      // The days are asked on the menus' page; the reminder question, closed, ends the command.
+      {"Export: days, then the reminder question", last(asked([&] { form->ExportCriticalDays1->trigger(); })),
+       "Reminders in the calendar export"},
+      {"Import People", asked([&] { ImportPersons(form.get(), {}); }), "Importing and exporting people"},
+      {"Year planner: the year, then the preview", asked([&] { form->PrintYearPlanner1->trigger(); }),
+       "The year planner"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Dialog);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <cmath>
 
 #include "app/udate.h"
@@ -213,13 +216,70 @@ TEST(Pages, PeriodAndCompatibilityFields) {
   FillTemplate(empty, PeriodFields(PeriodReport(born, born + 1, 10, {}), "", born));
   EXPECT_EQ(empty, "13.01.1969|None in this period.|None in this period.");
 
-  std::string compat = "%BORN0%/%BORN1%/%PHYS%/%SENS%/%INT%/%INTU%/%AEST%/%AWAR%/%SPIRIT%";
+  std::string compat = "%BORN0%/%BORN1%/%PHYS%/%SENS%/%INT%/%INTU%/%AEST%/%AWAR%/%SPIRIT%/%OVERALL%";
   ASSERT_TRUE(FillTemplate(compat, CompatibilityFields("Ann", born, "<Bob>", born + 14)));
-  // 14 days: cos(14 pi / L) for L = 23, 28, ... 53.
-  EXPECT_EQ(compat, "Ann - 13.01.1969/&lt;Bob&gt; - 27.01.1969/33 %/0 %/24 %/40 %/52 %/61 %/67 %");
+  // 14 days: cos(14 pi / L) for L = 23, 28, ... 53; overall (33.5 + 0 + 23.6) / 3.
+  EXPECT_EQ(compat, "Ann - 13.01.1969/&lt;Bob&gt; - 27.01.1969/33 %/0 %/24 %/40 %/52 %/61 %/67 %/19 %");
   EXPECT_NE(CompatibilityNote(born, born + 14).find("(here 14)"), std::string::npos);
   EXPECT_NE(CompatibilityNote(born + 14, born).find("(here 14)"), std::string::npos);
   EXPECT_NE(CompatibilityNote(born, born).find("length in days (23, 28, 33, 38, 43, 48 and 53)"), std::string::npos);
+}
+
+// The overall score is the mean of the unrounded Physical, Sensitivity and
+// Intellectual percentages, 100 |cos(pi d / L)| for L = 23, 28, 33, worked
+// out by hand for each number of days d between the births.
+TEST(Compatibility, OverallScoreIsTheMeanOfThePrimaryCycles) {
+  const std::int32_t born = DayCount(1969, 1, 13);
+  const struct {
+    std::int32_t days;
+    double mean;           // (P + S + I) / 3
+    const char* field;     // rounded
+    const char* sum;       // as the note writes it
+  } rows[] = {
+      {0, 100.0, "100 %", "(100.0 + 100.0 + 100.0) / 3 = 100.0, rounded to 100 %"},
+      {7, 68.995, "69 %", "(57.7 + 70.7 + 78.6) / 3 = 69.0, rounded to 69 %"},
+      {14, 19.021, "19 %", "(33.5 + 0.0 + 23.6) / 3 = 19.0, rounded to 19 %"},
+      {-14, 19.021, "19 %", "(33.5 + 0.0 + 23.6) / 3 = 19.0, rounded to 19 %"},  // partner older
+      {100, 55.935, "56 %", "(46.0 + 22.3 + 99.5) / 3 = 55.9, rounded to 56 %"},
+      {10626, 66.667, "67 %", "(100.0 + 0.0 + 100.0) / 3 = 66.7, rounded to 67 %"},  // 23 x 33 x 14
+      {21252, 100.0, "100 %", "(100.0 + 100.0 + 100.0) / 3 = 100.0, rounded to 100 %"},  // 23 x 28 x 33
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.days);
+    EXPECT_NEAR(OverallCompatibility(Compatibility(born, born + r.days)), r.mean, 0.001);
+    const TFields f = CompatibilityFields("Ann", born, "Bob", born + r.days);
+    ASSERT_EQ(f.back().Name, "OVERALL");
+    EXPECT_EQ(f.back().Label, "Overall score");
+    EXPECT_EQ(f.back().Html, r.field);
+    const std::string note = CompatibilityNote(born, born + r.days);
+    EXPECT_NE(note.find("The overall score is the mean of the three primary rhythms: "
+                        "(Physical + Sensitivity + Intellectual) / 3, here " +
+                        std::string(r.sum) + "."),
+              std::string::npos)
+        << note;
+  }
+}
+
+// The template shipped in the report pack shows the score as its last row,
+// after the seven rhythms, and the page states its formula.
+TEST(Compatibility, ShippedTemplateEndsWithTheOverallScore) {
+  std::ifstream in(std::string(QUELLIX_SOURCE_DIR) + "/resources/report/report2.html", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::int32_t born = DayCount(1969, 1, 13);
+  const std::string page =
+      ReportPage(text.str(), "Quellix Compatibility Report", CompatibilityFields("Ann", born, "Bob", born + 7),
+                 CompatibilityNote(born, born + 7), "");
+  EXPECT_EQ(page.find("built without the report template"), std::string::npos);
+  const std::size_t spirit = page.find("Spiritual Rhythm:"), overall = page.find("Overall score:");
+  ASSERT_NE(overall, std::string::npos);
+  EXPECT_LT(spirit, overall);
+  EXPECT_NE(page.find("<b>69 %</b>", overall), std::string::npos);
+  EXPECT_NE(page.find("(57.7 + 70.7 + 78.6) / 3 = 69.0", overall), std::string::npos);
+  // The existing rows keep their texts.
+  for (const char* t : {"You were born on:", "Your partner was born on:", "Physical Rhythm:", "Sensuality Rhythm:"})
+    EXPECT_NE(page.find(t), std::string::npos) << t;
 }
 
 }  // namespace

@@ -113,6 +113,8 @@ TEST(MainBio, SeriesFollowEachDateAndThePeriodWhileTheSelectedDayAloneKeepsThem)
       {1969, 1, 13, 2002, 3, 5, 30, 20}, {1969, 1, 13, 2002, 3, 5, 30, 21},  // selected day only
       {1969, 1, 14, 2002, 3, 5, 30, 21}, {1969, 1, 14, 2002, 3, 6, 30, 21},  // birth, window
       {1969, 1, 14, 2002, 3, 6, 31, 21}, {1969, 1, 13, 2002, 3, 5, 30, 20},  // period, back to the first
+      {1969, 1, 13, 2002, 3, 6, 30, 20}, {1969, 1, 13, 2002, 2, 27, 30, 20}, // a day on, a week back
+      {1969, 1, 13, 2002, 4, 5, 30, 20}, {1969, 1, 13, 2002, 3, 5, 30, 20},  // past the window, back
   };
   QWidget host;
   host.resize(300, 200);

@@ -591,6 +591,41 @@ TEST_F(Legend, TodayRowOnlyWhileTheMarkerIsOn) {
   }
 }
 
+// Each cycle's row answers for the whole row of the box where its name is
+// drawn; the box's margin row, the today row and outside the box answer -1.
+TEST_F(Legend, EntryAtFindsTheRowOfEachDrawnName) {
+  Lines[1]->SetVisible(false);
+  Lines[4]->SetVisible(true);
+  TBioAxesDrawer axes(nullptr);
+  TTodayMarkDrawer today(nullptr, &axes);
+  today.Today = DayCount(2001, 1, 5);
+  Leg.TodayMark = &today;
+  Paint({&Leg}, Out, M);
+  const auto texts = Out.Only({"TextOut"});
+  ASSERT_EQ(Out.Texts(), (Log{"Physical", "Intellectual", "Aesthetic", "Today"}));
+  const quellix::testing::TCall box = Out.Only({"FillRect"}).at(1);  // the grey border
+  const std::int32_t left = static_cast<std::int32_t>(box.Args[0]), right = static_cast<std::int32_t>(box.Args[2]);
+  const std::int32_t expected[] = {0, 2, 4};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto y = static_cast<std::int32_t>(texts[i].Args[1]);
+    for (const std::int32_t x : {left, static_cast<std::int32_t>(texts[i].Args[0]), right - 1}) {
+      EXPECT_EQ(Leg.EntryAt(x, y), expected[i]) << i << " at " << x;
+      EXPECT_EQ(Leg.EntryAt(x, y + Out.LineHeight - 1), expected[i]) << i << " at " << x;
+    }
+    EXPECT_EQ(Leg.EntryAt(left - 1, y), -1);
+    EXPECT_EQ(Leg.EntryAt(right, y), -1);
+  }
+  EXPECT_EQ(Leg.EntryAt(left + 40, static_cast<std::int32_t>(texts[3].Args[1])), -1);  // Today
+  EXPECT_EQ(Leg.EntryAt(left + 40, 6), -1);  // above the first row
+  EXPECT_TRUE(Leg.InBox(left + 40, 6));
+  EXPECT_FALSE(Leg.InBox(left - 1, 6));
+  // Hiding a cycle moves the rows below it up at the next paint.
+  Lines[0]->SetVisible(false);
+  Out.ClearCalls();
+  Paint({&Leg}, Out, M);
+  EXPECT_EQ(Leg.EntryAt(left + 40, static_cast<std::int32_t>(texts[0].Args[1])), 2);
+}
+
 TEST_F(Legend, CaptionBoxInTahomaMaroon) {
   Leg.Caption = "13.01.1969.";  // 66 pixels wide
   Paint({&Leg}, Out, M);

@@ -59,6 +59,30 @@ TEST(Cycles, SeriesLengthAndNegativeElapsed) {
   EXPECT_DOUBLE_EQ(p.GetY(0), BioValue(2, 0, 23));
 }
 
+// A window moved by Shift days equals the series computed afresh for it,
+// value for value, whichever way and however far it moves; a series of
+// another length is filled afresh.
+TEST(Cycles, ShiftedSeriesEqualsAFreshOne) {
+  const std::int32_t born = DayCount(1969, 1, 13), start = DayCount(2002, 3, 5);
+  struct {
+    std::int32_t Shift, Period, FilledPeriod;
+  } cases[] = {{1, 30, 30},  {-1, 30, 30}, {7, 30, 30},   {-7, 30, 30},  {30, 30, 30}, {-30, 30, 30},
+               {31, 30, 30}, {-31, 30, 30}, {0, 30, 30}, {5, 10, 30}, {-5, 30, 10}, {1, 0, 0}};
+  for (const auto& c : cases) {
+    for (const std::int32_t length : {23, 28, 33}) {
+      TPoints moved, fresh;
+      ComputeSeries(moved, born, start - c.Shift, length, c.FilledPeriod);
+      ShiftSeries(moved, born, start, length, c.Period, c.Shift);
+      ComputeSeries(fresh, born, start, length, c.Period);
+      ASSERT_EQ(moved.Count(), fresh.Count()) << c.Shift << " " << c.Period;
+      for (std::int32_t i = 0; i < fresh.Count(); ++i) {
+        EXPECT_EQ(moved.GetX(i), fresh.GetX(i)) << c.Shift << " day " << i;
+        EXPECT_EQ(moved.GetY(i), fresh.GetY(i)) << c.Shift << " length " << length << " day " << i;
+      }
+    }
+  }
+}
+
 TEST(Cycles, ValueShape) {
   EXPECT_DOUBLE_EQ(BioValue(0, 0, 28), 0.0);
   EXPECT_NEAR(BioValue(7, 0, 28), 10.0, 1e-12);

@@ -123,6 +123,61 @@ TEST(DayReadout, PercentIsSignedAndRounded) {
   for (const auto& c : cases) EXPECT_EQ(Percent(c.Value), c.Text) << c.Value;
 }
 
+// Persons compared follow the chart's own cycles, read from their own
+// series by the same rule: the values, the critical mark and the layout of
+// the status line and the tooltip.
+TEST(DayReadout, PartnersAfterTheOwnCycles) {
+  const std::int32_t born = DayCount(1969, 1, 13), start = DayCount(2001, 12, 7);
+  const std::int32_t ann = DayCount(1975, 6, 2), bob = DayCount(2001, 11, 14);  // Bob: 23 days old on day 0
+  TPoints own[3], a[3], b[3];
+  std::vector<TReadoutLine> lines, annLines, bobLines;
+  for (std::int32_t k = 0; k < 3; ++k) {
+    ComputeSeries(own[k], born, start, Cycles[k].Length, 30);
+    ComputeSeries(a[k], ann, start, Cycles[k].Length, 30);
+    ComputeSeries(b[k], bob, start, Cycles[k].Length, 30);
+    lines.push_back({&own[k], Cycles[k].Name, k == 0, Cycles[k].Length});
+    annLines.push_back({&a[k], Cycles[k].Name, true, Cycles[k].Length});
+    bobLines.push_back({&b[k], Cycles[k].Name, true, Cycles[k].Length});
+  }
+  TDayReadout r = DayReadout(lines, born, start, 0);
+  AddPartnerReadout(r, "Ann", annLines, ann, start, 0);
+  AddPartnerReadout(r, "Bob", bobLines, bob, start, 0);
+  ASSERT_EQ(r.Partners.size(), 2u);
+  for (std::int32_t k = 0; k < 3; ++k) {
+    EXPECT_DOUBLE_EQ(r.Partners[0].Cycles[static_cast<std::size_t>(k)].Value,
+                     BioValue(0, start - ann, Cycles[k].Length));
+    EXPECT_EQ(r.Partners[1].Cycles[static_cast<std::size_t>(k)].Critical,
+              IsCriticalOn(bob, start, Cycles[k].Length));
+  }
+  // Bob's Physical cycle starts over on day 0: critical, as the reports say.
+  EXPECT_TRUE(r.Partners[1].Cycles[0].Critical);
+  // Ann's Intellectual cycle crossed zero just before the window: critical on its first day.
+  EXPECT_TRUE(r.Partners[0].Cycles[2].Critical);
+  const std::string annText = "Ann: Physical " + Percent(a[0].GetY(0)) + ", Sensitivity " + Percent(a[1].GetY(0)) +
+                              ", Intellectual " + Percent(a[2].GetY(0)) + " critical";
+  const std::string bobText = "Bob: Physical 0% critical, Sensitivity " + Percent(b[1].GetY(0)) +
+                              ", Intellectual " + Percent(b[2].GetY(0));
+  const struct {
+    const char *after, *between, *before;
+    std::string want;
+  } layouts[] = {
+      {": ", ", ", "; ", "07.12.2001: Physical +40%; " + annText + "; " + bobText},
+      {"\n", "\n", "\n", "07.12.2001\nPhysical +40%\n" + annText + "\n" + bobText},
+  };
+  for (const auto& l : layouts) EXPECT_EQ(ReadoutText(r, l.after, l.between, l.before), l.want);
+
+  // None of the own cycles shown: the partners right after the date.
+  lines[0].Visible = false;
+  TDayReadout bare = DayReadout(lines, born, start, 0);
+  AddPartnerReadout(bare, "Ann", annLines, ann, start, 0);
+  EXPECT_EQ(ReadoutText(bare, ": ", ", ", "; "), "07.12.2001: " + annText);
+  // A day the chart has no column for reads nothing, partners or not.
+  TDayReadout past = DayReadout(lines, born, start, 31);
+  AddPartnerReadout(past, "Ann", annLines, ann, start, 31);
+  EXPECT_TRUE(past.Partners.empty());
+  EXPECT_EQ(ReadoutText(past, ": ", ", ", "; "), "");
+}
+
 TEST(DayReadout, WorkedExampleDayAndTexts) {
   // Birth 13.01.1969, window from 07.12.2001: day 0 reads 3.984, 7.818, 6.901.
   const std::int32_t born = DayCount(1969, 1, 13), start = DayCount(2001, 12, 7);

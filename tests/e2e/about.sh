@@ -37,15 +37,11 @@ expect_report() {
 engine_mapped() { grep -q 'libQt6WebEngine' "/proc/$1/maps" 2>/dev/null; }
 
 qpid= win= runs=0
-start_program() {  # extra env assignments as arguments
+start_about() {  # extra env assignments as arguments
   rm -f "$report"
   runs=$((runs + 1))
   log=$tmp/program$runs.log
-  env QUELLIX_DUMP_REPORT="$report" "$@" "$bin" >"$log" 2>&1 &
-  qpid=$!
-  pids+=("$qpid")
-  win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
-  [ -n "$win" ] || { fail "no window appeared"; cat "$log"; exit 1; }
+  start_program QUELLIX_DUMP_REPORT="$report" "$@" || exit 1
   sleep 0.5
 }
 open_about() {
@@ -65,22 +61,13 @@ find_window() {
 }
 # the message boxes of the program: windows titled Quellix besides the main one
 messages() { xdotool search --onlyvisible --name '^Quellix$' 2>/dev/null | grep -vx "$win"; }
-close_program() {
-  xdotool windowactivate --sync "$win" 2>/dev/null
-  xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$qpid" 2>/dev/null; then fail "program did not end"; kill "$qpid"; fi
-  wait "$qpid" 2>/dev/null
-  local rc=$?
-  [ "$rc" = 0 ] && ok "program ended with 0" || { fail "program ended with $rc"; tail -5 "$log"; }
-}
 
 echo "# the program itself does not link the web engine"
 check '! ldd "$bin" | grep -q libQt6WebEngine' "quellix links no web engine library"
 [ -f "$build/app/libquellix-viewer.so" ] && ok "viewer module beside the program" || fail "no viewer module"
 
 echo "# Help > About"
-start_program
+start_about
 check '! engine_mapped "$qpid"' "no web engine mapped before the first About"
 open_about
 about=$(find_window 'About Biorhythms')
@@ -169,7 +156,7 @@ if [ -x "$build/tests/test_viewer" ]; then
 fi
 
 echo "# the engine cannot start"
-start_program QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess
+start_about QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess
 open_about
 box=$(find_window '^Quellix$' 20)
 if [ -n "$box" ] && [ "$box" != "$win" ]; then
@@ -200,7 +187,7 @@ if [ "$(id -u)" = 0 ]; then
   chmod 700 "$(dirname "$folder")"
   echo theirs >"$folder/bioabout/index.html"
   chown -R 65534:65534 "$folder"
-  start_program
+  start_about
   open_about
   about=$(find_window 'About Biorhythms' 20)
   [ -n "$about" ] && ok "About window opened" || fail "no About window"
@@ -223,7 +210,7 @@ echo "# no viewer module"
 mkdir -p "$tmp/alone"
 cp "$bin" "$tmp/alone/quellix"
 bin=$tmp/alone/quellix
-start_program
+start_about
 open_about
 box=$(find_window '^Quellix$' 20)
 if [ -n "$box" ] && [ "$box" != "$win" ]; then

@@ -34,12 +34,7 @@ printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n"showtip"=dw
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>"$tmp/a11y.log" ||
   { fail "no accessibility bus: $(cat "$tmp/a11y.log")"; exit 1; }
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-QUELLIX_DUMP_STATE=$state "$bin" >"$tmp/program.log" 2>&1 &
-qpid=$!
-pids+=("$qpid")
-win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
-[ -n "$win" ] || { fail "no window appeared"; cat "$tmp/program.log"; exit 1; }
-for _ in $(seq 200); do [ -s "$state" ] && break; sleep 0.1; done
+start_program || exit 1
 
 # Dumps the tree into $1 (depth, role, name, description, states a line),
 # waiting until the program has registered on the bus.

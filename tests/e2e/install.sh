@@ -70,12 +70,7 @@ mkdir -p "$XDG_CONFIG_HOME/Brelvo"
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\r\n"showtip"=dword:00000001\r\n' \
   >"$XDG_CONFIG_HOME/Brelvo/Quellix.reg"
 state=$tmp/state
-QUELLIX_DUMP_STATE=$state "$root/bin/quellix" >"$tmp/program.log" 2>&1 &
-qpid=$!
-pids+=("$qpid")
-win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
-[ -n "$win" ] && ok "installed program shows its window" || fail "no window: $(cat "$tmp/program.log")"
-for _ in $(seq 200); do [ -s "$state" ] && break; sleep 0.1; done
+start_program -- "$root/bin/quellix" && ok "installed program shows its window"
 grep -q '^Status=Welcome to Quellix$' "$state" 2>/dev/null && ok "first chart computed" \
   || fail "no first chart: $(cat "$state" 2>/dev/null)"
 if [ -n "$win" ]; then

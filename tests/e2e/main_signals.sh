@@ -9,16 +9,9 @@ build=$(cd "${1:?build folder}" && pwd)
 bin=$build/app/quellix
 [ -x "$bin" ] || { echo "FAIL: $bin not built"; exit 1; }
 
-tmp=$(mktemp -d)
+# shellcheck source=tests/e2e/lib/xsession.sh
+source "$(dirname "$0")/lib/xsession.sh"
 qpid=
-cleanup() {
-  [ -n "$qpid" ] && kill -9 "$qpid" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
 
 export QT_QPA_PLATFORM=offscreen
 fresh() {  # a new private settings and runtime folder
@@ -37,6 +30,7 @@ for sig in TERM INT HUP; do
   rm -f "$tmp/state"
   QUELLIX_DUMP_STATE=$tmp/state "$bin" >"$tmp/log" 2>&1 &
   qpid=$!
+  pids+=("$qpid")
   for _ in $(seq 200); do [ -s "$tmp/state" ] && break; sleep 0.05; done
   [ -s "$tmp/state" ] || { fail "SIG$sig: the window never came up: $(cat "$tmp/log")"; continue; }
   grep -q '"LBorn"' "$reg" && fail "SIG$sig: settings written before the close"
@@ -69,6 +63,7 @@ cp "$reg" "$tmp/before"
 rm -f "$tmp/state"
 (trap '' XFSZ; ulimit -f 1; QUELLIX_DUMP_STATE=$tmp/state exec "$bin") >"$tmp/log" 2>"$tmp/err" &
 qpid=$!
+pids+=("$qpid")
 for _ in $(seq 200); do [ -e "$tmp/state" ] && break; sleep 0.05; done
 kill -TERM "$qpid"
 for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.05; done

@@ -19,7 +19,7 @@ start_x
 private_session
 # The program's date texts must not follow the locale: run it under a German one.
 unset LC_ALL LC_TIME LC_NUMERIC
-lang=(env LANG=de_DE.UTF-8)  # env runs the program in its own process, so $! is its pid
+lang=(LANG=de_DE.UTF-8)
 reg=$XDG_CONFIG_HOME/Brelvo/Quellix.reg
 state=$tmp/state
 # The tip of the day has its own test (tips_help.sh): here it stays away.
@@ -31,15 +31,7 @@ printf "$header$notip" >"$reg"
 day() { date -d "$1" +%d.%m.%Y; }
 
 qpid= win=
-start_program() {
-  rm -f "$state"
-  QUELLIX_DUMP_STATE=$state "${lang[@]}" "$bin" >"$tmp/program.log" 2>&1 &
-  qpid=$!
-  pids+=("$qpid")
-  win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
-  [ -n "$win" ] || { fail "no window appeared"; cat "$tmp/program.log"; exit 1; }
-  for _ in $(seq 200); do [ -s "$state" ] && break; sleep 0.1; done
-}
+start_main() { start_program "${lang[@]}" || exit 1; }
 # clicks the middle of a control of the main window (dy moves the point)
 click() {
   local r x y w h
@@ -51,7 +43,7 @@ click() {
 today=$(day today)
 
 echo "# first run"
-start_program
+start_main
 expect_state DateBorn 13.01.1969 "birth date default"
 expect_state DateStart "$today" "start date is today"
 expect_state Period 30 "period default"
@@ -84,7 +76,7 @@ sed -i -e 's/^"LBorn"=.*/"LBorn"=dword:000b079d/' -e 's/^"LZName"=.*/"LZName"="A
   -e 's/^"XPos"=.*/"XPos"=dword:00000064/' -e 's/^"YPos"=.*/"YPos"=dword:00000050/' \
   -e 's/^"XW"=.*/"XW"=dword:000002bc/' -e 's/^"YW"=.*/"YW"=dword:000001f4/' \
   -e 's/^"B0"=.*/"B0"=dword:00000002/' -e 's/^"B3"=.*/"B3"=dword:00000001/' "$reg"
-start_program
+start_main
 expect_state DateBorn 31.01.1979 "birth date restored"
 expect_state Caption "Ann - 31.01.1979." "caption with the name"
 expect_state Period 35 "period restored"
@@ -94,7 +86,7 @@ expect_state Geometry 100,80,700,500 "place and size restored"
 echo "# a second copy"
 before=$(md5sum <"$reg")
 xdotool windowminimize --sync "$win"
-QUELLIX_DUMP_STATE=$tmp/second "${lang[@]}" "$bin" >"$tmp/second.log" 2>&1 &
+env QUELLIX_DUMP_STATE="$tmp/second" "${lang[@]}" "$bin" >"$tmp/second.log" 2>&1 &  # env: $! is the program's pid
 second=$!
 pids+=("$second")
 box=$(timeout 30 xdotool search --sync --onlyvisible --pid "$second" 2>/dev/null | head -1)
@@ -123,7 +115,7 @@ close_program
 echo "# damaged settings"
 printf "$header$notip"'"Period"=dword:0000002d\n"XW"=dword:1234567890\n\001\377junk\n' >"$reg"
 cp "$reg" "$tmp/damaged"
-start_program
+start_main
 expect_state Period 45 "readable value kept"
 expect_state DateBorn 13.01.1969 "unreadable values fall back"
 close_program

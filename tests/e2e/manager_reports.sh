@@ -29,22 +29,7 @@ gone() {
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 
 qpid= win=
-start_program() {
-  rm -f "$state"
-  QUELLIX_DUMP_STATE=$state "$bin" >"$tmp/program.log" 2>&1 &
-  qpid=$!
-  pids+=("$qpid")
-  win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
-  [ -n "$win" ] || { fail "no window appeared"; cat "$tmp/program.log"; exit 1; }
-  for _ in $(seq 200); do [ -s "$state" ] && break; sleep 0.1; done
-}
-close_program() {
-  xdotool windowactivate --sync "$win" 2>/dev/null
-  key alt+F4
-  for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$qpid" 2>/dev/null && fail "program did not end"
-}
-start_program
+start_program || exit 1
 
 # "Manager..." lies under the birth date field.
 open_manager() {
@@ -83,7 +68,7 @@ echo "# the list survives a restart; use the person"
 close_program
 # The chart's own person back to the first run's, so that only the manager can set it.
 sed -i -e '/^"LZName"=/d' -e '/^"LBorn"=/d' "$reg"
-start_program
+start_program || exit 1
 expect_state Caption "13.01.1969." "no person after the restart"
 if open_manager; then
   key Tab Tab Tab Tab space  # Add, Edit, Remove, Use Selected

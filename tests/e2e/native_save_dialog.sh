@@ -25,12 +25,8 @@ work=$HOME/Pictures
 mkdir -p "$HOME" "$work" "$(dirname "$reg")"
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n"showtip"=dword:00000001\n"LZName"="Ann"\n' >"$reg"
 
-(cd "$tmp" && exec env QUELLIX_DUMP_STATE="$state" "$bin") >"$tmp/program.log" 2>&1 &
-qpid=$!
-pids+=("$qpid")
-win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
-[ -n "$win" ] || { fail "no window appeared"; cat "$tmp/program.log"; exit 1; }
-for _ in $(seq 200); do [ -s "$state" ] && break; sleep 0.1; done
+start_dir=$tmp
+start_program || exit 1
 today=$(date +%Y-%m-%d)
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 

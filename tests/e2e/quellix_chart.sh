@@ -63,6 +63,22 @@ refused "unknown option: --colour" --born 1969-01-13 --colour -o "$out/x.png"
 refused "missing --born" -o "$out/x.png"
 check "nothing written for refused input" test ! -e "$out/x.png"
 
+# The today marker only when asked; the year planner as one landscape PDF page.
+soon=$(date -d '+3 days' +%F)
+check "chart without the marker" "$tool" --born 1969-01-13 --start "$soon" -o "$out/plain.svg"
+check "chart with the marker" "$tool" --born 1969-01-13 --start "$soon" --mark-today -o "$out/today.svg"
+check "no Today row unless asked" test "$(grep -c '>Today</text>' "$out/plain.svg")" -eq 0
+check "Today row with --mark-today" grep -q '>Today</text>' "$out/today.svg"
+check "year planner written" "$tool" --born 1969-01-13 --year 2027 --name Ann -o "$out/planner.pdf"
+check "planner PDF signature" magic "$out/planner.pdf" 25504446
+check "planner names its year" grep -q 'Year planner 2027' <(pdftotext "$out/planner.pdf" -)
+check "planner is one page" test "$(pdfinfo "$out/planner.pdf" | awk '/^Pages:/ {print $2}')" = 1
+check "planner page is landscape" awk '/^Page size:/ {exit !($3 > $5)}' <(pdfinfo "$out/planner.pdf")
+check "planner renders" pdftoppm -r 30 -png -singlefile "$out/planner.pdf" "$out/planner"
+check "planner refused as a picture" test "$("$tool" --born 1969-01-13 --year 2027 -o "$out/p.png" 2>&1 >/dev/null; echo $?)" = "quellix-chart: the year planner is written as PDF only: use a .pdf file or --format pdf
+Try 'quellix-chart --help' for more information.
+2"
+
 "$tool" --born 1969-01-13 -o "$out/no/such/dir/x.png" 2>/dev/null
 check "unwritable file gives status 1" test $? -eq 1
 

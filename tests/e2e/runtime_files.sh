@@ -34,12 +34,8 @@ run() {
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n"showtip"=dword:00000001\n' \
     >"$XDG_CONFIG_HOME/Brelvo/Quellix.reg"
   state=$tmp/$what/state
-  TMPDIR=$temp QUELLIX_DUMP_STATE=$state "$bin" >"$tmp/$what/program.log" 2>&1 &
-  qpid=$!
-  pids+=("$qpid")
-  win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$qpid" 2>/dev/null | head -1)
-  [ -n "$win" ] || { fail "$what: no window appeared: $(cat "$tmp/$what/program.log")"; return; }
-  for _ in $(seq 200); do [ -s "$state" ] && break; sleep 0.1; done
+  log=$tmp/$what/program.log
+  start_program TMPDIR="$temp" || return
 
   xdotool windowactivate --sync "$win" 2>/dev/null
   key alt+b Return

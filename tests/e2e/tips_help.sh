@@ -28,15 +28,12 @@ mkdir -p "$shots"
 expect_eq() { [ "$2" = "$3" ] && ok "$1" || fail "$1: '$2', expected '$3'"; }
 
 qpid= win=
-# start_program DIR CMD: runs CMD in DIR and waits for the main window.
-start_program() {
-  rm -f "$state"
-  (cd "$1" && exec env QUELLIX_DUMP_STATE="$state" "$2") >"$tmp/program.log" 2>&1 &
-  qpid=$!
-  pids+=("$qpid")
-  win=$(window_named Quellix 30)
-  [ -n "$win" ] || { fail "no window appeared"; cat "$tmp/program.log"; exit 1; }
-  for _ in $(seq 200); do [ -s "$state" ] && break; sleep 0.1; done
+# start_in DIR CMD: runs CMD in DIR and waits for the main window (the tip
+# window may come first).
+start_title=Quellix
+start_in() {
+  start_dir=$1
+  start_program -- "$2" || exit 1
 }
 # window_named TITLE [SECONDS]: the program's visible window of that title.
 window_named() {
@@ -81,7 +78,7 @@ display_tip() {
 echo "# first start, through a symbolic link"
 mkdir -p "$tmp/link"
 ln -s "$bin" "$tmp/link/q"
-start_program "$tmp" "$tmp/link/q"
+start_in "$tmp" "$tmp/link/q"
 expect_eq "help file beside the real program" "$(st HelpFile)" "$build/app/quellix.chm"
 tip=$(window_named "Tip of the Day")
 if [ -n "$tip" ]; then
@@ -132,7 +129,7 @@ close_program
 reg_has '"B0"=dword:00000002'
 
 echo "# second start, through a relative path"
-start_program "$build" ./app/quellix
+start_in "$build" ./app/quellix
 expect_eq "help file found from a relative start" "$(st HelpFile)" "$build/app/quellix.chm"
 expect_eq "Physical stays hidden" "$(st Visible)" 0110000
 [ -z "$(window_named "Tip of the Day" 3)" ] && ok "no tip once it is switched off" || fail "a tip although switched off"
@@ -160,7 +157,7 @@ echo "# a copy of the program beside a damaged help file, by its absolute path"
 mkdir -p "$tmp/copy"
 cp "$bin" "$build/app/libquellix-viewer.so" "$tmp/copy/"
 head -c 3000 "$build/app/quellix.chm" >"$tmp/copy/quellix.chm"
-start_program "$tmp" "$tmp/copy/quellix"  # by its absolute path
+start_in "$tmp" "$tmp/copy/quellix"  # by its absolute path
 expect_eq "help file beside the copy" "$(st HelpFile)" "$tmp/copy/quellix.chm"
 xdotool windowactivate --sync "$win"
 xdotool key F1
@@ -169,7 +166,7 @@ sleep 0.5
 import -window "$(xdotool search --all --onlyvisible --pid "$qpid" --name '^Quellix Help' | head -1)" "$shots/help-damaged.png" 2>/dev/null
 close_program
 rm "$tmp/copy/quellix.chm"
-start_program "$tmp" "$tmp/copy/quellix"
+start_in "$tmp" "$tmp/copy/quellix"
 xdotool windowactivate --sync "$win"
 xdotool key F1
 expect_help "Quellix Help" "a missing help file opens a window with its message"

@@ -326,7 +326,8 @@ TEST(MultiStreamReader, SkippedEntriesAreSteppedOverByTheirFraming) {
       error = e.Message();
     }
     EXPECT_EQ(error, c.Error) << c.Case;
-    if (c.Error.empty())
+    if (c.Error.empty()) {
       EXPECT_EQ(names, (std::vector<std::string>{"report\\report.html", "report\\report2.html"})) << c.Case;
+    }
   }
 }

@@ -96,6 +96,66 @@ TEST(TCanvasText, DrawsWhatQtDrawsForTheFontOfTheMoment) {
   EXPECT_EQ(bmp.Image(), want);
 }
 
+TEST(TCanvasText, TextDrawnAgainOverAnyBackgroundIsWhatQtDraws) {
+  // One text drawn again and again: over its first background, over
+  // another colour, over a patch that is not one colour, in another pen,
+  // across the image's edges; every time as Qt draws it there.
+  struct TPlace {
+    int X, Y;
+    TColor Ground;
+    bool Striped;  // a line through the text's place
+    TColor Pen;
+  };
+  const TPlace places[] = {
+      {10, 10, clWhite, false, clBlack},  {200, 31, clWhite, false, clBlack}, {57, 60, clSilver, false, clBlack},
+      {121, 90, clWhite, true, clBlack},  {10, 120, clWhite, false, clRed},   {283, 150, clWhite, false, clBlack},
+      {-4, 180, clWhite, false, clBlack}, {150, -3, clWhite, false, clBlack}, {150, 212, clWhite, false, clBlack},
+      {11, 10, clWhite, false, clBlack},  {90, 100, clWhite, false, clBlack}, {91, 60, clSilver, false, clBlack},
+      {240, 120, clWhite, false, clRed},
+  };
+  const char* texts[] = {"20", "Emotional", "\xc3\x84gypten W", "13.01.1969."};
+  constexpr int W = 320, H = 220;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TBitmap bmp(W, H);
+    TCanvas& c = bmp.Canvas();
+    c.Font().SetName("Arial");
+    c.Font().SetSize(10);
+    c.SetBrushColor(clWhite);
+    c.FillRect(Rect(0, 0, W, H));
+    c.SetBrushStyle(bsClear);
+    QImage want(W, H, QImage::Format_RGB32);
+    want.fill(Qt::white);
+    QPainter p(&want);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    QFont f("Arial");
+    f.setPixelSize(c.Font().PixelHeight());
+    p.setFont(f);
+    const QFontMetrics fm(f, &want);
+    for (const TPlace& at : places) {
+      const QRect ground(at.X - 5, at.Y - 5, fm.horizontalAdvance(QString::fromUtf8(text)) + 10, fm.height() + 10);
+      p.fillRect(ground, QColor(Rgb(at.Ground)));
+      c.SetBrushStyle(bsSolid);
+      c.SetBrushColor(at.Ground);
+      c.FillRect(Rect(ground.left(), ground.top(), ground.right() + 1, ground.bottom() + 1));
+      c.SetBrushStyle(bsClear);
+      if (at.Striped) {
+        p.fillRect(QRect(ground.left(), at.Y + fm.ascent() / 2, ground.width(), 1), QColor(Rgb(clBlue)));
+        c.SetBrushStyle(bsSolid);
+        c.SetBrushColor(clBlue);
+        c.FillRect(Rect(ground.left(), at.Y + fm.ascent() / 2, ground.right() + 1, at.Y + fm.ascent() / 2 + 1));
+        c.SetBrushStyle(bsClear);
+      }
+      c.Font().SetColor(at.Pen);
+      c.TextOut(at.X, at.Y, text);
+      p.setPen(QColor(Rgb(at.Pen)));
+      p.drawText(QPoint(at.X, at.Y + fm.ascent()), QString::fromUtf8(text));
+    }
+    p.end();
+    EXPECT_EQ(bmp.Image(), want);
+  }
+}
+
 TEST(TCanvasState, PensAndBrushesFollowEveryChangeAcrossManyColours) {
   // More colours than the canvas keeps Qt objects for, drawn in two rounds.
   constexpr int kColours = 40;
@@ -199,6 +259,54 @@ TEST(TCanvasLines, SlantedLinesSetThePixelsOfQtsOnePixelPen) {
       p.end();
       ASSERT_EQ(bmp.Image(), want);
     }
+}
+
+TEST(TCanvasShapes, EllipsesSetThePixelsQtDrawsForThem) {
+  // Sizes that the drawn pixels are kept for and some beyond, at places in
+  // the image, across each edge and outside it, one over the other on a
+  // striped background, with pens and brushes changing and coming back.
+  struct TSize {
+    std::int32_t W, H;
+  };
+  const TSize sizes[] = {{1, 1}, {2, 2}, {3, 2}, {5, 5}, {6, 6}, {7, 4}, {9, 13}, {12, 12}, {20, 7}, {64, 64}, {65, 30}};
+  const TPoint places[] = {{10, 8}, {0, 0}, {-3, 4}, {4, -2}, {55, 20}, {30, 44}, {-80, -80}, {58, 45}, {10, 8}};
+  constexpr int W = 61, H = 47;
+  TBitmap bmp(W, H);
+  TCanvas& c = bmp.Canvas();
+  QImage want(W, H, QImage::Format_RGB32);
+  want.fill(Qt::white);
+  c.SetBrushColor(clWhite);
+  c.FillRect(Rect(0, 0, W, H));
+  c.SetBrushColor(clGray);
+  for (int y = 0; y < H; ++y)
+    for (int x = (3 - y % 3) % 3; x < W; x += 3) {
+      want.setPixel(x, y, Rgb(clGray));
+      c.FillRect(Rect(x, y, x + 1, y + 1));
+    }
+  QPainter p(&want);
+  const TColor pens[] = {clRed, clBlack, clNavy, clRed};
+  const TColor brushes[] = {clYellow, clWhite, clYellow, clGreen};
+  int n = 0;
+  for (const TSize& sz : sizes)
+    for (const TPoint& at : places) {
+      const TColor pen = pens[n % 4], brush = brushes[(n / 3) % 4];
+      const bool solid = n % 5 != 0;
+      ++n;
+      QPen qpen(QColor(Rgb(pen)));
+      qpen.setWidth(0);
+      qpen.setCosmetic(true);
+      qpen.setCapStyle(Qt::FlatCap);
+      qpen.setJoinStyle(Qt::MiterJoin);
+      p.setPen(qpen);
+      p.setBrush(solid ? QBrush(QColor(Rgb(brush))) : QBrush(Qt::NoBrush));
+      p.drawEllipse(QRect(at.X, at.Y, sz.W - 1, sz.H - 1));
+      c.SetPenColor(pen);
+      c.SetBrushColor(brush);
+      c.SetBrushStyle(solid ? bsSolid : bsClear);
+      c.Ellipse(at.X, at.Y, at.X + sz.W, at.Y + sz.H);
+    }
+  p.end();
+  EXPECT_EQ(bmp.Image(), want);
 }
 
 TEST(TCanvasLines, LinesOfEverySlopeFromOnePointMatchQtAcrossTheImage) {

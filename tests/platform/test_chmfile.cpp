@@ -154,7 +154,11 @@ TEST_F(BuiltChm, ContextsDefaultTopicHelpOnHelpAndContents) {
                 "Menus and commands=/menus.htm", "The Birth Date Manager=/manager.htm",
                 "Adding and editing a person=/person.htm", "Compatibility Report Settings=/compatibility.htm",
                 "Choose visible biorhythms=/customize.htm", "Printing the chart=/printing.htm",
-                "Tip of the Day=/tips.htm", "How to use help=/usinghelp.htm"}));
+                "Tip of the Day=/tips.htm",
+             "Picking a day, Mark Today and the legend=/chartday.htm",
+             "Reminders in the calendar export=/reminders.htm",
+             "Importing and exporting people=/peoplefiles.htm", "The year planner=/planner.htm",
+             "How to use help=/usinghelp.htm"}));
   // Pages come out as they went in, style sheets and pictures too.
   std::string page;
   for (const char* f : {"controls.htm", "help.css", "cycles.svg"}) {

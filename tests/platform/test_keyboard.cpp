@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QLineEdit>
@@ -257,6 +258,35 @@ TEST(StatusBar, SecondPartStandsBesideTheFirst) {
   EXPECT_GT(second->x(), first->x() + first->width() - 1);
   EXPECT_LE(bar.minimumSizeHint().width(), first->sizeHint().width() + 60);
   EXPECT_EQ(second->toolTip(), QString(200, 'x'));
+}
+
+// The readout's size hints skip measuring its text: the bar's hints and
+// the place of both parts stay what a plain label of the same text gives.
+TEST(StatusBar, ReadoutLaysOutAsAPlainLabelWhateverItSays) {
+  const QString texts[] = {"", "x", "20.03.2002 P 3.98 E 7.82 I 6.90", QString(200, 'W'), "g\u00e9"};
+  for (const QString& t : texts) {
+    TStatusBar bar;
+    QStatusBar plain;
+    auto* first = new QLabel("Welcome to Quellix");
+    auto* second = new QLabel(t);
+    second->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    plain.addWidget(first, 1);
+    plain.addPermanentWidget(second, 2);
+    bar.SetSimpleText("Welcome to Quellix");
+    bar.SetSecondText(t);
+    for (QStatusBar* b : {static_cast<QStatusBar*>(&bar), &plain}) {
+      b->resize(400, 22);
+      b->show();
+    }
+    QApplication::processEvents();
+    const auto* readout = bar.findChild<QLabel*>("ReadoutPanel");
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(bar.sizeHint(), plain.sizeHint()) << t.toStdString();
+    EXPECT_EQ(bar.minimumSizeHint(), plain.minimumSizeHint()) << t.toStdString();
+    EXPECT_EQ(readout->geometry(), second->geometry()) << t.toStdString();
+    EXPECT_EQ(readout->sizeHint().height(), second->sizeHint().height()) << t.toStdString();
+    EXPECT_EQ(readout->minimumSizeHint().height(), second->minimumSizeHint().height()) << t.toStdString();
+  }
 }
 
 }  // namespace

@@ -83,6 +83,29 @@ TEST(ChartArgs, HelpStopsParsingWhereItStands) {
   EXPECT_TRUE(o.Help);
 }
 
+// The new options are off unless given, and each is taken alone.
+TEST(ChartArgs, MarkTodayAndYearOnlyWhenAsked) {
+  const struct {
+    std::vector<std::string> Args;
+    bool MarkToday;
+    std::int32_t Year;
+    TChartFormat Format;
+  } cases[] = {
+      {{"--born", "1969-01-13", "-o", "c.png"}, false, 0, TChartFormat::Png},
+      {{"--born", "1969-01-13", "--mark-today", "-o", "c.png"}, true, 0, TChartFormat::Png},
+      {{"--born", "1969-01-13", "--year", "2027", "-o", "planner.pdf"}, false, 2027, TChartFormat::Pdf},
+      {{"--born", "1969-01-13", "--year=1", "--format", "pdf", "-o", "-"}, false, 1, TChartFormat::Pdf},
+      {{"--born", "1969-01-13", "--mark-today", "--year", "9999", "-o", "p.PDF"}, true, 9999, TChartFormat::Pdf},
+  };
+  for (const auto& c : cases) {
+    TChartOptions o;
+    ASSERT_EQ(Parse(c.Args, o), "") << c.Args[2];
+    EXPECT_EQ(o.MarkToday, c.MarkToday) << c.Args[2];
+    EXPECT_EQ(o.Year, c.Year) << c.Args[2];
+    EXPECT_EQ(o.Format, c.Format) << c.Args[2];
+  }
+}
+
 TEST(ChartArgs, BadInputIsRejectedWithAMessage) {
   const struct {
     std::vector<std::string> Args;
@@ -121,6 +144,12 @@ TEST(ChartArgs, BadInputIsRejectedWithAMessage) {
       {{"--born", "1969-01-13", "--size", "640", "-o", "c.png"}, "invalid size"},
       {{"--born", "1969-01-13", "--size", "15x440", "-o", "c.png"}, "invalid size"},
       {{"--born", "1969-01-13", "--size", "640x99999", "-o", "c.png"}, "invalid size"},
+      {{"--born", "1969-01-13", "--year", "0", "-o", "p.pdf"}, "invalid year: \"0\""},
+      {{"--born", "1969-01-13", "--year", "10000", "-o", "p.pdf"}, "invalid year"},
+      {{"--born", "1969-01-13", "--year", "2027x", "-o", "p.pdf"}, "invalid year"},
+      {{"--born", "1969-01-13", "--year", "2027", "-o", "p.png"}, "the year planner is written as PDF only"},
+      {{"--born", "1969-01-13", "--year", "2027", "-o", "-"}, "the year planner is written as PDF only"},
+      {{"--born", "1969-01-13", "--mark-today=1", "-o", "c.png"}, "option --mark-today takes no value"},
   };
   for (const auto& c : cases) {
     TChartOptions o;

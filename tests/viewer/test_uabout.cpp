@@ -54,7 +54,7 @@ std::string RemoveTreeScenario(const std::string& Folder, const std::string& Out
   ::chmod((Folder + "/locked").c_str(), 0500);
   fs::create_directory_symlink(Outside, Folder + "/linkdir");
   fs::create_symlink(Outside + "/keep.txt", Folder + "/bioabout/linkfile");
-  if (!RemoveFolder(Folder)) return "RemoveFolder answered false";
+  if (!RemoveFolder(Folder, TDotNames::Keep)) return "RemoveFolder answered false";
   if (fs::exists(fs::symlink_status(Folder))) return "the folder is still there";
   if (!fs::exists(Outside + "/keep.txt")) return "a file outside was deleted through a link";
   return {};
@@ -87,7 +87,7 @@ TEST_F(AboutFolderTest, DotEntriesAndTheFoldersHoldingThemStay) {
   Put(folder + "/sub/.hidden/a.txt");
   Put(folder + "/sub/b.txt");
   Put(folder + "/other/c.txt");
-  EXPECT_FALSE(RemoveFolder(folder));
+  EXPECT_FALSE(RemoveFolder(folder, TDotNames::Keep));
   EXPECT_TRUE(fs::exists(folder + "/.keep"));
   EXPECT_TRUE(fs::exists(folder + "/sub/.hidden/a.txt"));
   EXPECT_FALSE(fs::exists(folder + "/sub/b.txt"));
@@ -97,7 +97,7 @@ TEST_F(AboutFolderTest, DotEntriesAndTheFoldersHoldingThemStay) {
 TEST_F(AboutFolderTest, ALinkAtTheFolderItselfIsNotFollowed) {
   const std::string folder = root + "/tmpbio";
   fs::create_directory_symlink(outside, folder);
-  EXPECT_FALSE(RemoveFolder(folder));
+  EXPECT_FALSE(RemoveFolder(folder, TDotNames::Keep));
   EXPECT_TRUE(fs::exists(outside + "/keep.txt"));
 }
 

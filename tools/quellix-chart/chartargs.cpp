@@ -130,7 +130,8 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
   static const std::vector<TOptionDef> kOptions = {
       {"help", 'h', false},  {"version", 0, false}, {"bw", 0, false},     {"born", 0, true},
       {"start", 0, true},    {"period", 0, true},   {"cycles", 0, true},  {"name", 0, true},
-      {"size", 0, true},     {"output", 'o', true}, {"format", 0, true}};
+      {"size", 0, true},     {"output", 'o', true}, {"format", 0, true},  {"mark-today", 0, false},
+      {"year", 0, true}};
   TCommandLine cl;
   if (std::string why = ParseCommandLine(Args, kOptions, cl); !why.empty()) return why;
   // Values are checked in the order given; --help and --version end the check.
@@ -146,6 +147,11 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
     }
     if (key == "bw") {
       Options.BW = true;
+    } else if (key == "mark-today") {
+      Options.MarkToday = true;
+    } else if (key == "year") {
+      if (!ParseInt(value, Options.Year) || Options.Year < 1 || Options.Year > 9999)
+        return "invalid year: \"" + value + "\" (1 to 9999)";
     } else if (key == "born" || key == "start") {
       TChartDate& d = key == "born" ? Options.Born : Options.Start;
       if (!ParseChartDate(value, d)) return "invalid date for " + opt + ": \"" + value + "\" (" + ChartDateFault(value) + ")";
@@ -180,6 +186,8 @@ std::string ParseChartArgs(const std::vector<std::string>& Args, const TChartDat
   // --format decides; else the file name's extension, PNG for standard output.
   if (!haveFormat && !IsStandardOutputName(Options.Output) && !FormatOf(Options.Output, Options.Format))
     return "unknown picture format: \"" + Options.Output + "\" (use .png, .bmp, .jpg, .svg or .pdf, or --format)";
+  if (Options.Year != 0 && Options.Format != TChartFormat::Pdf)
+    return "the year planner is written as PDF only: use a .pdf file or --format pdf";
   if (!haveStart) {
     Options.Start = Today;
     if (!ValidDate(Options.Start)) return "today's date is not usable as start date";
@@ -213,6 +221,11 @@ const char* ChartUsage() {
          "                   4 Aesthetic, 5 Self-awareness, 6 Spiritual\n"
          "  --name TEXT      name shown in the caption before the birth date\n"
          "  --bw             black and white\n"
+         "  --mark-today     a dotted orange line at today's column (named \"Today\" in\n"
+         "                   the legend) when today is in the window and not selected\n"
+         "  --year YEAR      the year planner of YEAR instead of the chart: the twelve\n"
+         "                   months on one landscape page with the critical, good and\n"
+         "                   bad days of the chosen cycles; PDF only\n"
          "  --size WxH       picture size in pixels, 16 to 16384 each (default: 640x440)\n"
          "  -o, --output FILE  picture to write (required); - writes to standard output\n"
          "  --format FMT     png, bmp, jpg, svg or pdf instead of the file name's\n"

@@ -33,6 +33,8 @@ struct TChartOptions {
   std::int32_t Height = 440;
   std::string Output;  // "-": standard output
   TChartFormat Format = TChartFormat::Png;
+  bool MarkToday = false;  // the today marker on the chart
+  std::int32_t Year = 0;   // not 0: the year planner of this year instead of the chart (PDF)
   // Things worth saying that do not stop the drawing (a start before the
   // birth date, a period the program would not offer), one line each.
   std::vector<std::string> Notes;

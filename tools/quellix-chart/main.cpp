@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QWidget>
 #include <cerrno>
@@ -18,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/udate.h"
+#include "app/uplanner.h"
+#include "app/uplannerpdf.h"
 #include "chart/ubdrawer.h"
 #include "chart/uchartexport.h"
 #include "platform/controls.h"
@@ -95,6 +99,18 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, qtArgv);
   InstallFontSubstitutes();  // the caption's face as the program shows it
 
+  std::string reason;
+  if (o.Year != 0) {  // the year planner through the program's own page
+    const TYearPlan plan = YearPlan(DayCount(o.Born.Year, o.Born.Month, o.Born.Day), o.Year, o.Visible);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (WriteYearPlannerPdf(buffer, plan, o.Name, o.BW, reason) &&
+        WriteWholeFile(QFile::decodeName(o.Output.c_str()), buffer.data(), reason))
+      return 0;
+    std::fprintf(stderr, "quellix-chart: %s\n", reason.c_str());
+    return 1;
+  }
+
   QWidget host;
   host.resize(o.Width, o.Height);
   TMainBio chart(&host);
@@ -103,13 +119,14 @@ int main(int argc, char** argv) {
   chart.Panel->SetPixelRatio(1);  // the size asked for, whatever the screen
   chart.Panel->SetBWColors(o.BW);
   chart.SetCaption(ChartCaption(o.Name, o.Born));
+  const TChartDate today = Today();
+  chart.SetMarkToday(o.MarkToday, DayCount(today.Year, today.Month, today.Day));
   chart.Compute(o.Born.Year, o.Born.Month, o.Born.Day, o.Window.Year, o.Window.Month, o.Window.Day, o.Period,
                 o.Start.Year, o.Start.Month, o.Start.Day);
   // Paint again, as the window does after its first paint: the day labels
   // take the face the legend left on the device.
   chart.Panel->Redraw();
 
-  std::string reason;
   if (WriteChartFile(chart, FileFormat(o.Format), QFile::decodeName(o.Output.c_str()), o.Width, o.Height, o.BW,
                      reason))
     return 0;

@@ -2,8 +2,9 @@
 # every process started into pids, the ok/fail count, a private X display
 # with openbox (start_x) and a fresh configuration and runtime folder
 # (private_session), and the helpers of a script that drives the program:
-# its state dump ($state), its settings file ($reg), its window ($win) and
-# process ($qpid).
+# its start (start_program) and close (close_program), its state dump
+# ($state), its settings file ($reg), its window ($win), process ($qpid) and
+# output ($log).
 # shellcheck shell=bash
 
 tmp=$(mktemp -d)
@@ -56,13 +57,54 @@ expect_state() {
   fail "$what: $name is '$(st "$name")', expected '$want'"
 }
 reg_has() { grep -qxF "$1" "$reg" && ok "saved $1" || fail "settings lack $1"; }
-# Closes the window as the user does and waits for the process to end.
+# Starts the program and waits for its window:
+#   start_program [NAME=VALUE...] [-- COMMAND...]
+# runs COMMAND ("$bin" unless given) with the assignments in its environment,
+# in the folder $start_dir when that is set, its output in $log (the caller's,
+# else $tmp/program.log). With $state set the program writes its state dump
+# there and the start waits for the first one. The window is the process's
+# first visible one, or the one titled $start_title when that is set. Sets
+# $qpid and $win; without a window it fails, shows the output and returns 1.
+start_program() {
+  local envs=() title=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do envs+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  [ $# -gt 0 ] || set -- "$bin"
+  log=${log:-$tmp/program.log}
+  if [ -n "${state:-}" ]; then
+    rm -f "$state"
+    envs+=("QUELLIX_DUMP_STATE=$state")
+  fi
+  # env runs the program in the subshell's own process, so $! is its pid.
+  (if [ -n "${start_dir:-}" ]; then cd "$start_dir" || exit 1; fi; exec env "${envs[@]}" "$@") >"$log" 2>&1 &
+  qpid=$!
+  pids+=("$qpid")
+  [ -n "${start_title:-}" ] && title=(--name "^$start_title\$")
+  win=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$qpid" "${title[@]}" 2>/dev/null | head -1)
+  if [ -z "$win" ]; then
+    fail "no window appeared"
+    cat "$log"
+    return 1
+  fi
+  if [ -n "${state:-}" ]; then
+    for _ in $(seq 200); do [ -s "$state" ] && break; sleep 0.1; done
+  fi
+  return 0
+}
+# Closes the window as the user does, waits for the process to end and
+# checks its exit status (showing the end of its output when that is not 0).
+# A process that does not end is a failure and is killed.
 close_program() {
   xdotool windowactivate --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers alt+F4
   for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$qpid" 2>/dev/null; then fail "window did not close"; return; fi
-  wait "$qpid"
+  if kill -0 "$qpid" 2>/dev/null; then
+    fail "program did not end"
+    kill "$qpid"
+    wait "$qpid" 2>/dev/null
+    return
+  fi
+  wait "$qpid" 2>/dev/null
   local rc=$?
-  [ "$rc" = 0 ] && ok "program ended with 0" || fail "program ended with $rc"
+  [ "$rc" = 0 ] && ok "program ended with 0" || { fail "program ended with $rc"; tail -5 "${log:-/dev/null}"; }
 }
