@@ -17,27 +17,27 @@ namespace quellix {
 
 TFAlarm::TFAlarm(QWidget* Parent) : QDialog(Parent) {
   setObjectName("FAlarm");
-  setWindowTitle("Export Critical Days");
+  setWindowTitle(tr("Export Critical Days"));
   SetHelpContext(this, HelpReminders);
   auto* layout = new QVBoxLayout(this);
-  auto* question = new QLabel("Add a reminder to each critical day?", this);
+  auto* question = new QLabel(tr("Add a reminder to each critical day?"), this);
   layout->addWidget(question);
 
-  NoAlarm = new QRadioButton("&No reminder", this);
+  NoAlarm = new QRadioButton(tr("&No reminder"), this);
   NoAlarm->setObjectName("NoAlarm");
-  OnTheDay = new QRadioButton("On the &day", this);
+  OnTheDay = new QRadioButton(tr("On the &day"), this);
   OnTheDay->setObjectName("OnTheDay");
-  DaysBefore = new QRadioButton("Days &before:", this);
+  DaysBefore = new QRadioButton(tr("Days &before:"), this);
   DaysBefore->setObjectName("DaysBefore");
   DaysBeforeCount = new QSpinBox(this);
   DaysBeforeCount->setObjectName("DaysBeforeCount");
   DaysBeforeCount->setRange(1, kMaxAlarmDaysBefore);
   DaysBeforeCount->setValue(1);
-  DaysBeforeCount->setAccessibleName("Days before");
+  DaysBeforeCount->setAccessibleName(tr("Days before"));
   AlarmTime = new QTimeEdit(QTime(9, 0), this);
   AlarmTime->setObjectName("AlarmTime");
   AlarmTime->setDisplayFormat("HH:mm");
-  AlarmTime->setAccessibleName("Reminder time");
+  AlarmTime->setAccessibleName(tr("Reminder time"));
   NoAlarm->setChecked(true);
 
   layout->addWidget(NoAlarm);
@@ -48,12 +48,12 @@ TFAlarm::TFAlarm(QWidget* Parent) : QDialog(Parent) {
   before->addStretch();
   layout->addLayout(before);
   auto* at = new QFormLayout;
-  at->addRow("At &time:", AlarmTime);
+  at->addRow(tr("At &time:"), AlarmTime);
   layout->addLayout(at);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText("Ok");
-  buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
+  buttons->button(QDialogButtonBox::Ok)->setText(tr("Ok"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

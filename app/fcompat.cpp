@@ -32,12 +32,12 @@ TFCompat::TFCompat(QWidget* Owner, TPersons Persons, QDate Start)
       FPersons(std::move(Persons)) {
   setObjectName("FCompat");
   SetHelpContext(this, HelpCompatibility);
-  setWindowTitle("Compatibility Report Settings");
+  setWindowTitle(tr("Compatibility Report Settings"));
 
   Partner = new QComboBox(this);
   Partner->setObjectName("Partner");
-  Partner->setAccessibleName("Partner");
-  Partner->addItem("Typed date");
+  Partner->setAccessibleName(tr("Partner"));
+  Partner->addItem(tr("Typed date"));
   for (const TPerson& p : FPersons) {
     Partner->addItem(QString::fromStdString(OneLineText(p.Name, kPartnerNameLength) + " - " + DateText(p.Born)));
   }
@@ -48,19 +48,19 @@ TFCompat::TFCompat(QWidget* Owner, TPersons Persons, QDate Start)
   Partner->setMinimumContentsLength(longest);
   Partner->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   Partner->setEnabled(!FPersons.empty());
-  Partner->setToolTip("A person of the Birth Date Manager, or a typed date");
+  Partner->setToolTip(tr("A person of the Birth Date Manager, or a typed date"));
   DateEdit = new TDateField(this);
   DateEdit->setObjectName("DateEdit");
-  DateEdit->setAccessibleName("Partner's birth date");
-  DateEdit->SetCalendarTitle("Date");
+  DateEdit->setAccessibleName(tr("Partner's birth date"));
+  DateEdit->SetCalendarTitle(tr("Date"));
   DateEdit->setDate(Start);
-  Ok = MakeButton(this, "Ok", "Ok");
+  Ok = MakeButton(this, "Ok", tr("Ok"));
   Ok->setDefault(true);
-  Cancel = MakeButton(this, "Cancel", "Cancel");
+  Cancel = MakeButton(this, "Cancel", tr("Cancel"));
   StatusBar1 = new TStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setSizeGripEnabled(false);
-  StatusBar1->SetSimpleText("Enter your partner's birth date!");
+  StatusBar1->SetSimpleText(tr("Enter your partner's birth date!"));
 
   QVBoxLayout* rows = LayOutEntryDialog(this, Partner, DateEdit, Ok, Cancel);
   rows->setContentsMargins(8, 8, 8, 0);
@@ -100,11 +100,11 @@ std::int32_t TFCompat::PartnerDay() const {
 }
 
 void TFCompat::OkClick() {
-  if (!TakeDateOrSay(*DateEdit, windowTitle(), "Partner's birth date")) return;
+  if (!TakeDateOrSay(*DateEdit, windowTitle(), tr("Partner's birth date"))) return;
   const QDate d = DateEdit->date();
   if (const std::optional<std::string> why =
           PartnerDateProblem(d.year(), d.month(), d.day(), DayCountOf(QDate::currentDate()))) {
-    QMessageBox::warning(this, "Compatibility Report Settings", QString::fromStdString(*why));
+    QMessageBox::warning(this, tr("Compatibility Report Settings"), QString::fromStdString(*why));
     return;
   }
   accept();

@@ -30,7 +30,7 @@ namespace quellix {
 
 namespace {
 
-const char* const kHint = "Doubleclick on entry to use it";
+const char* const kHint = QT_TRANSLATE_NOOP("quellix::TFManager", "Doubleclick on entry to use it");
 
 // A name on one line of the grid, uncut.
 QString OneLine(const std::string& Name) { return QString::fromStdString(OneLineText(Name, std::string::npos)); }
@@ -75,19 +75,19 @@ TFAddPerson::TFAddPerson(QWidget* Owner, TPersons Taken, const TPerson* Editing)
     : QDialog(Owner), FTaken(std::move(Taken)) {
   setObjectName("FAddPerson");
   SetHelpContext(this, HelpPerson);
-  setWindowTitle(Editing ? "Edit person" : "Add new person");
-  NameEdit = new QLineEdit(Editing ? QString::fromStdString(Editing->Name) : QString("Name"), this);
+  setWindowTitle(Editing ? tr("Edit person") : tr("Add new person"));
+  NameEdit = new QLineEdit(Editing ? QString::fromStdString(Editing->Name) : tr("Name"), this);
   NameEdit->setObjectName("NameEdit");
-  NameEdit->setAccessibleName("Name");
+  NameEdit->setAccessibleName(tr("Name"));
   NameEdit->selectAll();  // typing replaces the prefilled text
   DateEdit = new TDateField(this);
   DateEdit->setObjectName("DateEdit");
-  DateEdit->setAccessibleName("Birth date");
-  DateEdit->SetCalendarTitle("Date");
+  DateEdit->setAccessibleName(tr("Birth date"));
+  DateEdit->SetCalendarTitle(tr("Date"));
   DateEdit->setDate(Editing ? QDateOf(Editing->Born) : QDate(1970, 1, 1));
-  Ok = MakeButton(this, "Ok", "Ok");
+  Ok = MakeButton(this, "Ok", tr("Ok"));
   Ok->setDefault(true);
-  Cancel = MakeButton(this, "Cancel", "Cancel");
+  Cancel = MakeButton(this, "Cancel", tr("Cancel"));
 
   LayOutEntryDialog(this, NameEdit, DateEdit, Ok, Cancel);
   NameEdit->setMinimumWidth(180);
@@ -99,7 +99,7 @@ TFAddPerson::TFAddPerson(QWidget* Owner, TPersons Taken, const TPerson* Editing)
 TPerson TFAddPerson::Person() const { return {NameEdit->text().toStdString(), DayCountOf(DateEdit->date())}; }
 
 void TFAddPerson::OkClick() {
-  if (!TakeDateOrSay(*DateEdit, windowTitle(), "Birth date")) return;
+  if (!TakeDateOrSay(*DateEdit, windowTitle(), tr("Birth date"))) return;
   std::optional<std::string> why = NameProblem(Person().Name);
   if (!why) why = DuplicateProblem(FTaken, Person());
   if (why) {
@@ -121,13 +121,13 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, TPersons Compared, TUse O
       FCompare(std::move(OnCompare)) {
   setObjectName("FManager");
   SetHelpContext(this, HelpManager);
-  setWindowTitle("Birth Date Manager");
+  setWindowTitle(tr("Birth Date Manager"));
   setSizeGripEnabled(true);
 
   Grid = new QTableWidget(0, 2, this);
   Grid->setObjectName("Grid");
-  Grid->setAccessibleName("Persons");
-  Grid->setHorizontalHeaderLabels({"Name", "Birth date"});
+  Grid->setAccessibleName(tr("Persons"));
+  Grid->setHorizontalHeaderLabels({tr("Name"), tr("Birth date")});
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -135,27 +135,27 @@ TFManager::TFManager(QWidget* Owner, TPersons Persons, TPersons Compared, TUse O
   Grid->verticalHeader()->hide();
   Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-  Grid->setToolTip(kHint);
-  Grid->setStatusTip(kHint);
+  Grid->setToolTip(tr(kHint));
+  Grid->setStatusTip(tr(kHint));
 
-  Add = MakeButton(this, "Add", "Add");
-  Edit = MakeButton(this, "Edit", "Edit");
-  Edit->setToolTip("Change the selected person's name or birth date (F2)");
-  Remove = MakeButton(this, "Remove", "Remove");
-  UseSelected = MakeButton(this, "UseSelected", "Use Selected");
-  UseSelected->setToolTip(kHint);
-  UseSelected->setStatusTip(kHint);
-  Compare = MakeButton(this, "Compare", "Compare");
+  Add = MakeButton(this, "Add", tr("Add"));
+  Edit = MakeButton(this, "Edit", tr("Edit"));
+  Edit->setToolTip(tr("Change the selected person's name or birth date (F2)"));
+  Remove = MakeButton(this, "Remove", tr("Remove"));
+  UseSelected = MakeButton(this, "UseSelected", tr("Use Selected"));
+  UseSelected->setToolTip(tr(kHint));
+  UseSelected->setStatusTip(tr(kHint));
+  Compare = MakeButton(this, "Compare", tr("Compare"));
   Compare->setToolTip(
-      "Lay the selected person's Physical, Sensitivity and Intellectual cycles over the chart "
-      "(up to three persons at once); again to take them off");
-  Import = MakeButton(this, "Import", "Import...");
-  Import->setToolTip("Add the birthdays of an address-book file (vCard) to the list");
-  Export = MakeButton(this, "Export", "Export...");
-  Export->setToolTip("Save the list as a vCard or CSV file");
-  Ok = MakeButton(this, "Ok", "Ok");
+      tr("Lay the selected person's Physical, Sensitivity and Intellectual cycles over the chart "
+         "(up to three persons at once); again to take them off"));
+  Import = MakeButton(this, "Import", tr("Import..."));
+  Import->setToolTip(tr("Add the birthdays of an address-book file (vCard) to the list"));
+  Export = MakeButton(this, "Export", tr("Export..."));
+  Export->setToolTip(tr("Save the list as a vCard or CSV file"));
+  Ok = MakeButton(this, "Ok", tr("Ok"));
   Ok->setDefault(true);  // Enter keeps the list
-  Cancel = MakeButton(this, "Cancel", "Cancel");
+  Cancel = MakeButton(this, "Cancel", tr("Cancel"));
   StatusBar1 = new TStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setSizeGripEnabled(false);
@@ -216,7 +216,7 @@ void TFManager::reject() {
     return;
   }
   const QMessageBox::StandardButton a = QMessageBox::question(
-      this, windowTitle(), "The list of persons has changed. Keep the changes?",
+      this, windowTitle(), tr("The list of persons has changed. Keep the changes?"),
       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
   if (a == QMessageBox::Save) accept();
   if (a == QMessageBox::Discard) QDialog::reject();
@@ -265,8 +265,8 @@ void TFManager::Select(int Index) {
 }
 
 void TFManager::ShowHint() {
-  QString s = kHint;
-  if (!FCompared.empty()) s = "Comparing with " + ComparedNames() + ". " + s;
+  QString s = tr(kHint);
+  if (!FCompared.empty()) s = tr("Comparing with %1. ").arg(ComparedNames()) + s;
   StatusBar1->SetSimpleText(s);
 }
 
@@ -274,7 +274,7 @@ bool TFManager::AddPerson(const TPerson& Person) {
   std::optional<std::string> why = NameProblem(Person.Name);
   if (!why) why = DuplicateProblem(FPersons, Person);
   if (why) {
-    QMessageBox::warning(this, "Add new person", QString::fromStdString(*why));
+    QMessageBox::warning(this, tr("Add new person"), QString::fromStdString(*why));
     return false;
   }
   FPersons.push_back(Person);
@@ -292,7 +292,7 @@ bool TFManager::EditPerson(int Index, const TPerson& Person) {
   std::optional<std::string> why = NameProblem(Person.Name);
   if (!why) why = DuplicateProblem(FPersons, Person, Index);
   if (why) {
-    QMessageBox::warning(this, "Edit person", QString::fromStdString(*why));
+    QMessageBox::warning(this, tr("Edit person"), QString::fromStdString(*why));
     return false;
   }
   // A person compared keeps the chart as it was laid over it: Cancel undoes
@@ -325,7 +325,7 @@ void TFManager::RemoveClick() {
 void TFManager::UseSelectedClick() {
   const int r = Selected();
   if (r < 0) {
-    StatusBar1->SetSimpleText("Select a person first. " + QString(kHint));
+    StatusBar1->SetSimpleText(tr("Select a person first. ") + tr(kHint));
     return;
   }
   if (FUse) FUse(FPersons[static_cast<std::size_t>(r)]);
@@ -344,7 +344,7 @@ void TFManager::ExportClick() { ExportPersons(this, FPersons); }
 QString TFManager::ComparedNames() const {
   QString s;
   for (std::size_t i = 0; i < FCompared.size(); ++i)
-    s += (i == 0 ? "" : i + 1 == FCompared.size() ? " and " : ", ") + OneLine(FCompared[i].Name);
+    s += (i == 0 ? "" : i + 1 == FCompared.size() ? tr(" and ") : ", ") + OneLine(FCompared[i].Name);
   return s;
 }
 
@@ -358,11 +358,11 @@ void TFManager::CompareClick() {
     if (at != FCompared.end()) {
       FCompared.erase(at);
     } else if (FCompared.size() >= MaxCompared) {
-      QMessageBox::information(this, windowTitle(),
-                               OneLine(p.Name) + " cannot be compared as well: at most " +
-                                   QString::number(MaxCompared) + " persons are compared at once (now " +
-                                   ComparedNames() +
-                                   "). Select one of them and press Compare to take it off first.");
+      QMessageBox::information(
+          this, windowTitle(),
+          tr("%1 cannot be compared as well: at most %2 persons are compared at once (now "
+             "%3). Select one of them and press Compare to take it off first.")
+              .arg(OneLine(p.Name), QString::number(MaxCompared), ComparedNames()));
       return;
     } else {
       FCompared.push_back(p);

@@ -1,5 +1,6 @@
 #include "app/fprint.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +36,7 @@ QPrinter& TPrintSetup::Printer() {
 
 void TPrintSetup::ShowSetup(QWidget* Parent) {
   QPrintDialog d(&Printer(), Parent);
-  d.setWindowTitle("Print Setup");
+  d.setWindowTitle(QCoreApplication::translate("quellix::TFPrint", "Print Setup"));
   d.setOption(QAbstractPrintDialog::PrintToFile);
   d.setOption(QAbstractPrintDialog::PrintShowPageSize);
   // The dialog only sets up: its default button does not print.
@@ -69,7 +70,7 @@ TFPrint::TFPrint(QWidget* Parent, TMainBio& Chart, QPrinter& Printer, bool BW)
     : QDialog(Parent), FChart(Chart), FPrinter(Printer), FBW(BW) {
   setObjectName("FPrint");
   DocName = JobTitle(QString(), "chart");
-  setWindowTitle("Print Preview");
+  setWindowTitle(tr("Print Preview"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -78,10 +79,10 @@ TFPrint::TFPrint(QWidget* Parent, TMainBio& Chart, QPrinter& Printer, bool BW)
   Panel1->setObjectName("Panel1");
   auto* bar = new QHBoxLayout(Panel1);
   bar->setContentsMargins(6, 4, 6, 4);
-  PrintBtn = new QPushButton("Print", Panel1);
+  PrintBtn = new QPushButton(tr("Print"), Panel1);
   PrintBtn->setObjectName("PrintBtn");
   PrintBtn->setIcon(QIcon::fromTheme("document-print"));
-  CloseBtn = new QPushButton("Close", Panel1);
+  CloseBtn = new QPushButton(tr("Close"), Panel1);
   CloseBtn->setObjectName("CloseBtn");
   Status = new QLabel(Panel1);
   Status->setObjectName("Status");
@@ -106,7 +107,7 @@ void TFPrint::PreviewPaintRequested(QPrinter* Printer) { FFailed = !PrintChart(F
 
 void TFPrint::PrintBtnClick() {
   QPrintDialog d(&FPrinter, this);
-  d.setWindowTitle("Print");
+  d.setWindowTitle(tr("Print"));
   d.setOption(QAbstractPrintDialog::PrintToFile);
   if (d.exec() != QDialog::Accepted) return;
   FPrinter.setDocName(DocName);

@@ -81,7 +81,7 @@ QPixmap BulbPicture() {
 Ttips::Ttips(QWidget* Owner, const std::string& ResourceName) : QDialog(Owner) {
   setObjectName("tips");
   SetHelpContext(this, HelpTips);
-  setWindowTitle("Tip of the Day");
+  setWindowTitle(tr("Tip of the Day"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(359, 245);
@@ -91,7 +91,7 @@ Ttips::Ttips(QWidget* Owner, const std::string& ResourceName) : QDialog(Owner) {
   setFont(face);
 
   Panel1 = MakePanel(this, "Panel1", {0, 215, 359, 30}, false);
-  CheckBox1 = new QCheckBox("Show tips at startup", Panel1);
+  CheckBox1 = new QCheckBox(tr("Show tips at startup"), Panel1);
   CheckBox1->setObjectName("CheckBox1");
   CheckBox1->setGeometry(8, 8, 337, 17);
   CheckBox1->setChecked(true);
@@ -107,7 +107,7 @@ Ttips::Ttips(QWidget* Owner, const std::string& ResourceName) : QDialog(Owner) {
   Image1->setGeometry(0, 0, 65, 55);
   Image1->setAlignment(Qt::AlignCenter);
   Image1->setPixmap(BulbPicture());
-  Label1 = new QLabel("Did you know...", Panel5);
+  Label1 = new QLabel(tr("Did you know..."), Panel5);
   Label1->setObjectName("Label1");
   Label1->setGeometry(65, 0, 244 - 65, 55);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -122,8 +122,8 @@ Ttips::Ttips(QWidget* Owner, const std::string& ResourceName) : QDialog(Owner) {
   tiptext->setWordWrap(true);
   tiptext->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   tiptext->setTextFormat(Qt::PlainText);
-  Button1 = MakeButton(Panel2, "Button1", "Next", {272, 32, 75, 25});
-  Button2 = MakeButton(Panel2, "Button2", "Close", {272, 64, 75, 25});
+  Button1 = MakeButton(Panel2, "Button1", tr("Next"), {272, 32, 75, 25});
+  Button2 = MakeButton(Panel2, "Button2", tr("Close"), {272, 64, 75, 25});
   connect(Button1, &QPushButton::clicked, this, &Ttips::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &Ttips::Button2Click);
   FormCreate(ResourceName);

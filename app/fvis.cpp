@@ -9,16 +9,20 @@ namespace quellix {
 namespace {
 
 // Item texts in cycle-table order.
-const char* const ItemTexts[CycleCount] = {"23 Day: Physical",     "28 Day: Sensetivity",    "33 Day: Intellectual",
-                                           "38 Day: Intuitional",  "43 Day: Aesthetic",      "48 Day: Self-awareness",
-                                           "53 Day: Spiritual"};
+const char* const ItemTexts[CycleCount] = {QT_TRANSLATE_NOOP("quellix::Tbvis", "23 Day: Physical"),
+                                           QT_TRANSLATE_NOOP("quellix::Tbvis", "28 Day: Sensetivity"),
+                                           QT_TRANSLATE_NOOP("quellix::Tbvis", "33 Day: Intellectual"),
+                                           QT_TRANSLATE_NOOP("quellix::Tbvis", "38 Day: Intuitional"),
+                                           QT_TRANSLATE_NOOP("quellix::Tbvis", "43 Day: Aesthetic"),
+                                           QT_TRANSLATE_NOOP("quellix::Tbvis", "48 Day: Self-awareness"),
+                                           QT_TRANSLATE_NOOP("quellix::Tbvis", "53 Day: Spiritual")};
 
 }  // namespace
 
 Tbvis::Tbvis(QWidget* Owner) : QDialog(Owner) {
   setObjectName("bvis");
   SetHelpContext(this, HelpCustomize);
-  setWindowTitle("Choose visible biorhythms");
+  setWindowTitle(tr("Choose visible biorhythms"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
   setFixedSize(230, 171);
@@ -29,11 +33,11 @@ Tbvis::Tbvis(QWidget* Owner) : QDialog(Owner) {
 
   bv = new QListWidget(this);
   bv->setObjectName("bv");
-  bv->setAccessibleName("Visible biorhythms");
+  bv->setAccessibleName(tr("Visible biorhythms"));
   bv->setGeometry(0, 0, 230, 137);
   bv->setUniformItemSizes(true);
   for (const char* text : ItemTexts) {
-    auto* item = new QListWidgetItem(text, bv);
+    auto* item = new QListWidgetItem(tr(text), bv);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     item->setCheckState(Qt::Unchecked);
     item->setSizeHint(QSize(0, 13));
@@ -42,7 +46,7 @@ Tbvis::Tbvis(QWidget* Owner) : QDialog(Owner) {
   Panel1->setObjectName("Panel1");
   Panel1->setGeometry(0, 137, 230, 34);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Button1 = new QPushButton("Close", Panel1);
+  Button1 = new QPushButton(tr("Close"), Panel1);
   Button1->setObjectName("Button1");
   Button1->setGeometry(80, 8, 75, 20);
   Button1->setAutoDefault(false);

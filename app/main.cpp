@@ -80,7 +80,7 @@ TDateField* MakeDateField(QWidget* Parent, const char* Name, QRect R) {
   auto* d = new TDateField(Parent);
   d->setObjectName(Name);
   d->setGeometry(R);
-  d->SetCalendarTitle("Date");
+  d->SetCalendarTitle(QCoreApplication::translate("quellix::TFMain", "Date"));
   return d;
 }
 
@@ -147,23 +147,23 @@ void TFMain::BuildControls() {
   // lower row of buttons at 25, just below the 21-pixel date fields, so that
   // no button covers a field's last line.
   QWidget* b = Panel1;
-  Button1 = MakeButton(b, "Button1", "Calculate", {8, 6, 75, 43});
-  Label1 = MakeLabel(b, "Label1", "Birth Date", {88, 7});
+  Button1 = MakeButton(b, "Button1", tr("Calculate"), {8, 6, 75, 43});
+  Label1 = MakeLabel(b, "Label1", tr("Birth Date"), {88, 7});
   // Set Name ends where the birth-date field and Manager... begin (88 + 64 =
   // 152), so that it does not run under them.
-  NameB = MakeButton(b, "NameB", "Set Name", {88, 25, 64, 20});
+  NameB = MakeButton(b, "NameB", tr("Set Name"), {88, 25, 64, 20});
   DateBorn = MakeDateField(b, "DateBorn", {152, 4, 89, 21});
-  fpbut = MakeButton(b, "fpbut", "Manager...", {152, 25, 89, 20});
-  Label2 = MakeLabel(b, "Label2", "Start Date", {248, 7});
+  fpbut = MakeButton(b, "fpbut", tr("Manager..."), {152, 25, 89, 20});
+  Label2 = MakeLabel(b, "Label2", tr("Start Date"), {248, 7});
   DateStart = MakeDateField(b, "DateStart", {312, 4, 89, 21});
-  Current = MakeButton(b, "Current", "Set Today!", {312, 25, 89, 20});
+  Current = MakeButton(b, "Current", tr("Set Today!"), {312, 25, 89, 20});
   // Each minus button ends where its plus button begins (404 + 48 = 452), so
   // that neither lies under the other.
-  SevMin = MakeButton(b, "SevMin", "-7 Days", {404, 4, 48, 20});
-  SevPlus = MakeButton(b, "SevPlus", "+7 Days", {452, 4, 53, 20});
-  OneMinus = MakeButton(b, "OneMinus", "-1 Day", {404, 25, 48, 20});
-  OnePlus = MakeButton(b, "OnePlus", "+1 Day", {452, 25, 53, 20});
-  Label3 = MakeLabel(b, "Label3", "Period", {512, 7});
+  SevMin = MakeButton(b, "SevMin", tr("-7 Days"), {404, 4, 48, 20});
+  SevPlus = MakeButton(b, "SevPlus", tr("+7 Days"), {452, 4, 53, 20});
+  OneMinus = MakeButton(b, "OneMinus", tr("-1 Day"), {404, 25, 48, 20});
+  OnePlus = MakeButton(b, "OnePlus", tr("+1 Day"), {452, 25, 53, 20});
+  Label3 = MakeLabel(b, "Label3", tr("Period"), {512, 7});
   Period = new QLineEdit("30", b);
   Period->setObjectName("Period");
   Period->setGeometry(560, 4, 41, 21);
@@ -177,7 +177,7 @@ void TFMain::BuildControls() {
   UpDownPeriod->SetPosition(30);
   UpDownPeriod->SetWrap(false);
   UpDownPeriod->SetAssociate(Period);
-  CustBut = MakeButton(b, "CustBut", "Customize", {508, 25, 109, 20});
+  CustBut = MakeButton(b, "CustBut", tr("Customize"), {508, 25, 109, 20});
   QFont bold = CustBut->font();
   bold.setBold(true);
   CustBut->setFont(bold);
@@ -209,8 +209,8 @@ void TFMain::BuildMenu() {
     return m;
   };
 
-  File1 = menu(MainMenu1->addMenu("&File"), "File1");
-  SaveAs1 = menu(File1->addMenu("&Save As..."), "SaveAs1");
+  File1 = menu(MainMenu1->addMenu(tr("&File")), "File1");
+  SaveAs1 = menu(File1->addMenu(tr("&Save As...")), "SaveAs1");
   PNG1 = SaveAs1->addAction("PNG");
   PNG1->setObjectName("PNG1");
   BMP1 = SaveAs1->addAction("BMP");
@@ -228,44 +228,44 @@ void TFMain::BuildMenu() {
   connect(PDF1, &QAction::triggered, this, [this] { SaveAs1Click("PDF"); });
   SaveAs1->setIcon(LazyThemeIcon("document-save-as"));
   File1->addSeparator();
-  PrintPreview1 = menu(File1->addMenu("Print..."), "PrintPreview1");
-  BlackWhite1 = item(PrintPreview1, "BlackWhite1", "Black && White", &TFMain::PrintPreview1Click);
-  Color1 = item(PrintPreview1, "Color1", "Color", &TFMain::PrintPreview1Click);
+  PrintPreview1 = menu(File1->addMenu(tr("Print...")), "PrintPreview1");
+  BlackWhite1 = item(PrintPreview1, "BlackWhite1", tr("Black && White"), &TFMain::PrintPreview1Click);
+  Color1 = item(PrintPreview1, "Color1", tr("Color"), &TFMain::PrintPreview1Click);
   PrintPreview1->setIcon(LazyThemeIcon("document-print-preview", "document-print"));
-  Print1 = item(File1, "Print1", "Print Setup", &TFMain::Print1Click);
+  Print1 = item(File1, "Print1", tr("Print Setup"), &TFMain::Print1Click);
   Print1->setIcon(LazyThemeIcon("document-page-setup", "document-properties"));
   PrintYearPlanner1 =
-      item(File1, "PrintYearPlanner1", "Print Year Planner...", &TFMain::PrintYearPlanner1Click);
+      item(File1, "PrintYearPlanner1", tr("Print Year Planner..."), &TFMain::PrintYearPlanner1Click);
   File1->addSeparator();
-  Exit1 = item(File1, "Exit1", "E&xit", &TFMain::Exit1Click);
+  Exit1 = item(File1, "Exit1", tr("E&xit"), &TFMain::Exit1Click);
 
-  Edit1 = menu(MainMenu1->addMenu("&Edit"), "Edit1");
-  Copytoclipboard1 = item(Edit1, "Copytoclipboard1", "&Copy", &TFMain::Copytoclipboard1Click);
+  Edit1 = menu(MainMenu1->addMenu(tr("&Edit")), "Edit1");
+  Copytoclipboard1 = item(Edit1, "Copytoclipboard1", tr("&Copy"), &TFMain::Copytoclipboard1Click);
 
-  Biorhythm1 = menu(MainMenu1->addMenu("&Biorhythm"), "Biorhythm1");
-  New1 = item(Biorhythm1, "New1", "Display Report...", &TFMain::New1Click);
+  Biorhythm1 = menu(MainMenu1->addMenu(tr("&Biorhythm")), "Biorhythm1");
+  New1 = item(Biorhythm1, "New1", tr("Display Report..."), &TFMain::New1Click);
   DisplayCompatibilityReport1 =
-      item(Biorhythm1, "DisplayCompatibilityReport1", "Display Compatibility Report...",
+      item(Biorhythm1, "DisplayCompatibilityReport1", tr("Display Compatibility Report..."),
            &TFMain::DisplayCompatibilityReport1Click);
-  ExportCriticalDays1 =
-      item(Biorhythm1, "ExportCriticalDays1", "Export Critical Days...", &TFMain::ExportCriticalDays1Click);
+  ExportCriticalDays1 = item(Biorhythm1, "ExportCriticalDays1", tr("Export Critical Days..."),
+                             &TFMain::ExportCriticalDays1Click);
   Biorhythm1->addSeparator();
-  Customize1 = item(Biorhythm1, "Customize1", "&Customize", &TFMain::CustButClick);
-  MarkToday1 = item(Biorhythm1, "MarkToday1", "Mark Today", &TFMain::MarkToday1Click);
+  Customize1 = item(Biorhythm1, "Customize1", tr("&Customize"), &TFMain::CustButClick);
+  MarkToday1 = item(Biorhythm1, "MarkToday1", tr("Mark Today"), &TFMain::MarkToday1Click);
   MarkToday1->setCheckable(true);
 
-  Help1 = menu(MainMenu1->addMenu("&Help"), "Help1");
-  HowToUseHelp1 = item(Help1, "HowToUseHelp1", "How To Use Help", &TFMain::HowToUseHelp1Click);
-  BiorythmUnderstanging1 =
-      item(Help1, "BiorythmUnderstanging1", "Biorhythm Understanding", &TFMain::BiorythmUnderstanging1Click);
+  Help1 = menu(MainMenu1->addMenu(tr("&Help")), "Help1");
+  HowToUseHelp1 = item(Help1, "HowToUseHelp1", tr("How To Use Help"), &TFMain::HowToUseHelp1Click);
+  BiorythmUnderstanging1 = item(Help1, "BiorythmUnderstanging1", tr("Biorhythm Understanding"),
+                                &TFMain::BiorythmUnderstanging1Click);
   BiorythmUnderstanging1->setProperty("helpContext", 1000);
   Help1->addSeparator();
   Displaytipoftheday1 =
-      item(Help1, "Displaytipoftheday1", "Display Tip Of The Day", &TFMain::Displaytipoftheday1Click);
+      item(Help1, "Displaytipoftheday1", tr("Display Tip Of The Day"), &TFMain::Displaytipoftheday1Click);
   Help1->addSeparator();
-  VisitHomepage1 = item(Help1, "VisitHomepage1", "Visit Homepage", &TFMain::VisitHomepage1Click);
+  VisitHomepage1 = item(Help1, "VisitHomepage1", tr("Visit Homepage"), &TFMain::VisitHomepage1Click);
   Help1->addSeparator();
-  About1 = item(Help1, "About1", "&About", &TFMain::About1Click);
+  About1 = item(Help1, "About1", tr("&About"), &TFMain::About1Click);
 
   Maintenance1 = menu(MainMenu1->addMenu("Maintenance"), "Maintenance1");
   CreateHelp1 = item(Maintenance1, "CreateHelp1", "&Create Help", &TFMain::CreateHelp1Click);
@@ -294,7 +294,8 @@ void TFMain::FormCreate() {
     if (stored.isValid() && stored.year() >= DateBorn->minimumDate().year()) bornDate = stored;
   }
   DateBorn->setDate(bornDate);
-  DateBorn->setToolTip("Your own birth date, as day.month.year: the chart shows the biorhythms of whoever was born on it");
+  DateBorn->setToolTip(
+      tr("Your own birth date, as day.month.year: the chart shows the biorhythms of whoever was born on it"));
   DateStart->setDate(QDate::currentDate());
   MarkToday1->setChecked(Settings->GetInt("MarkToday") == 1);
 
@@ -607,7 +608,7 @@ bool TFMain::ChartKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
 // Sets the name shown with the birth date.
 void TFMain::NameBClick() {
   QInputDialog d(this, Qt::Tool);
-  d.setWindowTitle("Please Enter Name:");
+  d.setWindowTitle(tr("Please Enter Name:"));
   SetHelpContext(&d, HelpControls);
   d.setInputMode(QInputDialog::TextInput);
   // The title asks for the name: no prompt line of Qt's own above the edit.
@@ -615,8 +616,8 @@ void TFMain::NameBClick() {
   for (QLabel* l : d.findChildren<QLabel*>()) l->hide();
   for (QLineEdit* e : d.findChildren<QLineEdit*>()) e->setAccessibleName("Name");  // no label to read
   d.setTextValue(QString::fromStdString(PersonName));
-  d.setOkButtonText("Ok");
-  d.setCancelButtonText("Cancel");
+  d.setOkButtonText(tr("Ok"));
+  d.setCancelButtonText(tr("Cancel"));
   d.resize(std::max(d.sizeHint().width(), 260), d.sizeHint().height());
   // A name the settings could not keep is refused, and the dialog comes
   // back with it to be mended. An empty name shows the birth date alone.
@@ -653,7 +654,7 @@ void TFMain::SaveAs1Click(const char* Format) {
   ChartFileFormatOf(QString::fromLatin1(Format), f);
   QString saved;
   if (SaveChartAs(this, *Chart, FApplied.Name, QDateOf(FApplied.Selected), f, Settings.get(), &saved))
-    StatusBar1->SetSimpleText("Saved " + QFileInfo(saved).fileName());
+    StatusBar1->SetSimpleText(tr("Saved %1").arg(QFileInfo(saved).fileName()));
 }
 
 // Shows the page as it will print; the first item prints in black and white.
@@ -677,7 +678,7 @@ void TFMain::ExportCriticalDays1Click() {
   if (!ApplyTyped()) return;
   const TExportRequest r{FApplied.Name, QDateOf(FApplied.Born), QDateOf(FApplied.Selected), FApplied.Visible};
   const int n = ExportCriticalDays(this, r, Settings.get());
-  if (n >= 0) StatusBar1->SetSimpleText(QString("Critical days exported: %1").arg(n));
+  if (n >= 0) StatusBar1->SetSimpleText(tr("Critical days exported: %1").arg(n));
 }
 
 // The year of the start date, twelve months on one page.
@@ -691,7 +692,7 @@ void TFMain::PrintYearPlanner1Click() {
 void TFMain::Copytoclipboard1Click() {
   if (!ApplyTyped()) return;
   QApplication::clipboard()->setImage(ChartPicture());
-  StatusBar1->SetSimpleText("Copied the chart");
+  StatusBar1->SetSimpleText(tr("Copied the chart"));
 }
 
 // The period report: the period's days from the start date.
@@ -769,8 +770,10 @@ void TFMain::Displaytipoftheday1Click() {
 
 void TFMain::VisitHomepage1Click() {
   if (!TUtils::ShellOpen(HomepageAddress, false))
-    ShowMessage(std::string("No web browser is set up to open the Quellix homepage. Please visit ") +
-                HomepageAddress + " in your web browser.");
+    ShowMessage(
+        tr("No web browser is set up to open the Quellix homepage. Please visit %1 in your web browser.")
+            .arg(HomepageAddress)
+            .toStdString());
 }
 
 void TFMain::About1Click() { ShowAbout(this); }
@@ -854,9 +857,9 @@ void TFMain::ShowSelectedDay() {
   QString pending;
   if (!shows(DateBorn, FApplied.Born)) pending = Label1->text() + " " + DateBorn->text();
   if (!shows(DateStart, FApplied.Selected))
-    pending += (pending.isEmpty() ? "" : " and ") + Label2->text() + " " + DateStart->text();
+    pending += (pending.isEmpty() ? "" : tr(" and ")) + Label2->text() + " " + DateStart->text();
   if (!pending.isEmpty())
-    StatusBar1->SetSecondText(pending + " not shown yet: Calculate or Enter applies it");
+    StatusBar1->SetSecondText(pending + tr(" not shown yet: Calculate or Enter applies it"));
   else
     StatusBar1->SetSecondText(SelectedDayText(*Chart, FApplied));
 }

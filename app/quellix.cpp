@@ -13,6 +13,7 @@
 #include "app/main.h"
 #include "app/ucmdline.h"
 #include "app/usignals.h"
+#include "app/utranslations.h"
 #include "app/ufirstframe.h"
 #include "platform/formatsettings.h"
 #include "platform/outfile.h"
@@ -42,17 +43,21 @@ int main(int argc, char** argv) {
   guard.reset();
   QApplication::setApplicationName("Quellix");
   QApplication::setDesktopFileName("org.brelvo.Quellix");
+  const TTranslations translations(QLocale::system());
 
   TSingleInstance instance(QStringLiteral("QUELLIX"));
   if (!instance.Acquire()) {
     instance.RequestRaise();
-    QMessageBox::information(nullptr, "Quellix", "You already have Quellix running!");
+    QMessageBox::information(nullptr, "Quellix",
+                             QCoreApplication::translate("Quellix", "You already have Quellix running!"));
     return 0;
   }
   if (!instance.Problem().isEmpty())
-    QMessageBox::warning(nullptr, "Quellix",
-                         "Quellix cannot make sure that only one copy runs: " + instance.Problem() +
-                             "\nIt runs all the same.");
+    QMessageBox::warning(
+        nullptr, "Quellix",
+        QCoreApplication::translate(
+            "Quellix", "Quellix cannot make sure that only one copy runs: %1\nIt runs all the same.")
+            .arg(instance.Problem()));
 
   // Answer later copies from now on; the window is found by its title.
   QObject::connect(&instance, &TSingleInstance::RaiseRequested,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "app/uversion.h"
@@ -37,7 +38,7 @@ void ShowAbout(QWidget* Owner) {
     TWWWPackCreator creator;
     creator.ExtractResource(folder, "bioabout");
   } else {
-    ShowMessage("Some error accoured!");
+    ShowMessage(QCoreApplication::translate("About", "Some error accoured!").toStdString());
   }
 
   TReportSetup setup;

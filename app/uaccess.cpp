@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 
 #include "app/main.h"
 #include "app/udate.h"
@@ -45,7 +46,7 @@ QAccessibleInterface* ChartFactory(const QString&, QObject* Object) {
 QString ChartDescription(const TMainBio& Chart, const TChartState& State) {
   const std::int32_t first = State.WindowStart, last = State.WindowStart + State.Period - 1;
   return QString::fromStdString(ChartCaption(State)) +
-         QString(" Window %1 to %2, %3 days. Selected day ")
+         QCoreApplication::translate("Accessible", " Window %1 to %2, %3 days. Selected day ")
              .arg(QString::fromStdString(DateText(first)), QString::fromStdString(DateText(last)))
              .arg(State.Period) +
          SelectedDayText(Chart, State);
@@ -56,11 +57,14 @@ void MakeAccessible(TFMain& F) {
   F.Label2->setBuddy(F.DateStart);
   F.Label3->setBuddy(F.Period);
   const TUpDown& s = *F.UpDownPeriod;
-  F.Period->setAccessibleName(QString("Period in days, %1 to %2, stepped by its spinner in steps of %3")
-                                  .arg(s.Min())
-                                  .arg(s.Max())
-                                  .arg(s.Increment()));
-  F.UpDownPeriod->setAccessibleName(QString("Period spinner, steps of %1 days").arg(s.Increment()));
+  F.Period->setAccessibleName(
+      QCoreApplication::translate("Accessible",
+                                  "Period in days, %1 to %2, stepped by its spinner in steps of %3")
+          .arg(s.Min())
+          .arg(s.Max())
+          .arg(s.Increment()));
+  F.UpDownPeriod->setAccessibleName(
+      QCoreApplication::translate("Accessible", "Period spinner, steps of %1 days").arg(s.Increment()));
 
   // Hidden menus: out of the bar, so no accessibility client lists them.
   for (QMenu* m : {F.Maintenance1, F.Debug1}) F.MainMenu1->removeAction(m->menuAction());

@@ -1,5 +1,6 @@
 #include "app/upeopleimport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -24,12 +25,19 @@ constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
 QString ImportMessage(const QString& File, const TVCardImport& Import) {
   const std::size_t n = Import.Persons.size(), skipped = Import.Skipped.size();
-  QString s = QString("%1 %2 imported from %3.").arg(n).arg(n == 1 ? "person" : "people", File);
+  QString s = (n == 1 ? QCoreApplication::translate("ImportPeople", "%1 person imported from %2.")
+                      : QCoreApplication::translate("ImportPeople", "%1 people imported from %2."))
+                  .arg(n)
+                  .arg(File);
   if (skipped == 0) return s;
-  s += QString("\n\n%1 %2 left out:").arg(skipped).arg(skipped == 1 ? "entry was" : "entries were");
+  s += (skipped == 1 ? QCoreApplication::translate("ImportPeople", "\n\n%1 entry was left out:")
+                     : QCoreApplication::translate("ImportPeople", "\n\n%1 entries were left out:"))
+           .arg(skipped);
   for (std::size_t i = 0; i < skipped && i < kSkipsShown; ++i)
     s += "\n" + QString::fromStdString(SkipText(Import.Skipped[i]));
-  if (skipped > kSkipsShown) s += QString("\n... and %1 more (see the details).").arg(skipped - kSkipsShown);
+  if (skipped > kSkipsShown)
+    s += QCoreApplication::translate("ImportPeople", "\n... and %1 more (see the details).")
+             .arg(skipped - kSkipsShown);
   return s;
 }
 
@@ -40,7 +48,8 @@ bool ReadVCardFile(const QString& Path, const TPersons& Existing, TVCardImport& 
     return false;
   }
   if (f.size() > kMaxFileSize) {
-    Error = QString("the file is larger than %1 MB").arg(kMaxFileSize / (1024 * 1024));
+    Error = QCoreApplication::translate("ImportPeople", "the file is larger than %1 MB")
+                .arg(kMaxFileSize / (1024 * 1024));
     return false;
   }
   const QByteArray data = f.readAll();
@@ -54,21 +63,25 @@ bool ReadVCardFile(const QString& Path, const TPersons& Existing, TVCardImport& 
 
 TPersons ImportPersons(QWidget* Parent, const TPersons& Existing) {
   // The desktop's own dialog where there is one, in Documents as the exports.
-  QFileDialog d(Parent, "Import People", StartFolder(QString(), QStandardPaths::DocumentsLocation));
+  QFileDialog d(Parent, QCoreApplication::translate("ImportPeople", "Import People"),
+                StartFolder(QString(), QStandardPaths::DocumentsLocation));
   d.setObjectName("ImportDialog");
   SetHelpContext(&d, HelpPeopleFiles);
   d.setAcceptMode(QFileDialog::AcceptOpen);
   d.setFileMode(QFileDialog::ExistingFile);
-  d.setNameFilters({"vCard files (*.vcf *.vcard)", "All files (*)"});
+  d.setNameFilters({QCoreApplication::translate("ImportPeople", "vCard files (*.vcf *.vcard)"),
+                    QCoreApplication::translate("ImportPeople", "All files (*)")});
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
   const QString path = d.selectedFiles().front();
   TVCardImport in;
   QString error;
   if (!ReadVCardFile(path, Existing, in, error)) {
-    QMessageBox::warning(Parent, "Import People", "Cannot read " + path + ":\n" + error);
+    QMessageBox::warning(Parent, QCoreApplication::translate("ImportPeople", "Import People"),
+                         QCoreApplication::translate("ImportPeople", "Cannot read %1:\n%2").arg(path, error));
     return {};
   }
-  QMessageBox box(in.Persons.empty() ? QMessageBox::Warning : QMessageBox::Information, "Import People",
+  QMessageBox box(in.Persons.empty() ? QMessageBox::Warning : QMessageBox::Information,
+                  QCoreApplication::translate("ImportPeople", "Import People"),
                   ImportMessage(QFileInfo(path).fileName(), in), QMessageBox::Ok, Parent);
   box.setObjectName("ImportMessage");
   SetHelpContext(&box, HelpPeopleFiles);

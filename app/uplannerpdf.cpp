@@ -1,5 +1,6 @@
 #include "app/uplannerpdf.h"
 
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -54,14 +55,14 @@ bool PrintYearPlanner(QWidget* Parent, QPrinter& Printer, std::int32_t BornDay, 
                       const std::string& Name, const TCycleSet& Shown) {
   QInputDialog in(Parent);
   in.setObjectName("PlannerYear");
-  in.setWindowTitle("Print Year Planner");
+  in.setWindowTitle(QCoreApplication::translate("YearPlanner", "Print Year Planner"));
   SetHelpContext(&in, HelpPlanner);
   in.setInputMode(QInputDialog::IntInput);
-  in.setLabelText("The year planner of which year?");
+  in.setLabelText(QCoreApplication::translate("YearPlanner", "The year planner of which year?"));
   in.setIntRange(MinBornYear, MaxBornYear);
   in.setIntValue(Year);
-  in.setOkButtonText("Ok");
-  in.setCancelButtonText("Cancel");
+  in.setOkButtonText(QCoreApplication::translate("YearPlanner", "Ok"));
+  in.setCancelButtonText(QCoreApplication::translate("YearPlanner", "Cancel"));
   if (in.exec() != QDialog::Accepted) return false;
   const TYearPlan plan = YearPlan(BornDay, in.intValue(), Shown);
 
@@ -69,13 +70,14 @@ bool PrintYearPlanner(QWidget* Parent, QPrinter& Printer, std::int32_t BornDay, 
   QPrintPreviewDialog preview(&Printer, Parent);
   preview.setObjectName("PlannerPreview");
   SetHelpContext(&preview, HelpPlanner);
-  preview.setWindowTitle(QString("Year Planner %1").arg(plan.Year));
+  preview.setWindowTitle(QCoreApplication::translate("YearPlanner", "Year Planner %1").arg(plan.Year));
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* P) {
     std::string error;
     const bool bw = P->colorMode() == QPrinter::GrayScale;
     if (!PaintYearPlannerPage(*P, plan, Name, bw, error))
       QMessageBox::warning(&preview, "Quellix",
-                           "Cannot print the year planner:\n" + QString::fromStdString(error));
+                           QCoreApplication::translate("YearPlanner", "Cannot print the year planner:\n") +
+                               QString::fromStdString(error));
   });
   preview.exec();
   return true;

@@ -1,5 +1,6 @@
 #include "app/usaveas.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -29,15 +30,19 @@ namespace {
 constexpr int kMaxNameInFileName = 100;  // characters of the person's name kept
 constexpr TChartFileFormat kFormats[] = {TChartFileFormat::Png, TChartFileFormat::Bmp, TChartFileFormat::Jpg,
                                          TChartFileFormat::Svg, TChartFileFormat::Pdf};
-const char* const kFilters[] = {"PNG picture (*.png)", "BMP picture (*.bmp)", "JPG picture (*.jpg *.jpeg)",
-                                "SVG drawing (*.svg)", "PDF document (*.pdf)"};
+const char* const kFilters[] = {
+    QT_TRANSLATE_NOOP("SaveAs", "PNG picture (*.png)"), QT_TRANSLATE_NOOP("SaveAs", "BMP picture (*.bmp)"),
+    QT_TRANSLATE_NOOP("SaveAs", "JPG picture (*.jpg *.jpeg)"),
+    QT_TRANSLATE_NOOP("SaveAs", "SVG drawing (*.svg)"), QT_TRANSLATE_NOOP("SaveAs", "PDF document (*.pdf)")};
 
 // Asks before a file the dialog did not ask about is replaced.
 bool MayReplace(QWidget* Parent, const QString& Asked, const QString& Path) {
   if (Path == Asked || !QFileInfo::exists(Path)) return true;
-  return QMessageBox::question(Parent, "Quellix",
-                               QFileInfo(Path).fileName() + " already exists.\nDo you want to replace it?",
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  return QMessageBox::question(
+             Parent, "Quellix",
+             QCoreApplication::translate("SaveAs", "%1 already exists.\nDo you want to replace it?")
+                 .arg(QFileInfo(Path).fileName()),
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 // The settings' values for the folder last saved to, by Save As and by Export.
@@ -131,8 +136,8 @@ bool SaveChartAs(QWidget* Parent, TMainBio& Chart, const std::string& PersonName
   int selected = 0;
   while (kFormats[selected] != Format) ++selected;
   QStringList filters;
-  for (const char* f : kFilters) filters << f;
-  TSaveDialog d(Parent, "Save As", filters, selected,
+  for (const char* f : kFilters) filters << QCoreApplication::translate("SaveAs", f);
+  TSaveDialog d(Parent, QCoreApplication::translate("SaveAs", "Save As"), filters, selected,
                 ProposedFileName(PersonName, Start, "", ChartFileSuffix(Format)),
                 StartFolder(StoredFolder(Settings, kSaveFolder), QStandardPaths::PicturesLocation));
   // Another filter changes the format: the proposed suffix follows it.
@@ -157,7 +162,9 @@ bool SaveChartAs(QWidget* Parent, TMainBio& Chart, const std::string& PersonName
     if (Saved) *Saved = target.Path;
     return true;
   }
-  QMessageBox::warning(Parent, "Quellix", "Cannot save the picture as " + target.Path + ":\n" + error);
+  QMessageBox::warning(
+      Parent, "Quellix",
+      QCoreApplication::translate("SaveAs", "Cannot save the picture as %1:\n%2").arg(target.Path, error));
   return false;
 }
 
@@ -165,20 +172,22 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData*
   QInputDialog in(Parent);
   in.setObjectName("ExportDays");
   SetHelpContext(&in, HelpMenus);
-  in.setWindowTitle("Export Critical Days");
+  in.setWindowTitle(QCoreApplication::translate("SaveAs", "Export Critical Days"));
   in.setInputMode(QInputDialog::IntInput);
-  in.setLabelText("Critical days of how many days from " + Request.Start.toString("dd.MM.yyyy") + " on?");
+  in.setLabelText(QCoreApplication::translate("SaveAs", "Critical days of how many days from %1 on?")
+                      .arg(Request.Start.toString("dd.MM.yyyy")));
   in.setIntRange(1, kMaxExportDays);
   in.setIntValue(365);
-  in.setOkButtonText("Ok");
-  in.setCancelButtonText("Cancel");
+  in.setOkButtonText(QCoreApplication::translate("SaveAs", "Ok"));
+  in.setCancelButtonText(QCoreApplication::translate("SaveAs", "Cancel"));
   if (in.exec() != QDialog::Accepted) return -1;
   const int days = in.intValue();
   TFAlarm reminder(Parent);
   if (reminder.exec() != QDialog::Accepted) return -1;
   const TIcsAlarm alarm = reminder.Alarm();
 
-  TSaveDialog d(Parent, "Export Critical Days", {"iCalendar file (*.ics)"}, 0,
+  TSaveDialog d(Parent, QCoreApplication::translate("SaveAs", "Export Critical Days"),
+                {QCoreApplication::translate("SaveAs", "iCalendar file (*.ics)")}, 0,
                 ProposedFileName(Request.PersonName, Request.Start, " critical days", "ics"),
                 StartFolder(StoredFolder(Settings, kExportFolder), QStandardPaths::DocumentsLocation));
   if (d.exec() != QDialog::Accepted || d.Chosen().isEmpty()) return -1;
@@ -197,7 +206,9 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData*
   const std::string text = CriticalDaysCalendar(found, Request.PersonName, born, stamp, alarm);
   QString error;
   if (!SaveFileData(path, QByteArray::fromStdString(text), error)) {
-    QMessageBox::warning(Parent, "Quellix", "Cannot write the calendar " + path + ":\n" + error);
+    QMessageBox::warning(
+        Parent, "Quellix",
+        QCoreApplication::translate("SaveAs", "Cannot write the calendar %1:\n%2").arg(path, error));
     return -1;
   }
   NoteFolder(Settings, kExportFolder, path);
@@ -206,9 +217,10 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData*
 }
 
 bool ExportPersons(QWidget* Parent, const TPersons& Persons) {
-  const QStringList filters = {"vCard file (*.vcf)", "CSV file (*.csv)"};
-  TSaveDialog d(Parent, "Export People", filters, 0, "Quellix people.vcf",
-                StartFolder(QString(), QStandardPaths::DocumentsLocation));
+  const QStringList filters = {QCoreApplication::translate("SaveAs", "vCard file (*.vcf)"),
+                               QCoreApplication::translate("SaveAs", "CSV file (*.csv)")};
+  TSaveDialog d(Parent, QCoreApplication::translate("SaveAs", "Export People"), filters, 0,
+                "Quellix people.vcf", StartFolder(QString(), QStandardPaths::DocumentsLocation));
   QObject::connect(&d, &QFileDialog::filterSelected, &d, [&](const QString& Filter) {
     const QString suffix = Filter == filters[1] ? "csv" : "vcf";
     if (auto* edit = d.findChild<QLineEdit*>("fileNameEdit"))
@@ -223,7 +235,9 @@ bool ExportPersons(QWidget* Parent, const TPersons& Persons) {
   const std::string text = csv ? PersonsCsv(Persons) : VCardsText(Persons);
   QString error;
   if (!SaveFileData(path, QByteArray::fromStdString(text), error)) {
-    QMessageBox::warning(Parent, "Quellix", "Cannot write the list of people " + path + ":\n" + error);
+    QMessageBox::warning(
+        Parent, "Quellix",
+        QCoreApplication::translate("SaveAs", "Cannot write the list of people %1:\n%2").arg(path, error));
     return false;
   }
   return true;

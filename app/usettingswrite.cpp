@@ -1,5 +1,6 @@
 #include "app/usettingswrite.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -28,7 +29,9 @@ bool SettingsWritten(QWidget* Owner, TRegData& Settings, TGiveUp GiveUp) {
                     Owner);
     box.addButton(QMessageBox::Retry);
     QPushButton* giveUp =
-        box.addButton(GiveUp == TGiveUp::CloseWithoutSaving ? "&Close without saving" : "&Don't save",
+        box.addButton(GiveUp == TGiveUp::CloseWithoutSaving
+                          ? QCoreApplication::translate("SettingsWrite", "&Close without saving")
+                          : QCoreApplication::translate("SettingsWrite", "&Don't save"),
                       QMessageBox::RejectRole);
     box.setDefaultButton(QMessageBox::Retry);
     box.setEscapeButton(giveUp);

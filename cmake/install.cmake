@@ -131,7 +131,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
 # The desktop's own file dialog (through the portal, or GTK's); without
 # either the program uses Qt's.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-xdgdesktopportal-platformtheme | qt6-gtk-platformtheme")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-xdgdesktopportal-platformtheme | qt6-gtk-platformtheme, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quellix draws a person's biorhythms: seven sine cycles of 23 to 53 days over
 a window of 10 to 60 days around a start date, with a day grid, a band on
 the start date, diamonds where a cycle crosses zero, and a legend.

@@ -78,24 +78,33 @@ bool SplitTyped(const QString& Text, int& D, int& M, int& Y, int& YearDigits) {
 }  // namespace
 
 QString TDateField::Refusal(const QString& Text, QDate Min, QDate Max, QDate* Date) {
-  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
+  static const char* const kMonths[] = {QT_TRANSLATE_NOOP("quellix::TDateField", "January"),
+                                        QT_TRANSLATE_NOOP("quellix::TDateField", "February"),
+                                        QT_TRANSLATE_NOOP("quellix::TDateField", "March"),
+                                        QT_TRANSLATE_NOOP("quellix::TDateField", "April"),
+                                        QT_TRANSLATE_NOOP("quellix::TDateField", "May"),
+                                        QT_TRANSLATE_NOOP("quellix::TDateField", "June"),
+                                        QT_TRANSLATE_NOOP("quellix::TDateField", "July"),
+                                        QT_TRANSLATE_NOOP("quellix::TDateField", "August"),
+                                        QT_TRANSLATE_NOOP("quellix::TDateField", "September"),
+                                        QT_TRANSLATE_NOOP("quellix::TDateField", "October"),
+                                        QT_TRANSLATE_NOOP("quellix::TDateField", "November"),
+                                        QT_TRANSLATE_NOOP("quellix::TDateField", "December")};
   int d = 0, mo = 0, y = 0, digits = 0;
   if (!SplitTyped(Text, d, mo, y, digits))
-    return QStringLiteral("\"%1\" is not a date: type day.month.year, for example 13.01.1969.").arg(Text);
+    return tr("\"%1\" is not a date: type day.month.year, for example 13.01.1969.").arg(Text);
   const QString shown = Text.trimmed();
   if (digits <= 2)
-    return QStringLiteral("%1 has a two-digit year, which could be of any century: type all four digits.")
-        .arg(shown);
-  if (mo < 1 || mo > 12) return QStringLiteral("There is no %1: a year has the months 01 to 12.").arg(shown);
+    return tr("%1 has a two-digit year, which could be of any century: type all four digits.").arg(shown);
+  if (mo < 1 || mo > 12) return tr("There is no %1: a year has the months 01 to 12.").arg(shown);
   if (y < Min.year() || y > Max.year())
-    return QStringLiteral("There is no %1 here: years run from %2 to %3.").arg(shown).arg(Min.year()).arg(Max.year());
+    return tr("There is no %1 here: years run from %2 to %3.").arg(shown).arg(Min.year()).arg(Max.year());
   const int days = QDate(y, mo, 1).daysInMonth();
   if (d < 1 || d > days)
-    return QStringLiteral("There is no %1: %2 %3 has %4 days.").arg(shown, kMonths[mo - 1]).arg(y).arg(days);
+    return tr("There is no %1: %2 %3 has %4 days.").arg(shown, tr(kMonths[mo - 1])).arg(y).arg(days);
   const QDate date(y, mo, d);
   if (date < Min || date > Max)
-    return QStringLiteral("There is no %1 here: dates run from %2 to %3.")
+    return tr("There is no %1 here: dates run from %2 to %3.")
         .arg(shown, Min.toString("dd.MM.yyyy"), Max.toString("dd.MM.yyyy"));
   if (Date) *Date = date;
   return {};
