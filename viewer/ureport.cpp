@@ -13,6 +13,8 @@
 
 #include "platform/printjob.h"
 
+#include <unistd.h>
+
 namespace quellix {
 
 namespace {
@@ -116,7 +118,18 @@ void TReport::PanelStateChange(TIEPanel*, std::int32_t State) {
   sb1->SetSimpleText(QStringLiteral(" Done."));
   PP->show();
   BitBtn1->show();
+  FDone = true;
   DumpState();
+  MarkPageShown();
+}
+
+// Benchmark hook: with QUELLIX_PAGE_SHOWN_FD=<n> in the environment, "page\n"
+// goes to descriptor n once the completed page stands in a shown window.
+void TReport::MarkPageShown() {
+  if (FMarked || !FDone || !isVisible()) return;
+  FMarked = true;
+  const QByteArray fd = qgetenv("QUELLIX_PAGE_SHOWN_FD");
+  if (!fd.isEmpty()) (void)!::write(fd.toInt(), "page\n", 5);
 }
 
 // The page is laid out as text on the printer's pages (the engine would

@@ -60,7 +60,10 @@ class TReport : public QDialog {
 
  private:
   void DumpState() const;
+  void MarkPageShown();
   bool FShown = false;
+  bool FDone = false;        // the page has completed
+  bool FMarked = false;
 };
 
 // Makes a report window as Setup asks, shows it modally and frees it.
