@@ -89,14 +89,34 @@ void TReport::showEvent(QShowEvent* Event) {
 }
 
 void TReport::FormShow() {
-  PP->hide();
-  BitBtn1->hide();
-  LoadTimer = new QTimer(this);
-  connect(LoadTimer, &QTimer::timeout, this, &TReport::TimerTick);
-  LoadTimer->start(LoadInterval);
+  if (!FDone) {
+    PP->hide();
+    BitBtn1->hide();
+  }
+  if (!FStarted) {
+    LoadTimer = new QTimer(this);
+    connect(LoadTimer, &QTimer::timeout, this, &TReport::TimerTick);
+    LoadTimer->start(LoadInterval);
+  }
   back->hide();
   forward->hide();
   DumpState();
+  QTimer::singleShot(0, this, &TReport::MarkPageShown);
+}
+
+bool TReport::LoadBeforeShow(int TimeoutMs) {
+  IEPanel1->Prepare();
+  if (!IEPanel1->Browser) return false;
+  FStarted = true;
+  StartLoading();
+  if (!FDone) {
+    QEventLoop wait;
+    QTimer::singleShot(TimeoutMs, &wait, &QEventLoop::quit);
+    FWait = &wait;
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    FWait = nullptr;
+  }
+  return FDone;
 }
 
 void TReport::TimerTick() {
@@ -119,6 +139,7 @@ void TReport::PanelStateChange(TIEPanel*, std::int32_t State) {
   PP->show();
   BitBtn1->show();
   FDone = true;
+  if (FWait) FWait->quit();
   DumpState();
   MarkPageShown();
 }
@@ -206,6 +227,8 @@ void ShowReportWindow(QWidget* Owner, const TReportSetup& Setup, TIEPanel::TBrow
     QScreen* screen = Owner && Owner->screen() ? Owner->screen() : QGuiApplication::primaryScreen();
     if (screen) report.move(screen->geometry().center() - report.rect().center());
   }
+  // Shown once its page is there, not blank and loading.
+  report.LoadBeforeShow(TReport::ReadyTimeout);
   report.exec();
 }
 
