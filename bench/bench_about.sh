@@ -61,7 +61,7 @@ run_once() {
   XDG_CONFIG_HOME=$run/config XDG_RUNTIME_DIR=$run/runtime QUELLIX_FIRST_FRAME_FD=8 QUELLIX_PAGE_SHOWN_FD=9 \
     "$exe" "${args[@]}" >/dev/null 2>"$tmp/err" &
   local pid=$! line
-  read -r -t 30 line <&8 || { kill "$pid"; echo "no first frame from $who: $(tail -3 "$tmp/err")" >&2; return 1; }
+  read -r -t 30 line <&8 || { kill "$pid"; wait "$pid" 2>/dev/null; echo "no first frame from $who: $(tail -3 "$tmp/err")" >&2; return 1; }
   local win
   win=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
   sleep 0.5
@@ -92,10 +92,11 @@ run_once() {
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
 # The page the bare program shows is the one the program unpacks; both
-# starts also warm the page cache.
-run_once quellix "$tmp/page.d" >/dev/null
+# starts also warm the page cache. A window manager that has just started
+# may take a while to map the first window.
+for try in 1 2 3; do rm -rf "$tmp/page.d"; run_once quellix "$tmp/page.d" >/dev/null && break; done
 [ -f "$tmp/page.d/index.html" ] || { echo "the program unpacked no About page" >&2; exit 1; }
-run_once bare >/dev/null
+for try in 1 2 3; do run_once bare >/dev/null && break; done
 : >"$tmp/quellix"
 : >"$tmp/bare"
 for ((r = 0; r < runs; r++)); do
