@@ -45,9 +45,9 @@ void TPrintSetup::ShowSetup(QWidget* Parent) {
   d.exec();
 }
 
-bool PrintChart(TMainBio& Chart, QPrinter& Printer, bool BW) {
-  // Printed to a file, the PDF names itself as a saved one does.
-  Printer.setDocName(kChartTitle);
+bool PrintChart(TMainBio& Chart, QPrinter& Printer, bool BW, const QString& DocName) {
+  // Without a title of its own, a PDF names itself as a saved one does.
+  Printer.setDocName(DocName.isEmpty() ? QString(kChartTitle) : DocName);
   Printer.setCreator(kChartCreator);
   TCanvas canvas(&Printer);
   QPainter* p = canvas.Painter();
@@ -103,7 +103,7 @@ TFPrint::TFPrint(QWidget* Parent, TMainBio& Chart, QPrinter& Printer, bool BW)
   setWindowState(Qt::WindowMaximized);
 }
 
-void TFPrint::PreviewPaintRequested(QPrinter* Printer) { FFailed = !PrintChart(FChart, *Printer, FBW); }
+void TFPrint::PreviewPaintRequested(QPrinter* Printer) { FFailed = !PrintChart(FChart, *Printer, FBW, DocName); }
 
 void TFPrint::PrintBtnClick() {
   QPrintDialog d(&FPrinter, this);

@@ -43,7 +43,8 @@ inline constexpr double kPrintMarginMm = 15;
 // Paints the chart on one page of the printer, filling its printable area:
 // one chart pixel is 1/96 inch, lines 1/96 inch wide. False when the printer
 // cannot be painted on (for instance a PDF file that cannot be written).
-bool PrintChart(TMainBio& Chart, QPrinter& Printer, bool BW);
+// DocName titles the job (and a PDF file); empty, the chart's own title.
+bool PrintChart(TMainBio& Chart, QPrinter& Printer, bool BW, const QString& DocName = QString());
 
 class TFPrint : public QDialog {
   Q_OBJECT

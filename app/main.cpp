@@ -41,6 +41,7 @@
 #include "pack/uwpacker.h"
 #include "platform/controls.h"
 #include "platform/help.h"
+#include "platform/printjob.h"
 #include "platform/shell.h"
 #include "platform/viewer.h"
 #include "plot/uspanel.h"
@@ -661,8 +662,12 @@ void TFMain::SaveAs1Click(const char* Format) {
 void TFMain::PrintPreview1Click() {
   if (!ApplyTyped()) return;
   TFPrint preview(this, *Chart, PrintSetup->Printer(), sender() == BlackWhite1);
+  preview.DocName = JobTitle(QString::fromStdString(FApplied.Name),
+                             QString::fromStdString(DateText(FApplied.WindowStart) + " - " +
+                                                    DateText(FApplied.WindowStart + FApplied.Period - 1)));
   SetHelpContext(&preview, HelpPrinting);
   preview.exec();
+  if (!preview.LastPrint.isEmpty()) StatusBar1->SetSimpleText(preview.LastPrint);
 }
 
 void TFMain::Print1Click() { PrintSetup->ShowSetup(this); }

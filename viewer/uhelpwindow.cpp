@@ -35,16 +35,6 @@ const char* const HelpScheme = "quellix-help";
   return true;
 }();
 
-QByteArray MimeOf(const QString& Path) {
-  static const std::pair<const char*, const char*> types[] = {
-      {".htm", "text/html"},  {".html", "text/html"}, {".css", "text/css"},   {".svg", "image/svg+xml"},
-      {".png", "image/png"},  {".gif", "image/gif"},  {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"},
-      {".bmp", "image/bmp"},  {".txt", "text/plain"}, {".js", "text/javascript"}};
-  for (const auto& [ext, type] : types)
-    if (Path.endsWith(QLatin1String(ext), Qt::CaseInsensitive)) return type;
-  return "application/octet-stream";
-}
-
 class THelpWindow;
 
 // Windows by the host name their pages are served under ("h1", "h2", ...).
@@ -91,16 +81,16 @@ class THelpSchemeHandler : public QWebEngineUrlSchemeHandler {
   void requestStarted(QWebEngineUrlRequestJob* Job) override {
     const QUrl url = Job->requestUrl();
     const auto it = Windows().find(url.host());
-    std::string data;
-    if (it == Windows().end() || !it->second ||
-        !it->second->Chm().ReadObject(url.path(QUrl::FullyDecoded).toStdString(), data)) {
+    std::optional<THelpEntry> entry;
+    if (it != Windows().end() && it->second) entry = HelpEntry(it->second->Chm(), url.path(QUrl::FullyDecoded));
+    if (!entry) {
       Job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
     }
     auto* buffer = new QBuffer(Job);
-    buffer->setData(data.data(), static_cast<qsizetype>(data.size()));
+    buffer->setData(entry->Data.data(), static_cast<qsizetype>(entry->Data.size()));
     buffer->open(QIODevice::ReadOnly);
-    Job->reply(MimeOf(url.path()), buffer);
+    Job->reply(entry->Type, buffer);
   }
 };
 
@@ -258,6 +248,24 @@ THelpWindow* OpenWindow(QWidget* Owner, const QString& HelpFile) {
 }
 
 }  // namespace
+
+std::optional<THelpEntry> HelpEntry(const TChmFile& Chm, const QString& Path) {
+  static const std::pair<const char*, const char*> types[] = {
+      {".htm", "text/html"},  {".html", "text/html"},  {".css", "text/css"},    {".png", "image/png"},
+      {".gif", "image/gif"},  {".jpg", "image/jpeg"},  {".jpeg", "image/jpeg"}, {".bmp", "image/bmp"},
+      {".svg", "image/svg+xml"}, {".ico", "image/x-icon"}, {".webp", "image/webp"}};
+  if (!Path.startsWith('/') || Path.contains(QChar(0)) || Path.contains('\\')) return std::nullopt;
+  const QStringList segments = Path.mid(1).split('/');
+  for (const QString& s : segments)
+    if (s == "." || s == "..") return std::nullopt;
+  for (const auto& [ext, type] : types) {
+    if (!Path.endsWith(QLatin1String(ext), Qt::CaseInsensitive)) continue;
+    THelpEntry entry{type, {}};
+    if (!Chm.ReadObject(Path.toStdString(), entry.Data)) return std::nullopt;
+    return entry;
+  }
+  return std::nullopt;
+}
 
 void OpenHelpContext(QWidget* Owner, const QString& HelpFile, int Context) {
   THelpWindow* w = OpenWindow(Owner, HelpFile);

@@ -52,6 +52,11 @@ class TIEPanel : public QWidget {
   // (a message box; tests replace it).
   static std::function<void(QWidget* Parent, const QString& Text)> ShowError;
 
+  // Makes the browser now, before the first paint (once per panel, as there).
+  void Prepare() {
+    if (!FBrowserTried) CreateBrowser();
+  }
+
  protected:
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;

@@ -13,6 +13,8 @@
 
 #include "platform/printjob.h"
 
+#include <unistd.h>
+
 namespace quellix {
 
 namespace {
@@ -87,14 +89,34 @@ void TReport::showEvent(QShowEvent* Event) {
 }
 
 void TReport::FormShow() {
-  PP->hide();
-  BitBtn1->hide();
-  LoadTimer = new QTimer(this);
-  connect(LoadTimer, &QTimer::timeout, this, &TReport::TimerTick);
-  LoadTimer->start(LoadInterval);
+  if (!FDone) {
+    PP->hide();
+    BitBtn1->hide();
+  }
+  if (!FStarted) {
+    LoadTimer = new QTimer(this);
+    connect(LoadTimer, &QTimer::timeout, this, &TReport::TimerTick);
+    LoadTimer->start(LoadInterval);
+  }
   back->hide();
   forward->hide();
   DumpState();
+  QTimer::singleShot(0, this, &TReport::MarkPageShown);
+}
+
+bool TReport::LoadBeforeShow(int TimeoutMs) {
+  IEPanel1->Prepare();
+  if (!IEPanel1->Browser) return false;
+  FStarted = true;
+  StartLoading();
+  if (!FDone) {
+    QEventLoop wait;
+    QTimer::singleShot(TimeoutMs, &wait, &QEventLoop::quit);
+    FWait = &wait;
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    FWait = nullptr;
+  }
+  return FDone;
 }
 
 void TReport::TimerTick() {
@@ -116,7 +138,19 @@ void TReport::PanelStateChange(TIEPanel*, std::int32_t State) {
   sb1->SetSimpleText(QStringLiteral(" Done."));
   PP->show();
   BitBtn1->show();
+  FDone = true;
+  if (FWait) FWait->quit();
   DumpState();
+  MarkPageShown();
+}
+
+// Benchmark hook: with QUELLIX_PAGE_SHOWN_FD=<n> in the environment, "page\n"
+// goes to descriptor n once the completed page stands in a shown window.
+void TReport::MarkPageShown() {
+  if (FMarked || !FDone || !isVisible()) return;
+  FMarked = true;
+  const QByteArray fd = qgetenv("QUELLIX_PAGE_SHOWN_FD");
+  if (!fd.isEmpty()) (void)!::write(fd.toInt(), "page\n", 5);
 }
 
 // The page is laid out as text on the printer's pages (the engine would
@@ -193,6 +227,8 @@ void ShowReportWindow(QWidget* Owner, const TReportSetup& Setup, TIEPanel::TBrow
     QScreen* screen = Owner && Owner->screen() ? Owner->screen() : QGuiApplication::primaryScreen();
     if (screen) report.move(screen->geometry().center() - report.rect().center());
   }
+  // Shown once its page is there, not blank and loading.
+  report.LoadBeforeShow(TReport::ReadyTimeout);
   report.exec();
 }
 

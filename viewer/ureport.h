@@ -8,6 +8,7 @@
 //   r.exec();
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QString>
 #include <QTimer>
@@ -52,7 +53,14 @@ class TReport : public QDialog {
   void backClick();
   void forwardClick();
 
+  // Makes the browser and loads the page while the window is still hidden,
+  // waiting up to TimeoutMs (user input held back) for it to complete; true
+  // when it did. The window shown afterwards shows the page at once; one
+  // shown before it completed goes on loading as without this.
+  bool LoadBeforeShow(int TimeoutMs);
+
   static constexpr int LoadInterval = 100;  // ms between looks for the browser
+  static constexpr int ReadyTimeout = 3000;  // ms the window waits for its page before it shows
   static constexpr double kReportMarginMm = 15;  // as the chart's printer
 
  protected:
@@ -60,7 +68,12 @@ class TReport : public QDialog {
 
  private:
   void DumpState() const;
+  void MarkPageShown();
   bool FShown = false;
+  bool FDone = false;        // the page has completed
+  bool FStarted = false;     // the page was asked for before the window showed
+  QEventLoop* FWait = nullptr;
+  bool FMarked = false;
 };
 
 // Makes a report window as Setup asks, shows it modally and frees it.

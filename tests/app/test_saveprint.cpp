@@ -36,6 +36,7 @@
 #include "app/falarm.h"
 #include "app/uregdata.h"
 #include "app/usaveas.h"
+#include "platform/printjob.h"
 #include "tests/support/config_home.h"
 #include "tests/support/scratch.h"
 
@@ -540,6 +541,68 @@ TEST_F(MainWindowPrint, MenuItemsOpenPreviewAndSetup) {
     qobject_cast<QDialog*>(d)->reject();
   });
   f.Color1->trigger();
+}
+
+// A chart printed from the main window: the job is titled with the person
+// and the window's dates, and what it came to stands in the status bar,
+// a failure as well (after its message).
+TEST_F(MainWindowPrint, ChartJobIsTitledAndItsOutcomeShownInTheStatusBar) {
+  const std::string dir = quellix::testing::MakeScratchDir("chartjob");
+  home.Put("\"LZName\"=\"Ann\"\n\"LBorn\"=dword:000b092d\n");  // 05.03.1980
+  const std::function<QString(const QPrinter&)> keep = QueueProblem;
+  TFMain f;
+  f.TipsShown = true;  // the tip of the day has tests of its own
+  f.show();
+  const TChartState& shown = f.Applied();
+  const QString dates =
+      QString::fromStdString(DateText(shown.WindowStart) + " - " + DateText(shown.WindowStart + shown.Period - 1));
+  const struct {
+    const char* What;
+    const char* Refusal;  // the queue's answer; empty: it takes the job
+    const char* Status;   // how the status bar's text begins
+  } cases[] = {
+      {"a job handed over", "", "Sent to "},
+      {"a queue that refuses jobs", "the queue refuses jobs", "The chart could not be printed on "},
+  };
+  for (const auto& c : cases) {
+    const std::string pdf = dir + "/" + std::to_string(&c - cases) + ".pdf";
+    PdfPrinter(*f.PrintSetup, pdf);
+    const QString refusal = c.Refusal;
+    QueueProblem = [refusal](const QPrinter&) { return refusal; };
+    QString warning;
+    WhenDialogShows([&](QWidget* d) {
+      auto* preview = qobject_cast<TFPrint*>(d);
+      ASSERT_NE(preview, nullptr);
+      WhenDialogShows([&](QWidget* print) {
+        if (!refusal.isEmpty()) {
+          WhenDialogShows([&](QWidget* box) {
+            warning = qobject_cast<QMessageBox*>(box)->text();
+            qobject_cast<QDialog*>(box)->accept();
+          });
+        }
+        qobject_cast<QDialog*>(print)->accept();
+      });
+      preview->PrintBtnClick();
+      preview->reject();
+    });
+    f.Color1->trigger();
+    const QString status = f.StatusBar1->SimpleText();
+    EXPECT_TRUE(status.startsWith(c.Status)) << c.What << ": " << status.toStdString();
+    EXPECT_TRUE(status.contains(QString::fromStdString(pdf))) << c.What << ": " << status.toStdString();
+    if (refusal.isEmpty()) {
+      EXPECT_TRUE(status.endsWith(": 1 page")) << status.toStdString();
+      ASSERT_TRUE(fs::exists(pdf));
+      if (Have("pdfinfo")) {
+        EXPECT_EQ(InfoField(Shell("pdfinfo " + Quote(pdf)), "Title"), ("Quellix - Ann - " + dates).toStdString());
+      }
+    } else {
+      EXPECT_EQ(warning, status) << c.What;
+      EXPECT_TRUE(status.contains(refusal)) << c.What;
+      EXPECT_FALSE(fs::exists(pdf)) << c.What;
+    }
+  }
+  QueueProblem = keep;
+  fs::remove_all(dir);
 }
 
 TEST_F(MainWindowPrint, ExportWritesACalendarOfTheCriticalDays) {

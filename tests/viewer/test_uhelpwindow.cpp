@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QProcess>
 #include <QTreeWidget>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "pack/uutil.h"
+#include "platform/chmfile.h"
 #include "platform/shell.h"
 #include "tests/support/scratch.h"
 
@@ -74,6 +77,69 @@ TEST_F(HelpWindow, TheBuiltFileOpensOneWindowRaisedForEachRequest) {
   EXPECT_EQ(tree->currentItem()->text(0), "Biorhythm Understanding");
   OpenHelpOnHelp(nullptr, file);
   EXPECT_EQ(w->windowTitle(), "Quellix Help - How to use help");
+}
+
+// The help scheme serves a file's pages, style sheets and pictures with
+// their types, and nothing else: no other entry, nothing outside the file's
+// names, no name that the file would resolve to another entry.
+TEST_F(HelpWindow, TheSchemeServesOnlyTheFilesPagesStylesAndPictures) {
+  const std::map<std::string, std::string> files = {
+      {"index.htm", "<p>index</p>"},  {"sub/page.html", "<p>page</p>"}, {"style.css", "p{color:red}"},
+      {"pic.png", "\x89PNG-ish"},     {"pic.gif", "GIF89a-ish"},        {"photo.jpg", "\xFF\xD8\xFF-ish"},
+      {"icon.svg", "<svg/>"},         {"script.js", "alert(1)"},        {"notes.txt", "plain"},
+      {"data.bin", "bytes"}};
+  fs::create_directories(dir + "/help/sub");
+  std::string list;
+  for (const auto& [name, body] : files) {
+    std::ofstream(dir + "/help/" + name, std::ios::binary) << body;
+    list += name + "\n";
+  }
+  std::ofstream(dir + "/help/h.hhp") << "[OPTIONS]\nCompiled file=h.chm\nDefault topic=index.htm\nTitle=H\n\n[FILES]\n"
+                                     << list;
+  QProcess chmcmd;
+  chmcmd.setWorkingDirectory(QString::fromStdString(dir + "/help"));
+  chmcmd.start("chmcmd", {"h.hhp"});
+  if (!chmcmd.waitForFinished(30000) || chmcmd.exitCode() != 0) GTEST_SKIP() << "chmcmd cannot compile here";
+  TChmFile chm;
+  ASSERT_TRUE(chm.Open(dir + "/help/h.chm"));
+  std::string system;
+  ASSERT_TRUE(chm.ReadObject("/#SYSTEM", system));  // there, but not for the browser
+
+  const struct {
+    QString Path;
+    const char* Type;    // nullptr: nothing served
+    const char* Entry;   // whose bytes are served
+  } cases[] = {
+      {"/index.htm", "text/html", "index.htm"},
+      {"/sub/page.html", "text/html", "sub/page.html"},
+      {"/style.css", "text/css", "style.css"},
+      {"/pic.png", "image/png", "pic.png"},
+      {"/pic.gif", "image/gif", "pic.gif"},
+      {"/photo.jpg", "image/jpeg", "photo.jpg"},
+      {"/icon.svg", "image/svg+xml", "icon.svg"},
+      {"/script.js", nullptr, nullptr},           // no scripts
+      {"/notes.txt", nullptr, nullptr},
+      {"/data.bin", nullptr, nullptr},
+      {"/#SYSTEM", nullptr, nullptr},             // the file's own table
+      {"/missing.htm", nullptr, nullptr},
+      {"index.htm", nullptr, nullptr},            // not a path
+      {"/sub/../index.htm", nullptr, nullptr},
+      {"/./index.htm", nullptr, nullptr},
+      {"/sub\\page.html", nullptr, nullptr},
+      {QString("/index.htm") + QChar(0) + ".png", nullptr, nullptr},  // would read index.htm as a picture
+      {"/../../etc/passwd.htm", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::optional<THelpEntry> got = HelpEntry(chm, c.Path);
+    const std::string what = c.Path.toStdString();
+    if (!c.Type) {
+      EXPECT_FALSE(got) << what << " served as " << (got ? got->Type.toStdString() : "");
+      continue;
+    }
+    ASSERT_TRUE(got) << what;
+    EXPECT_EQ(got->Type.toStdString(), c.Type) << what;
+    EXPECT_EQ(got->Data, files.at(c.Entry)) << what;
+  }
 }
 
 }  // namespace

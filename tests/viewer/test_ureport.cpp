@@ -108,6 +108,50 @@ TEST(Report, WithoutABrowserTheTimerGoesOnAndTheStatusStaysLoading) {
   TIEPanel::ShowError = keep;
 }
 
+// Loaded before it shows: a page that completes in time is there when the
+// window appears, with its buttons and no second load; one that does not
+// (or no browser) leaves the window to show and go on as without it.
+TEST(Report, LoadsBeforeItShowsAndShowsOnceThePageIsThere) {
+  const struct {
+    const char* What;
+    bool Fail;         // the engine cannot start
+    int CompleteMs;    // when the page completes; -1: not before the window shows
+    bool Ready;        // LoadBeforeShow's answer
+  } cases[] = {
+      {"a page that completes", false, 30, true},
+      {"a page that takes too long", false, -1, false},
+      {"no browser", true, -1, false},
+  };
+  auto keep = TIEPanel::ShowError;
+  TIEPanel::ShowError = [](QWidget*, const QString&) {};
+  for (const auto& c : cases) {
+    TFakeFactory factory;
+    factory.Fail = c.Fail;
+    TReport r(nullptr, factory.Make());
+    r.FileName = "/tmp/tmpbio/bioabout/index.html";
+    if (c.CompleteMs >= 0)
+      QTimer::singleShot(c.CompleteMs, [&] { factory.Last->Complete(factory.Last->Location); });
+    EXPECT_EQ(r.LoadBeforeShow(300), c.Ready) << c.What;
+    EXPECT_FALSE(r.isVisible()) << c.What;
+    EXPECT_EQ(factory.Calls, 1) << c.What;
+    r.show();
+    Settle(&r);
+    EXPECT_EQ(factory.Calls, 1) << c.What << ": the browser is made once";
+    EXPECT_EQ(r.LoadTimer != nullptr, c.Fail) << c.What << ": the timer only looks for a browser not made";
+    if (c.Fail) {
+      EXPECT_EQ(r.sb1->SimpleText(), " Loading...") << c.What;
+      continue;
+    }
+    EXPECT_EQ(factory.Last->Navigated, QStringList{"file:///tmp/tmpbio/bioabout/index.html"}) << c.What;
+    EXPECT_EQ(r.sb1->SimpleText(), c.Ready ? " Done." : " Loading...") << c.What;
+    EXPECT_EQ(r.PP->isHidden(), !c.Ready) << c.What;
+    factory.Last->Complete(factory.Last->Location);  // late, or a second completion: the same end
+    EXPECT_EQ(r.sb1->SimpleText(), " Done.") << c.What;
+    EXPECT_FALSE(r.PP->isHidden()) << c.What;
+  }
+  TIEPanel::ShowError = keep;
+}
+
 TEST(Report, BackAndForwardOnlyStopAndPrintPreviewLaysThePageOut) {
   TFakeFactory factory;
   TReport r(nullptr, factory.Make());
@@ -169,6 +213,8 @@ TEST(Report, SetupMakesTheAboutDialog) {
   setup.FixedDialog = true;
   setup.HideBar = true;
   QPointer<TReport> seen;
+  // The page completes soon; only then does the window show.
+  QTimer::singleShot(50, [&] { factory.Last->Complete(factory.Last->Location); });
   QTimer::singleShot(400, [&] {
     seen = qobject_cast<TReport*>(QApplication::activeModalWidget());
     ASSERT_TRUE(seen);
@@ -187,6 +233,7 @@ TEST(Report, SetupMakesTheAboutDialog) {
     // Centred up to the window frame, which the platform adds around it.
     EXPECT_LE((seen->geometry().center() - centre).manhattanLength(), 8);
     EXPECT_EQ(factory.Last->Navigated, QStringList{"file:///tmp/x.html"});
+    EXPECT_EQ(seen->sb1->SimpleText(), " Done.");
     seen->close();
   });
   ShowReportWindow(nullptr, setup, factory.Make());
