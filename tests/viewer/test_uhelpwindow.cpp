@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "pack/uutil.h"
@@ -69,7 +70,13 @@ TEST_F(HelpWindow, TheBuiltFileOpensOneWindowRaisedForEachRequest) {
   EXPECT_EQ(Message(w), "");
   auto* tree = w->findChild<QTreeWidget*>("Contents");
   ASSERT_NE(tree, nullptr);
-  EXPECT_EQ(tree->topLevelItemCount(), 4);
+  // One row for each entry of the contents the file was compiled from (a flat list).
+  std::ifstream hhc(std::string(QUELLIX_SOURCE_DIR) + "/resources/help/contents.hhc");
+  const std::string contents((std::istreambuf_iterator<char>(hhc)), {});
+  int entries = 0;
+  for (std::size_t at = contents.find("<LI>"); at != std::string::npos; at = contents.find("<LI>", at + 1)) ++entries;
+  EXPECT_GT(entries, 4);
+  EXPECT_EQ(tree->topLevelItemCount(), entries);
   EXPECT_EQ(w->windowTitle(), "Quellix Help - The date controls and the chart");
   OpenHelpContext(nullptr, file, 4242);  // no topic of its own: the default one, same window
   EXPECT_EQ(FindHelpWindow(file), w);
