@@ -1,20 +1,13 @@
 #include "app/uchartstate.h"
 
-#include <cstdio>
-
 #include "app/udate.h"
 
 namespace quellix {
 
 namespace {
 
-std::string DottedDate(std::int32_t Day) {
-  std::int32_t y = 0, m = 0, d = 0;
-  DayCountToDate(Day, y, m, d);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2d.%.2d.%.4d.", d, m, y);
-  return buf;
-}
+// The caption's and the warning's form of a date: "dd.mm.yyyy." with its full stop.
+std::string DottedDate(std::int32_t Day) { return DateText(Day) + "."; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/udate.h"
+#include "platform/graphics.h"
 #include "plot/ulinebase.h"
 #include "plot/uoutput_base.h"
 
@@ -10,10 +11,6 @@ namespace quellix {
 
 namespace {
 
-constexpr TColor kBlack = 0x000000;
-constexpr TColor kWhite = 0xFFFFFF;
-constexpr TColor kGrey = 0x808080;
-constexpr TColor kMaroon = 0x000080;
 // Page parts, in pixels.
 constexpr std::int32_t kMargin = 24;
 constexpr std::int32_t kTitleHeight = 30;
@@ -50,13 +47,13 @@ void Shade(TBaseOutput& Out, const TRect& R, bool Good, bool Bad, bool BW) {
   if (Bad) Out.FillRect(R, PlannerBadColor(BW));
   Out.SetBrushStyle(bsClear);
   if (!Bad) return;
-  Out.SetPenColor(BW ? kBlack : kGrey);
+  Out.SetPenColor(BW ? clBlack : clGray);
   for (std::int32_t y = R.Top + kStripeStep / 2; y < R.Bottom; y += kStripeStep)
     Line(Out, R.Left, y, R.Right, y);
 }
 
 void Marker(TBaseOutput& Out, std::int32_t X, std::int32_t Y, std::int32_t Cycle, bool BW) {
-  const TColor c = BW ? kBlack : Cycles[Cycle].Color;
+  const TColor c = BW ? clBlack : Cycles[Cycle].Color;
   Out.SetPenColor(c);
   Out.SetBrushColor(c);
   Out.SetBrushStyle(bsSolid);
@@ -71,14 +68,14 @@ std::string TitleText(const TYearPlan& Plan, const std::string& Name) {
 }
 
 void PaintKey(TBaseOutput& Out, const TPlannerLayout& L, const TYearPlan& Plan, bool BW) {
-  SetFont(Out, 8, 0, kBlack);
+  SetFont(Out, 8, 0, clBlack);
   const std::int32_t h = Out.TextHeight("Ag");
   const std::int32_t swatch = h;
   std::int32_t x = L.Key.Left, y = L.Key.Top + 6;
   const auto box = [&](bool Good, bool Bad, const std::string& Text) {
     const TRect r{x, y, x + 2 * swatch, y + swatch};
     Shade(Out, r, Good, Bad, BW);
-    Out.SetPenColor(kGrey);
+    Out.SetPenColor(clGray);
     Out.MoveTo(r.Left, r.Top);
     Out.LineTo(r.Right, r.Top);
     Out.LineTo(r.Right, r.Bottom);
@@ -178,12 +175,12 @@ TColor PlannerBadColor(bool BW) { return BW ? 0xF4F4F4 : 0xF8E4D0; }
 void PaintYearPlanner(TBaseOutput& Out, const TPlannerLayout& L, const TYearPlan& Plan,
                       const std::string& Name, bool BW) {
   Out.SetBrushStyle(bsSolid);
-  Out.FillRect({0, 0, L.Width, L.Height}, kWhite);
+  Out.FillRect({0, 0, L.Width, L.Height}, clWhite);
   Out.SetBrushStyle(bsClear);  // text without background
-  SetFont(Out, 14, fsBold, BW ? kBlack : kMaroon);
+  SetFont(Out, 14, fsBold, BW ? clBlack : clMaroon);
   Out.TextOut(L.Title.Left, L.Title.Top, TitleText(Plan, Name));
 
-  SetFont(Out, 7, 0, kBlack);
+  SetFont(Out, 7, 0, clBlack);
   for (std::int32_t d = 1; d <= kColumns; ++d) {
     const TRect c = L.Cell(1, d);
     const std::string t = std::to_string(d);
@@ -191,18 +188,18 @@ void PaintYearPlanner(TBaseOutput& Out, const TPlannerLayout& L, const TYearPlan
   }
   for (std::int32_t m = 1; m <= 12; ++m) {
     const auto& days = Plan.Months[static_cast<std::size_t>(m - 1)];
-    SetFont(Out, 9, 0, kBlack);
+    SetFont(Out, 9, 0, clBlack);
     const TRect first = L.Cell(m, 1);
     Out.TextOut(L.MonthLabelLeft, (first.Top + first.Bottom - Out.TextHeight(kMonthNames[m - 1])) / 2,
                 kMonthNames[m - 1]);
-    SetFont(Out, 6, 0, BW ? kBlack : kGrey);
+    SetFont(Out, 6, 0, BW ? clBlack : clGray);
     for (std::size_t i = 0; i < days.size(); ++i) {
       const TRect c = L.Cell(m, static_cast<std::int32_t>(i) + 1);
       Shade(Out, {c.Left + 1, c.Top + 1, c.Right, c.Bottom}, days[i].Good, days[i].Bad, BW);
       Out.TextOut(c.Left + 2, c.Top + 1, kWeekdayLetters[(days[i].Day - 1) % 7]);
     }
     // The grid of the month's days.
-    Out.SetPenColor(kGrey);
+    Out.SetPenColor(clGray);
     const std::int32_t n = static_cast<std::int32_t>(days.size());
     const TRect last = L.Cell(m, n);
     Line(Out, first.Left, first.Top, last.Right, last.Top);

@@ -9,6 +9,7 @@
 #include "chart/udayreadout.h"
 #include "chart/utodaymark.h"
 #include "platform/controls.h"
+#include "platform/graphics.h"
 #include "plot/ulinebase.h"
 #include "plot/uotherpanels.h"
 #include "plot/uoutput_base.h"
@@ -17,14 +18,6 @@ namespace quellix {
 
 namespace {
 
-constexpr TColor kBlack = 0x000000;
-constexpr TColor kWhite = 0xFFFFFF;
-constexpr TColor kGrey = 0x808080;
-constexpr TColor kSilver = 0xC0C0C0;
-constexpr TColor kPurple = 0x800080;
-constexpr TColor kNavy = 0x800000;
-constexpr TColor kMaroon = 0x000080;
-constexpr TColor kRed = 0x0000FF;
 // Pixels kept free between two day labels.
 constexpr std::int32_t kDayLabelGap = 2;
 // Font sizes of the day labels: the selected day's, every other label's.
@@ -38,9 +31,9 @@ constexpr std::int32_t kZeroMarkSize = 5;
 // A box with a one-pixel grey border, white inside and a black shadow one
 // pixel to the right and below.
 void ShadowedBox(TBaseOutput& Out, const TRect& R) {
-  Out.FillRect(TRect{R.Left + 1, R.Top + 1, R.Right + 1, R.Bottom + 1}, kBlack);
-  Out.FillRect(R, kGrey);
-  Out.FillRect(TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1}, kWhite);
+  Out.FillRect(TRect{R.Left + 1, R.Top + 1, R.Right + 1, R.Bottom + 1}, clBlack);
+  Out.FillRect(R, clGray);
+  Out.FillRect(TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1}, clWhite);
 }
 
 }  // namespace
@@ -142,13 +135,13 @@ void TBioAxesDrawer::Draw() {
   TDrawer::Draw();
   if (!FOutput) return;
   TBaseOutput& out = *FOutput;
-  const auto pen = [&](TColor C) { out.SetPenColor(FBWColors ? kBlack : C); };
+  const auto pen = [&](TColor C) { out.SetPenColor(FBWColors ? clBlack : C); };
   const std::int32_t w = DayCount(WinYear, WinMonth, WinDay);
   const std::int32_t s = DayCount(SelYear, SelMonth, SelDay);
   const std::int32_t width = FMapping.Width;
   const std::int32_t height = FMapping.Height;
 
-  pen(kGrey);
+  pen(clGray);
   out.MoveTo(0, 0);
   out.LineTo(width, 0);
   out.LineTo(width, height);
@@ -159,7 +152,7 @@ void TBioAxesDrawer::Draw() {
   const TPoint a = WorldToPixel(s - w, kWorldTop);
   const TPoint b = WorldToPixel(s - w + 1, kWorldBottom);
   out.SetBrushStyle(bsSolid);
-  out.FillRect(TRect{a.X, a.Y + 1, b.X, b.Y}, kSilver);
+  out.FillRect(TRect{a.X, a.Y + 1, b.X, b.Y}, clSilver);
   out.SetBrushStyle(bsClear);  // labels without background
 
   DrawWorldLine(0, 0, Period + kZeroLineOvershoot, 0);
@@ -175,19 +168,19 @@ void TBioAxesDrawer::Draw() {
     metrics.SetSize(kLabelSize);
     if (l.FirstOfMonth) {
       if (i != Period) out.TextOut(l.MonthX, l.MonthY, l.Month);
-      pen(kPurple);
+      pen(clPurple);
       DrawWorldLine(i, kWorldBottom, i, kWorldTop);
-      pen(kGrey);
+      pen(clGray);
     } else {
       DrawWorldLine(i, kDayGridBottom, i, kWorldTop);
     }
     if (l.DayCount == s || l.DayCount == s + 1) {
-      pen(kNavy);
+      pen(clNavy);
       const TPoint a2 = WorldToPixel(i, kWorldBottom);
       const TPoint b2 = WorldToPixel(i, kWorldTop);
       DrawPixelLine(a2.X - 1, a2.Y, b2.X - 1, b2.Y);
       DrawPixelLine(a2.X, a2.Y, b2.X, b2.Y);
-      pen(kGrey);
+      pen(clGray);
     }
   }
 }
@@ -199,11 +192,11 @@ TBioLineDrawer::TBioLineDrawer(TComponent* AOwner) : TLine(AOwner) { SetMarkerSi
 void TBioLineDrawer::Draw() {
   if (FLocked) return;
   if (FBWColors) {
-    SetMarkerColor(kBlack);
-    if (FOutput) FOutput->SetPenColor(kBlack);
+    SetMarkerColor(clBlack);
+    if (FOutput) FOutput->SetPenColor(clBlack);
   } else {
     SetMarkerColor(LineColor());
-    if (FOutput) FOutput->SetPenColor(kRed);
+    if (FOutput) FOutput->SetPenColor(clRed);
   }
   const bool styled = PenStyle != psSolid && FOutput;
   if (styled) FOutput->SetPenStyle(PenStyle);
@@ -246,7 +239,7 @@ void TBioLegendDrawer::Draw() {
     if (font) {
       font->SetSize(10);
       font->SetName("Tahoma");
-      font->SetColor(FBWColors ? kBlack : kMaroon);
+      font->SetColor(FBWColors ? clBlack : clMaroon);
     }
     const TRect r{10, 10, out.TextWidth(Caption) + 25, out.TextHeight(Caption) + 20};
     ShadowedBox(out, r);
@@ -254,7 +247,7 @@ void TBioLegendDrawer::Draw() {
   }
 
   if (font) {
-    font->SetColor(kBlack);
+    font->SetColor(clBlack);
     font->SetSize(8);
     font->SetName("Arial");
   }
@@ -274,7 +267,7 @@ void TBioLegendDrawer::Draw() {
     if (!l || !l->Visible()) continue;
     FRows.push_back({static_cast<std::int32_t>(k), TRect{r.Left, y, r.Right, y + h}});
     const std::int32_t yc = y + h / 2;
-    out.SetPenColor(FBWColors ? kBlack : l->LineColor());
+    out.SetPenColor(FBWColors ? clBlack : l->LineColor());
     if (l->PenStyle != psSolid) out.SetPenStyle(l->PenStyle);
     DrawPixelLine(left + 5, yc, left + 25, yc);
     if (l->PenStyle != psSolid) out.SetPenStyle(psSolid);
@@ -284,7 +277,7 @@ void TBioLegendDrawer::Draw() {
   }
   if (today) {
     const std::int32_t yc = y + h / 2;
-    out.SetPenColor(FBWColors ? kBlack : TTodayMarkDrawer::kColor);
+    out.SetPenColor(FBWColors ? clBlack : TTodayMarkDrawer::kColor);
     out.SetPenStyle(psDot);
     DrawPixelLine(left + 5, yc, left + 25, yc);
     out.SetPenStyle(psSolid);
@@ -321,7 +314,7 @@ TMainBio::TMainBio(QWidget* Host) : FGuard(std::make_unique<TGuard>()) {
   // widget, which it fills.
   Panel = new TStdPanel(nullptr, Host);
   FGuard->Panel = Panel;
-  Panel->SetColor(kWhite);
+  Panel->SetColor(clWhite);
   Panel->SetAxisVisible(false);
   Panel->SetBorderWidth(0);
   Panel->SetAlign(alClient);
