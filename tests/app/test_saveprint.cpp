@@ -38,6 +38,7 @@
 #include "app/usaveas.h"
 #include "platform/printjob.h"
 #include "tests/support/config_home.h"
+#include "tests/support/python.h"
 #include "tests/support/scratch.h"
 
 using namespace quellix;
@@ -45,17 +46,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Output of a shell command; Status gets its exit status.
+// Output of a shell command (its errors dropped); Status gets its exit status.
 std::string Shell(const std::string& Command, int* Status = nullptr) {
-  std::string out;
-  FILE* p = ::popen((Command + " 2>/dev/null").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = ::pclose(p);
-  if (Status) *Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  return quellix::testing::RunCommand(Command + " 2>/dev/null", Status);
 }
 
 // The value of "Name:" in the output of pdfinfo.
@@ -71,20 +64,9 @@ bool Have(const std::string& Tool) {
   return std::system(("command -v " + Tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The system's Python, where Debian installs its modules.
-std::string Python(const char* Module) {
-  for (const char* py : {"/usr/bin/python3", "python3"}) {
-    const std::string p(py);
-    if (std::system((p + " -c 'import " + Module + "' >/dev/null 2>&1").c_str()) == 0) return p;
-  }
-  return {};
-}
+std::string Python(const char* Module) { return quellix::testing::SystemPython(Module); }
 
-std::string Quote(const std::string& S) {
-  std::string q = "'";
-  for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+std::string Quote(const std::string& S) { return quellix::testing::ShellQuote(S); }
 
 std::string ReadAll(const std::string& Path) {
   std::ifstream f(Path, std::ios::binary);

@@ -1,6 +1,7 @@
 #pragma once
 // The system's Python 3 for checks that read our files with a reference
-// reader (icalendar, csv), and running a script on it.
+// reader (icalendar, csv), running a script on it, and the shell commands of
+// such checks (pdfinfo, identify).
 //
 //   const std::string py = SystemPython("icalendar");  // empty when missing
 //   int status = 0;
@@ -19,5 +20,12 @@ std::string SystemPython(const char* Module);
 // status in Status (-1 when it did not end normally).
 std::string RunPython(const std::string& Python, const std::string& Script,
                       const std::vector<std::string>& Args, int* Status);
+
+// S as one word of a shell command line.
+std::string ShellQuote(const std::string& S);
+
+// Runs Command through the shell; its standard output, and the exit status
+// in Status (-1 when it did not end normally).
+std::string RunCommand(const std::string& Command, int* Status = nullptr);
 
 }  // namespace quellix::testing
