@@ -18,25 +18,11 @@ bare=$build/bench/about_bare
 for b in "$prog" "$bare"; do [ -x "$b" ] || { echo "no $b: build it first" >&2; exit 1; }; done
 for t in Xvfb xdotool; do command -v $t >/dev/null || { echo "$t is needed" >&2; exit 1; }; done
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -1 "$tmp/display")
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-fi
+# The scratch folder, its clean-up and the X display with openbox, as the
+# end-to-end tests have them.
+# shellcheck source=tests/e2e/lib/xsession.sh
+source "$(dirname "$0")/../tests/e2e/lib/xsession.sh"
+start_x
 export QT_QPA_PLATFORM=xcb
 # The engine's sandbox refuses to run as root; the program switches it off
 # itself there, the bare program is told the same.
