@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "app/udate.h"
-#include "app/uqdate.h"
 #include "app/uhelpcontexts.h"
+#include "app/uqdate.h"
 #include "app/ureports.h"
 #include "platform/controls.h"
 #include "platform/datefield.h"
@@ -104,7 +104,7 @@ void TFCompat::OkClick() {
   const QDate d = DateEdit->date();
   if (const std::optional<std::string> why =
           PartnerDateProblem(d.year(), d.month(), d.day(), DayCountOf(QDate::currentDate()))) {
-    QMessageBox::warning(this, tr("Compatibility Report Settings"), QString::fromStdString(*why));
+    ShowFailure(this, tr("Compatibility Report Settings"), QString::fromStdString(*why));
     return;
   }
   accept();

@@ -13,13 +13,13 @@
 #include <algorithm>
 
 #include "app/udate.h"
-#include "app/uqdate.h"
 #include "app/uhelpcontexts.h"
 #include "app/upeopleimport.h"
+#include "app/uqdate.h"
 #include "app/uregdata.h"
-#include "app/usettingswrite.h"
 #include "app/ureports.h"
 #include "app/usaveas.h"
+#include "app/usettingswrite.h"
 #include "chart/ubdrawer.h"
 #include "chart/ucompare.h"
 #include "platform/controls.h"
@@ -103,7 +103,7 @@ void TFAddPerson::OkClick() {
   std::optional<std::string> why = NameProblem(Person().Name);
   if (!why) why = DuplicateProblem(FTaken, Person());
   if (why) {
-    QMessageBox::warning(this, windowTitle(), QString::fromStdString(*why));
+    ShowFailure(this, windowTitle(), QString::fromStdString(*why));
     NameEdit->setFocus();
     return;
   }
@@ -274,7 +274,7 @@ bool TFManager::AddPerson(const TPerson& Person) {
   std::optional<std::string> why = NameProblem(Person.Name);
   if (!why) why = DuplicateProblem(FPersons, Person);
   if (why) {
-    QMessageBox::warning(this, tr("Add new person"), QString::fromStdString(*why));
+    ShowFailure(this, tr("Add new person"), QString::fromStdString(*why));
     return false;
   }
   FPersons.push_back(Person);
@@ -292,7 +292,7 @@ bool TFManager::EditPerson(int Index, const TPerson& Person) {
   std::optional<std::string> why = NameProblem(Person.Name);
   if (!why) why = DuplicateProblem(FPersons, Person, Index);
   if (why) {
-    QMessageBox::warning(this, tr("Edit person"), QString::fromStdString(*why));
+    ShowFailure(this, tr("Edit person"), QString::fromStdString(*why));
     return false;
   }
   // A person compared keeps the chart as it was laid over it: Cancel undoes

@@ -15,6 +15,7 @@
 
 #include "chart/uchartexport.h"
 #include "platform/canvas.h"
+#include "platform/controls.h"
 #include "platform/printjob.h"
 #include "plot/uoutput_canvas.h"
 
@@ -122,7 +123,7 @@ void TFPrint::PrintBtnClick() {
   }
   LastPrint = out.Text;
   Status->setText(out.Ok ? out.Text : QString());
-  if (!out.Ok) QMessageBox::warning(this, "Quellix", out.Text);
+  if (!out.Ok) ShowFailure(this, "Quellix", out.Text);
   Preview->updatePreview();  // the dialog may have changed paper or orientation
 }
 

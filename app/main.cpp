@@ -22,19 +22,19 @@
 #include "app/fmanager.h"
 #include "app/ftips.h"
 #include "app/fvis.h"
-#include "app/uaccess.h"
 #include "app/uHTMLHelp.h"
 #include "app/uabout.h"
+#include "app/uaccess.h"
 #include "app/udate.h"
-#include "app/uqdate.h"
-#include "app/usettingswrite.h"
 #include "app/ufirstframe.h"
 #include "app/uhelpcontexts.h"
 #include "app/upersons.h"
 #include "app/uplannerpdf.h"
+#include "app/uqdate.h"
 #include "app/ureadout.h"
 #include "app/ureportview.h"
 #include "app/usaveas.h"
+#include "app/usettingswrite.h"
 #include "app/uversion.h"
 #include "app/uwindowplace.h"
 #include "pack/uutil.h"
@@ -628,7 +628,7 @@ void TFMain::NameBClick() {
     name = d.textValue().trimmed().toStdString();
     const std::optional<std::string> why = name.empty() ? std::nullopt : NameProblem(name);
     if (!why) break;
-    QMessageBox::warning(this, "Quellix", NameB->text() + ": " + QString::fromStdString(*why));
+    ShowFailure(this, "Quellix", NameB->text() + ": " + QString::fromStdString(*why));
   }
   PersonName = name;
   Recalculate();
@@ -870,7 +870,7 @@ void TFMain::ShowSelectedDay() {
 }
 
 void TFMain::RefuseDate(const QString& Field, const QString& Message) {
-  QMessageBox::warning(this, "Quellix", Field + ": " + Message);
+  ShowFailure(this, "Quellix", Field + ": " + Message);
   ShowSelectedDay();
 }
 

@@ -12,15 +12,16 @@
 
 #include "app/main.h"
 #include "app/ucmdline.h"
+#include "app/ufirstframe.h"
 #include "app/usignals.h"
 #include "app/utranslations.h"
-#include "app/ufirstframe.h"
+#include "platform/controls.h"
 #include "platform/formatsettings.h"
 #include "platform/outfile.h"
 #include "platform/qtshell.h"
 #include "platform/shell.h"
-#include "plot/udpanel.h"
 #include "platform/singleinstance.h"
+#include "plot/udpanel.h"
 
 int main(int argc, char** argv) {
   using namespace quellix;
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!instance.Problem().isEmpty())
-    QMessageBox::warning(
+    ShowFailure(
         nullptr, "Quellix",
         QCoreApplication::translate(
             "Quellix", "Quellix cannot make sure that only one copy runs: %1\nIt runs all the same.")

@@ -76,7 +76,7 @@ TPersons ImportPersons(QWidget* Parent, const TPersons& Existing) {
   TVCardImport in;
   QString error;
   if (!ReadVCardFile(path, Existing, in, error)) {
-    QMessageBox::warning(Parent, QCoreApplication::translate("ImportPeople", "Import People"),
+    ShowFailure(Parent, QCoreApplication::translate("ImportPeople", "Import People"),
                          QCoreApplication::translate("ImportPeople", "Cannot read %1:\n%2").arg(path, error));
     return {};
   }

@@ -75,7 +75,7 @@ bool PrintYearPlanner(QWidget* Parent, QPrinter& Printer, std::int32_t BornDay, 
     std::string error;
     const bool bw = P->colorMode() == QPrinter::GrayScale;
     if (!PaintYearPlannerPage(*P, plan, Name, bw, error))
-      QMessageBox::warning(&preview, "Quellix",
+      ShowFailure(&preview, "Quellix",
                            QCoreApplication::translate("YearPlanner", "Cannot print the year planner:\n") +
                                QString::fromStdString(error));
   });

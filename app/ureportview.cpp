@@ -9,6 +9,7 @@
 #include "app/udate.h"
 #include "pack/uutil.h"
 #include "pack/uwpacker.h"
+#include "platform/controls.h"
 #include "platform/outfile.h"
 #include "platform/printjob.h"
 #include "platform/shell.h"
@@ -73,7 +74,7 @@ void TReportFolder::Show(QWidget* Owner, const std::string& Page, const QString&
     }
   }
   if (!written) {
-    QMessageBox::warning(Owner, "Quellix",
+    ShowFailure(Owner, "Quellix",
                          "The report cannot be written to the temporary folder " +
                              QString::fromStdString(TUtils::TempFolder()) + "." +
                              (why.empty() ? QString() : "\n" + QString::fromStdString(why)));

@@ -15,9 +15,9 @@
 
 #include "app/falarm.h"
 #include "app/udate.h"
-#include "app/uqdate.h"
 #include "app/uhelpcontexts.h"
 #include "app/uics.h"
+#include "app/uqdate.h"
 #include "app/uregdata.h"
 #include "app/uvcard.h"
 #include "platform/controls.h"
@@ -162,7 +162,7 @@ bool SaveChartAs(QWidget* Parent, TMainBio& Chart, const std::string& PersonName
     if (Saved) *Saved = target.Path;
     return true;
   }
-  QMessageBox::warning(
+  ShowFailure(
       Parent, "Quellix",
       QCoreApplication::translate("SaveAs", "Cannot save the picture as %1:\n%2").arg(target.Path, error));
   return false;
@@ -206,7 +206,7 @@ int ExportCriticalDays(QWidget* Parent, const TExportRequest& Request, TRegData*
   const std::string text = CriticalDaysCalendar(found, Request.PersonName, born, stamp, alarm);
   QString error;
   if (!SaveFileData(path, QByteArray::fromStdString(text), error)) {
-    QMessageBox::warning(
+    ShowFailure(
         Parent, "Quellix",
         QCoreApplication::translate("SaveAs", "Cannot write the calendar %1:\n%2").arg(path, error));
     return -1;
@@ -235,7 +235,7 @@ bool ExportPersons(QWidget* Parent, const TPersons& Persons) {
   const std::string text = csv ? PersonsCsv(Persons) : VCardsText(Persons);
   QString error;
   if (!SaveFileData(path, QByteArray::fromStdString(text), error)) {
-    QMessageBox::warning(
+    ShowFailure(
         Parent, "Quellix",
         QCoreApplication::translate("SaveAs", "Cannot write the list of people %1:\n%2").arg(path, error));
     return false;

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -219,6 +220,10 @@ QVBoxLayout* LayOutEntryDialog(QWidget* Dialog, QWidget* Field, QWidget* DateFie
   buttons->addWidget(Cancel);
   rows->addLayout(buttons);
   return rows;
+}
+
+void ShowFailure(QWidget* Parent, const QString& Title, const QString& Text) {
+  QMessageBox::warning(Parent, Title, Text);
 }
 
 }  // namespace quellix

@@ -87,6 +87,10 @@ QVBoxLayout* LayOutEntryDialog(QWidget* Dialog, QWidget* Field, QWidget* DateFie
 // Help context numbers carried by widgets; a widget without one takes its
 // nearest parent's, 0 when no parent has one.
 void SetHelpContext(QWidget* W, int Context);
+
+// The windows' one way to tell of a failure or a refused entry: a warning box
+// over Parent (modal to it) with the reason, titled Title.
+void ShowFailure(QWidget* Parent, const QString& Title, const QString& Text);
 int HelpContextOf(const QWidget* W);
 
 // The faces the windows and the chart ask for ("MS Sans Serif", "Tahoma"),

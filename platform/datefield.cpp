@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include "platform/controls.h"
 #include "platform/formatsettings.h"
 
 namespace quellix {
@@ -157,7 +158,7 @@ QValidator::State TDateField::validate(QString& Input, int& Pos) const {
 bool TakeDateOrSay(TDateField& Field, const QString& Title, const QString& FieldName) {
   QString why;
   if (Field.Take(&why)) return true;
-  QMessageBox::warning(Field.window(), Title, FieldName + ": " + why);
+  ShowFailure(Field.window(), Title, FieldName + ": " + why);
   Field.setFocus();
   Field.selectAll();
   return false;

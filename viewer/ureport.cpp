@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/controls.h"
 #include "platform/printjob.h"
 
 #include <unistd.h>
@@ -159,7 +160,7 @@ void TReport::MarkPageShown() {
 void TReport::PPClick() {
   QFile f(FileName);
   if (!f.open(QIODevice::ReadOnly)) {
-    QMessageBox::warning(this, "Quellix", "The report " + FileName + " cannot be read: " + f.errorString() + ".");
+    ShowFailure(this, "Quellix", "The report " + FileName + " cannot be read: " + f.errorString() + ".");
     return;
   }
   const QByteArray bytes = f.readAll();
@@ -179,7 +180,7 @@ void TReport::PPClick() {
     if (out.Ok)
       sb1->SetSimpleText(" " + out.Text);
     else
-      QMessageBox::warning(&dialog, "Quellix", out.Text);
+      ShowFailure(&dialog, "Quellix", out.Text);
   });
   dialog.exec();
 }
