@@ -70,6 +70,15 @@ void ProvideRuntimeFolder() {
   std::atexit([] { ::rmdir(folder.c_str()); });
 }
 
+// The tool's one way to tell of a failure: "quellix-chart: <reason>" on
+// standard error (with the pointer to --help after a usage error); the
+// status to end with.
+int Fail(const std::string& Reason, int Status = 1) {
+  std::fprintf(stderr, "quellix-chart: %s\n", Reason.c_str());
+  if (Status == 2) std::fputs("Try 'quellix-chart --help' for more information.\n", stderr);
+  return Status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,11 +86,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   TChartOptions o;
   const std::string error = ParseChartArgs(args, Today(), o);
-  if (!error.empty()) {
-    std::fprintf(stderr, "quellix-chart: %s\nTry 'quellix-chart --help' for more information.\n",
-                 error.c_str());
-    return 2;
-  }
+  if (!error.empty()) return Fail(error, 2);
   if (o.Help) {
     std::fputs(ChartUsage(), stdout);
     return 0;
@@ -107,8 +112,7 @@ int main(int argc, char** argv) {
     if (WriteYearPlannerPdf(buffer, plan, o.Name, o.BW, reason) &&
         WriteWholeFile(QFile::decodeName(o.Output.c_str()), buffer.data(), reason))
       return 0;
-    std::fprintf(stderr, "quellix-chart: %s\n", reason.c_str());
-    return 1;
+    return Fail(reason);
   }
 
   QWidget host;
@@ -130,6 +134,5 @@ int main(int argc, char** argv) {
   if (WriteChartFile(chart, FileFormat(o.Format), QFile::decodeName(o.Output.c_str()), o.Width, o.Height, o.BW,
                      reason))
     return 0;
-  std::fprintf(stderr, "quellix-chart: %s\n", reason.c_str());
-  return 1;
+  return Fail(reason);
 }
