@@ -374,14 +374,17 @@ void TFManager::CompareClick() {
 }
 
 void RunManager(QWidget* Owner, TRegData& Settings, TMainBio& Chart, TBioCompare& Compare,
-                const TFManager::TUse& Use) {
+                const TFManager::TUse& Use, const std::function<void()>& ComparedChanged) {
   TPersons compared;
   for (const TBioCompare::TPerson& p : Compare.Persons()) compared.push_back({p.Name, p.BornDay});
   TFManager d(Owner, LoadPersons(Settings), compared, Use, [&](const TPersons& Chosen) {
     // Laid over again in the manager's order, so each keeps its place's pattern.
     Compare.Hide();
     for (const TPerson& p : Chosen) Compare.Add(p.Name, p.Born);
-    Chart.Panel->Redraw();
+    if (ComparedChanged)
+      ComparedChanged();  // the owner's readout names them at once
+    else
+      Chart.Panel->Redraw();
   });
   if (d.exec() == QDialog::Accepted && !SavePersons(Settings, d.Persons()))
     SettingsWritten(Owner, Settings, TGiveUp::DontSave);

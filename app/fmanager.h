@@ -124,8 +124,8 @@ class TFManager : public QDialog {
 // The "Manager..." command: the people of Settings in the manager, saved
 // back when it closes with "Ok" or by using a person. Use sets the chart's
 // person; "Compare" lays the persons chosen there over Chart through
-// Compare and repaints it.
+// Compare, then calls ComparedChanged (or, without one, repaints the chart).
 void RunManager(QWidget* Owner, TRegData& Settings, TMainBio& Chart, TBioCompare& Compare,
-                const TFManager::TUse& Use);
+                const TFManager::TUse& Use, const std::function<void()>& ComparedChanged = {});
 
 }  // namespace quellix

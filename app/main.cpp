@@ -636,12 +636,15 @@ void TFMain::NameBClick() {
 
 // The birth-date manager; a person used there becomes the chart's person.
 void TFMain::fpbutClick() {
-  RunManager(this, *Settings, *Chart, *Compare, [this](const TPerson& P) {
-    PersonName = P.Name;
-    DateBorn->setDate(QDateOf(P.Born));
-    Recalculate();
-  });
-  Recalculate();  // the person compared, if any, is part of the chart shown
+  RunManager(
+      this, *Settings, *Chart, *Compare,
+      [this](const TPerson& P) {
+        PersonName = P.Name;
+        DateBorn->setDate(QDateOf(P.Born));
+        Recalculate();
+      },
+      [this] { Recalculate(); });  // the persons compared are part of the chart shown, and of its readout
+  Recalculate();
 }
 
 void TFMain::Exit1Click() { close(); }

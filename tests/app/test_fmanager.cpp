@@ -237,6 +237,10 @@ TEST_F(ManagerTest, CompareAddsAndRemovesUpToThreePersons) {
       EXPECT_EQ(shown(), step.compared);
       EXPECT_EQ(f.Chart->Panel->DrawerList().Count(),
                 10 + 3 * static_cast<std::int32_t>(f.Compare->Count()));
+      // The main window's readout names them at once, not only after the manager closes.
+      const std::string readout = f.StatusBar1->SecondText().toStdString();
+      for (const TBioCompare::TPerson& p : f.Compare->Persons())
+        EXPECT_NE(readout.find("; " + p.Name + ": "), std::string::npos) << readout;
     }
     EXPECT_EQ(m.StatusBar1->SimpleText().toStdString(),
               "Comparing with Cy, Bob and Dee. Doubleclick on entry to use it");
