@@ -57,12 +57,7 @@ class ChartPick : public ::testing::Test {
     QApplication::processEvents();
   }
   void Click(int X, int Y) { QTest::mouseClick(form->Chart->Panel, Qt::LeftButton, {}, QPoint(X, Y)); }
-  std::string Settings() const {
-    std::ifstream f(home.File());
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  std::string Settings() const { return home.Read(); }
 
   quellix::testing::TConfigHome home;
   std::unique_ptr<TFMain> form;

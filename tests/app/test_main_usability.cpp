@@ -73,12 +73,7 @@ class MainWindow : public ::testing::Test {
     QApplication::setActiveWindow(form.get());  // the box took the activation with it
     return text;
   }
-  std::string Settings() const {
-    std::ifstream f(home.File());
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  std::string Settings() const { return home.Read(); }
 
   quellix::testing::TConfigHome home;
   std::unique_ptr<TFMain> form;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -20,6 +21,13 @@ TConfigHome::~TConfigHome() {
 void TConfigHome::PutRaw(const std::string& Text) const {
   fs::create_directories(FDir + "/Brelvo");
   std::ofstream(File(), std::ios::binary) << Text;
+}
+
+std::string TConfigHome::Read() const {
+  std::ifstream f(File(), std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
 void TConfigHome::Put(const std::string& Values) const {

@@ -20,6 +20,8 @@ class TConfigHome {
   std::string File() const { return FDir + "/Brelvo/Quellix.reg"; }
   // Writes Text as the whole settings file.
   void PutRaw(const std::string& Text) const;
+  // The whole settings file as it stands (empty when there is none).
+  std::string Read() const;
   // Writes a settings file holding the key and the given value lines.
   void Put(const std::string& Values) const;
   // Points the user's Pictures and Documents folders (where save dialogs
