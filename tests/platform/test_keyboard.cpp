@@ -175,6 +175,36 @@ TEST(DateField, AltDownAndF4OpenTheCalendar) {
   EXPECT_EQ(f.Field->date(), QDate(2026, 12, 21));
 }
 
+// The calendar is built at its first opening, by a key or a press on the
+// arrow, and is then the field's own: titled, gridded, taking a day.
+TEST(DateField, CalendarBuiltAtFirstOpeningIsTheFields) {
+  enum class How { F4, ArrowPress };
+  for (How how : {How::F4, How::ArrowPress}) {
+    SCOPED_TRACE(how == How::F4 ? "F4" : "arrow press");
+    TFieldForm f;
+    f.Field->SetCalendarTitle("Birth");
+    ASSERT_EQ(f.Field->findChild<QCalendarWidget*>(), nullptr);
+    if (how == How::F4)
+      QTest::keyClick(f.Field, Qt::Key_F4);
+    else
+      QTest::mousePress(f.Field, Qt::LeftButton, {}, QPoint(f.Field->width() - 4, f.Field->height() / 2));
+    QCalendarWidget* cal = f.Field->findChild<QCalendarWidget*>();
+    ASSERT_NE(cal, nullptr);
+    EXPECT_TRUE(cal->isVisible());
+    EXPECT_EQ(cal, f.Field->calendarWidget());
+    EXPECT_EQ(cal->selectedDate(), QDate(2026, 12, 22));
+    EXPECT_TRUE(cal->isGridVisible());
+    EXPECT_EQ(cal->toolTip(), "Birth");
+    QSignalSpy taken(f.Field, &TDateField::AcceptDate);
+    emit cal->clicked(QDate(1999, 4, 30));
+    ASSERT_EQ(taken.count(), 1);
+    EXPECT_EQ(f.Field->date(), QDate(1999, 4, 30));
+    EXPECT_FALSE(cal->isVisible());  // the pop-up closed on the day taken
+    f.Field->SetCalendarTitle("Start");
+    EXPECT_EQ(cal->toolTip(), "Start");
+  }
+}
+
 TEST(UpDown, KeysInTheEditAndTheWheelStepAndReport) {
   QWidget top;
   QLineEdit* edit = new QLineEdit(&top);
