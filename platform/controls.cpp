@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QBoxLayout>
@@ -167,6 +169,24 @@ void InstallFontSubstitutes() {
   // it before the first text needs any font).
   for (const char* name : {"MS Sans Serif", "Tahoma"})
     QFont::insertSubstitutions(name, {"Liberation Sans", "Arial"});
+  // fontconfig gives Liberation Sans for Arial as well, but only from a
+  // fallback search.
+  QFont::insertSubstitution("Arial", "Liberation Sans");
+}
+
+QString InstalledFamily(const QString& Family) {
+  static QMutex lock;
+  static QHash<QString, QString> installed;  // lower case -> the database's spelling
+  const QMutexLocker hold(&lock);
+  if (installed.isEmpty())
+    for (const QString& f : QFontDatabase::families()) installed.insert(f.toLower(), f);
+  QStringList tried{Family};
+  tried += QFont::substitutes(Family);  // as they stand now: they may be installed later
+  for (const QString& f : tried) {
+    const auto it = installed.constFind(f.toLower());
+    if (it != installed.constEnd()) return *it;
+  }
+  return Family;
 }
 
 QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, QRect R) {

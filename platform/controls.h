@@ -95,4 +95,11 @@ int HelpContextOf(const QWidget* W);
 // application object exists.
 void InstallFontSubstitutes();
 
+// The family a font asking for Family gets from the installed ones: Family
+// itself when it is installed, else the first installed of its substitutes,
+// spelled as the font database spells it; Family when none is. Fonts made
+// with it spare Qt a fallback search for each family it does not find, and
+// one font engine per spelling of the same face.
+QString InstalledFamily(const QString& Family);
+
 }  // namespace quellix
