@@ -98,6 +98,32 @@ void TStatusBar::SetSecondText(const QString& Text) {
   FSecond->setToolTip(Text);
 }
 
+QList<int> TStatusBar::Arrangement() const {
+  QList<int> a{fontMetrics().height()};
+  for (const QObject* o : children()) {
+    const auto* w = qobject_cast<const QWidget*>(o);
+    if (!w || w->isWindow()) continue;
+    const QRect g = w->geometry();
+    const QSize hint = w->sizeHint(), least = w->minimumSizeHint(), min = w->minimumSize(), max = w->maximumSize();
+    a << int(w->isVisible()) << g.x() << g.y() << g.width() << g.height() << hint.width() << hint.height()
+      << least.width() << least.height() << min.width() << min.height() << max.width() << max.height();
+  }
+  return a;
+}
+
+bool TStatusBar::event(QEvent* Event) {
+  // A new text in a part asks for a layout (the bar's layout has already run
+  // by the time the request gets here), and the bar answers every request by
+  // repainting itself whole. When nothing moved and no hint changed, the
+  // part's own repaint is all that is needed.
+  if (Event->type() == QEvent::LayoutRequest) {
+    QList<int> now = Arrangement();
+    if (now == FArranged) return QWidget::event(Event);
+    FArranged = std::move(now);
+  }
+  return QStatusBar::event(Event);
+}
+
 namespace {
 
 class TEnterClicks : public QObject {

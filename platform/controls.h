@@ -33,9 +33,16 @@ class TStatusBar : public QStatusBar {
   QString SecondText() const;
   void SetSecondText(const QString& Text);
 
+ protected:
+  bool event(QEvent* Event) override;
+
  private:
+  // What the bar's answer to a layout request depends on: its font's
+  // height and, for each part, its place and its size hints.
+  QList<int> Arrangement() const;
   QLabel* FLabel;
   QLabel* FSecond;
+  QList<int> FArranged;  // the arrangement at the last layout request that reached the bar
 };
 
 // A strip painting a caption over a horizontal gradient.

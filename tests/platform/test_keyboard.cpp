@@ -9,10 +9,14 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QSizeGrip>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <functional>
 
 #include "platform/controls.h"
 #include "platform/datefield.h"
@@ -288,6 +292,65 @@ TEST(StatusBar, SecondPartStandsBesideTheFirst) {
   EXPECT_GT(second->x(), first->x() + first->width() - 1);
   EXPECT_LE(bar.minimumSizeHint().width(), first->sizeHint().width() + 60);
   EXPECT_EQ(second->toolTip(), QString(200, 'x'));
+}
+
+// What the bar paints of itself after a change: a new readout text repaints
+// the readout alone; a change that moves a part repaints the bar whole.
+TEST(StatusBar, ANewReadoutRepaintsOnlyTheReadout) {
+  struct TPainted : QObject {
+    QRegion Bar;
+    int Simple = 0, Grip = 0;
+    QObject *BarObject = nullptr, *SimpleObject = nullptr, *GripObject = nullptr;
+    bool eventFilter(QObject* O, QEvent* E) override {
+      if (E->type() != QEvent::Paint) return false;
+      if (O == BarObject) Bar += static_cast<QPaintEvent*>(E)->region();
+      Simple += O == SimpleObject;
+      Grip += O == GripObject;
+      return false;
+    }
+  };
+  const struct {
+    const char* What;
+    std::function<void(TStatusBar&)> Change;
+    bool Whole;
+  } cases[] = {
+      {"new readout", [](TStatusBar& b) { b.SetSecondText("21.03.2002 P 3.98 E 7.82"); }, false},
+      {"longer readout", [](TStatusBar& b) { b.SetSecondText(QString(300, 'W')); }, false},
+      {"grip taken away", [](TStatusBar& b) { b.setSizeGripEnabled(false); }, true},
+      {"other font", [](TStatusBar& b) {
+         QFont f = b.font();
+         f.setPixelSize(f.pixelSize() > 0 ? f.pixelSize() + 6 : 20);
+         b.setFont(f);
+       }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TStatusBar bar;
+    bar.setSizeGripEnabled(true);
+    bar.resize(400, 22);
+    bar.SetSimpleText("Welcome to Quellix");
+    bar.SetSecondText("20.03.2002 P 3.98 E 7.82");
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QApplication::processEvents();
+    TPainted painted;
+    painted.BarObject = &bar;
+    painted.SimpleObject = bar.findChild<QLabel*>("SimplePanel");
+    painted.GripObject = bar.findChild<QSizeGrip*>();
+    for (QObject* o : {painted.BarObject, painted.SimpleObject, painted.GripObject}) o->installEventFilter(&painted);
+    const QRect readout = bar.findChild<QLabel*>("ReadoutPanel")->geometry();
+    c.Change(bar);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    if (c.Whole) {
+      EXPECT_TRUE(painted.Bar.boundingRect().contains(bar.rect())) << painted.Bar.boundingRect().width();
+    } else {
+      EXPECT_FALSE(painted.Bar.isEmpty());  // the readout stands on the bar's ground
+      EXPECT_TRUE(readout.contains(painted.Bar.boundingRect()));
+      EXPECT_EQ(painted.Simple, 0);
+      EXPECT_EQ(painted.Grip, 0);
+    }
+  }
 }
 
 // The readout's size hints skip measuring its text: the bar's hints and
