@@ -56,7 +56,7 @@ constexpr int kMinChartHeight = 250;
 
 // Design sizes are in pixels; ask for fonts by pixel height.
 QFont PixelFont(const QString& Family, int Pixels, bool Bold = false) {
-  QFont f(Family);
+  QFont f(InstalledFamily(Family));
   f.setPixelSize(Pixels);
   f.setBold(Bold);
   return f;

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/controls.h"
+
 namespace quellix {
 
 namespace {
@@ -286,7 +288,7 @@ TCanvas::TFontInfo& TCanvas::CurrentFont() {
   f.Name = FFont.Name();
   f.PixelHeight = px;
   f.Style = style;
-  f.Font = QFont(ToQString(f.Name));
+  f.Font = QFont(InstalledFamily(ToQString(f.Name)));
   f.Font.setPixelSize(px);
   f.Font.setBold(style & fsBold);
   f.Font.setItalic(style & fsItalic);

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMessageBox>
@@ -97,6 +99,32 @@ void TStatusBar::SetSecondText(const QString& Text) {
   FSecond->setToolTip(Text);
 }
 
+QList<int> TStatusBar::Arrangement() const {
+  QList<int> a{fontMetrics().height()};
+  for (const QObject* o : children()) {
+    const auto* w = qobject_cast<const QWidget*>(o);
+    if (!w || w->isWindow()) continue;
+    const QRect g = w->geometry();
+    const QSize hint = w->sizeHint(), least = w->minimumSizeHint(), min = w->minimumSize(), max = w->maximumSize();
+    a << int(w->isVisible()) << g.x() << g.y() << g.width() << g.height() << hint.width() << hint.height()
+      << least.width() << least.height() << min.width() << min.height() << max.width() << max.height();
+  }
+  return a;
+}
+
+bool TStatusBar::event(QEvent* Event) {
+  // A new text in a part asks for a layout (the bar's layout has already run
+  // by the time the request gets here), and the bar answers every request by
+  // repainting itself whole. When nothing moved and no hint changed, the
+  // part's own repaint is all that is needed.
+  if (Event->type() == QEvent::LayoutRequest) {
+    QList<int> now = Arrangement();
+    if (now == FArranged) return QWidget::event(Event);
+    FArranged = std::move(now);
+  }
+  return QStatusBar::event(Event);
+}
+
 namespace {
 
 class TEnterClicks : public QObject {
@@ -168,6 +196,24 @@ void InstallFontSubstitutes() {
   // it before the first text needs any font).
   for (const char* name : {"MS Sans Serif", "Tahoma"})
     QFont::insertSubstitutions(name, {"Liberation Sans", "Arial"});
+  // fontconfig gives Liberation Sans for Arial as well, but only from a
+  // fallback search.
+  QFont::insertSubstitution("Arial", "Liberation Sans");
+}
+
+QString InstalledFamily(const QString& Family) {
+  static QMutex lock;
+  static QHash<QString, QString> installed;  // lower case -> the database's spelling
+  const QMutexLocker hold(&lock);
+  if (installed.isEmpty())
+    for (const QString& f : QFontDatabase::families()) installed.insert(f.toLower(), f);
+  QStringList tried{Family};
+  tried += QFont::substitutes(Family);  // as they stand now: they may be installed later
+  for (const QString& f : tried) {
+    const auto it = installed.constFind(f.toLower());
+    if (it != installed.constEnd()) return *it;
+  }
+  return Family;
 }
 
 QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, QRect R) {

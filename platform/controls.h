@@ -33,9 +33,16 @@ class TStatusBar : public QStatusBar {
   QString SecondText() const;
   void SetSecondText(const QString& Text);
 
+ protected:
+  bool event(QEvent* Event) override;
+
  private:
+  // What the bar's answer to a layout request depends on: its font's
+  // height and, for each part, its place and its size hints.
+  QList<int> Arrangement() const;
   QLabel* FLabel;
   QLabel* FSecond;
+  QList<int> FArranged;  // the arrangement at the last layout request that reached the bar
 };
 
 // A strip painting a caption over a horizontal gradient.
@@ -98,5 +105,12 @@ int HelpContextOf(const QWidget* W);
 // Sans, so the designed sizes hold their texts. Once per process, after the
 // application object exists.
 void InstallFontSubstitutes();
+
+// The family a font asking for Family gets from the installed ones: Family
+// itself when it is installed, else the first installed of its substitutes,
+// spelled as the font database spells it; Family when none is. Fonts made
+// with it spare Qt a fallback search for each family it does not find, and
+// one font engine per spelling of the same face.
+QString InstalledFamily(const QString& Family);
 
 }  // namespace quellix

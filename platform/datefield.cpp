@@ -24,17 +24,44 @@ TDateField::TDateField(QWidget* Parent) : QDateEdit(Parent) {
   setCalendarPopup(true);
   setMinimumDate(QDate(100, 1, 1));
   setMaximumDate(QDate(9999, 12, 31));
-  QCalendarWidget* cal = calendarWidget();
-  cal->setGridVisible(true);
-  // A click on a day, or Enter on it, takes that date.
-  connect(cal, &QCalendarWidget::clicked, this, &TDateField::Accept);
-  connect(cal, &QCalendarWidget::activated, this, &TDateField::Accept);
+  // The calendar itself is built when it is first opened or asked for.
+
   // Every date the field reaches other than half-typed ones is a date to go back to.
   connect(this, &QDateEdit::dateChanged, this, [this](QDate D) {
     if (!FTyping) FSettled = D;
   });
   connect(this, &QDateEdit::dateChanged, this, &TDateField::Edited);
   connect(lineEdit(), &QLineEdit::textChanged, this, &TDateField::Edited);
+}
+
+QCalendarWidget* TDateField::calendarWidget() const {
+  const_cast<TDateField*>(this)->BuildCalendar();
+  return QDateEdit::calendarWidget();
+}
+
+void TDateField::BuildCalendar() {
+  if (FCalendarBuilt) return;
+  FCalendarBuilt = true;
+  // Built in each window it costs a good part of the window's start, and
+  // most starts never open it.
+  auto* cal = new QCalendarWidget;
+  cal->setGridVisible(true);
+  cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);  // as Qt's own pop-up
+  cal->setWindowTitle(FTitle);
+  cal->setToolTip(FTitle);
+  setCalendarWidget(cal);
+  // A click on a day, or Enter on it, takes that date (after the pop-up's
+  // own handling, which closes it).
+  connect(cal, &QCalendarWidget::clicked, this, &TDateField::Accept);
+  connect(cal, &QCalendarWidget::activated, this, &TDateField::Accept);
+}
+
+void TDateField::mousePressEvent(QMouseEvent* Event) {
+  // A press on the arrow opens the pop-up, which must hold our calendar.
+  // Any left press on the field itself (the text is its line edit's) builds
+  // it, rather than a second guess at where the style puts the arrow.
+  if (Event->button() == Qt::LeftButton && !isReadOnly()) BuildCalendar();
+  QDateEdit::mousePressEvent(Event);
 }
 
 void TDateField::ShowCalendar() {
@@ -166,6 +193,7 @@ bool TakeDateOrSay(TDateField& Field, const QString& Title, const QString& Field
 
 void TDateField::SetCalendarTitle(const QString& Title) {
   FTitle = Title;
+  if (!FCalendarBuilt) return;  // given to the calendar when it is built
   calendarWidget()->setWindowTitle(Title);
   calendarWidget()->setToolTip(Title);
 }

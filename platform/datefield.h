@@ -22,8 +22,10 @@
 #include <QDateEdit>
 #include <QValidator>
 
+class QCalendarWidget;
 class QFocusEvent;
 class QKeyEvent;
+class QMouseEvent;
 
 namespace quellix {
 
@@ -36,6 +38,9 @@ class TDateField : public QDateEdit {
   QString CalendarTitle() const { return FTitle; }
   // Opens the drop-down calendar, as a click on the field's arrow does.
   void ShowCalendar();
+  // The drop-down calendar, built on the first call or the first opening
+  // (hides QDateTimeEdit's, which would build a calendar of Qt's own).
+  QCalendarWidget* calendarWidget() const;
 
   // Why Text is no date the field can hold, as one sentence; empty when it
   // is one, and then *Date (if given) is that date. Read are d.m.yyyy,
@@ -69,8 +74,10 @@ class TDateField : public QDateEdit {
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
   bool focusNextPrevChild(bool Next) override;
+  void mousePressEvent(QMouseEvent* Event) override;
 
  private:
+  void BuildCalendar();
   void Accept(QDate Date);
   void TypeOver(QChar C);
   // Free text after select-all: C appended (or the last character removed
@@ -86,6 +93,7 @@ class TDateField : public QDateEdit {
   bool FTyping = false;   // TypeOver is setting a date of its own
 
   QString FTitle;
+  bool FCalendarBuilt = false;
   // What was typed, and what the field showed for it: a day the month of the
   // moment does not have (29 before the year 2004 is typed) is kept here
   // while the field shows the nearest date, until the field loses the focus.

@@ -15,6 +15,7 @@
 #include "app/main.h"
 #include "app/udate.h"
 #include "app/upersons.h"
+#include "platform/controls.h"
 #include "platform/registry.h"
 #include "plot/uspanel.h"
 #include "tests/support/config_home.h"
@@ -108,16 +109,17 @@ TEST_F(MainWindowTest, BarControlsStandWhereDesigned) {
   for (const auto& [label, at] : labels) {
     EXPECT_EQ(label->pos(), at) << label->objectName().toStdString();
     EXPECT_EQ(label->font().pixelSize(), 13);
-    EXPECT_EQ(label->font().family(), "MS Sans Serif");
+    EXPECT_EQ(label->font().family(), InstalledFamily("MS Sans Serif"));
   }
   EXPECT_EQ(f.font().pixelSize(), 11);
-  EXPECT_EQ(f.font().family(), "MS Sans Serif");
+  // The design face, as the installed family Qt would give for it.
+  EXPECT_EQ(f.font().family(), InstalledFamily("MS Sans Serif"));
   EXPECT_EQ(f.Button1->font().pixelSize(), 11);
   EXPECT_TRUE(f.CustBut->font().bold());
   EXPECT_FALSE(f.Button1->font().bold());
   // The title strip: 13 pixels, not bold, in the caption-text colour.
   EXPECT_EQ(f.GradientCaption1->font().pixelSize(), 13);
-  EXPECT_EQ(f.GradientCaption1->font().family(), "MS Sans Serif");
+  EXPECT_EQ(f.GradientCaption1->font().family(), InstalledFamily("MS Sans Serif"));
   EXPECT_FALSE(f.GradientCaption1->font().bold());
 
   EXPECT_EQ(f.UpDownPeriod->Min(), 10);

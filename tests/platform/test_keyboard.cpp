@@ -9,10 +9,14 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QSizeGrip>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <functional>
 
 #include "platform/controls.h"
 #include "platform/datefield.h"
@@ -175,6 +179,36 @@ TEST(DateField, AltDownAndF4OpenTheCalendar) {
   EXPECT_EQ(f.Field->date(), QDate(2026, 12, 21));
 }
 
+// The calendar is built at its first opening, by a key or a press on the
+// arrow, and is then the field's own: titled, gridded, taking a day.
+TEST(DateField, CalendarBuiltAtFirstOpeningIsTheFields) {
+  enum class How { F4, ArrowPress };
+  for (How how : {How::F4, How::ArrowPress}) {
+    SCOPED_TRACE(how == How::F4 ? "F4" : "arrow press");
+    TFieldForm f;
+    f.Field->SetCalendarTitle("Birth");
+    ASSERT_EQ(f.Field->findChild<QCalendarWidget*>(), nullptr);
+    if (how == How::F4)
+      QTest::keyClick(f.Field, Qt::Key_F4);
+    else
+      QTest::mousePress(f.Field, Qt::LeftButton, {}, QPoint(f.Field->width() - 4, f.Field->height() / 2));
+    QCalendarWidget* cal = f.Field->findChild<QCalendarWidget*>();
+    ASSERT_NE(cal, nullptr);
+    EXPECT_TRUE(cal->isVisible());
+    EXPECT_EQ(cal, f.Field->calendarWidget());
+    EXPECT_EQ(cal->selectedDate(), QDate(2026, 12, 22));
+    EXPECT_TRUE(cal->isGridVisible());
+    EXPECT_EQ(cal->toolTip(), "Birth");
+    QSignalSpy taken(f.Field, &TDateField::AcceptDate);
+    emit cal->clicked(QDate(1999, 4, 30));
+    ASSERT_EQ(taken.count(), 1);
+    EXPECT_EQ(f.Field->date(), QDate(1999, 4, 30));
+    EXPECT_FALSE(cal->isVisible());  // the pop-up closed on the day taken
+    f.Field->SetCalendarTitle("Start");
+    EXPECT_EQ(cal->toolTip(), "Start");
+  }
+}
+
 TEST(UpDown, KeysInTheEditAndTheWheelStepAndReport) {
   QWidget top;
   QLineEdit* edit = new QLineEdit(&top);
@@ -258,6 +292,65 @@ TEST(StatusBar, SecondPartStandsBesideTheFirst) {
   EXPECT_GT(second->x(), first->x() + first->width() - 1);
   EXPECT_LE(bar.minimumSizeHint().width(), first->sizeHint().width() + 60);
   EXPECT_EQ(second->toolTip(), QString(200, 'x'));
+}
+
+// What the bar paints of itself after a change: a new readout text repaints
+// the readout alone; a change that moves a part repaints the bar whole.
+TEST(StatusBar, ANewReadoutRepaintsOnlyTheReadout) {
+  struct TPainted : QObject {
+    QRegion Bar;
+    int Simple = 0, Grip = 0;
+    QObject *BarObject = nullptr, *SimpleObject = nullptr, *GripObject = nullptr;
+    bool eventFilter(QObject* O, QEvent* E) override {
+      if (E->type() != QEvent::Paint) return false;
+      if (O == BarObject) Bar += static_cast<QPaintEvent*>(E)->region();
+      Simple += O == SimpleObject;
+      Grip += O == GripObject;
+      return false;
+    }
+  };
+  const struct {
+    const char* What;
+    std::function<void(TStatusBar&)> Change;
+    bool Whole;
+  } cases[] = {
+      {"new readout", [](TStatusBar& b) { b.SetSecondText("21.03.2002 P 3.98 E 7.82"); }, false},
+      {"longer readout", [](TStatusBar& b) { b.SetSecondText(QString(300, 'W')); }, false},
+      {"grip taken away", [](TStatusBar& b) { b.setSizeGripEnabled(false); }, true},
+      {"other font", [](TStatusBar& b) {
+         QFont f = b.font();
+         f.setPixelSize(f.pixelSize() > 0 ? f.pixelSize() + 6 : 20);
+         b.setFont(f);
+       }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TStatusBar bar;
+    bar.setSizeGripEnabled(true);
+    bar.resize(400, 22);
+    bar.SetSimpleText("Welcome to Quellix");
+    bar.SetSecondText("20.03.2002 P 3.98 E 7.82");
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QApplication::processEvents();
+    TPainted painted;
+    painted.BarObject = &bar;
+    painted.SimpleObject = bar.findChild<QLabel*>("SimplePanel");
+    painted.GripObject = bar.findChild<QSizeGrip*>();
+    for (QObject* o : {painted.BarObject, painted.SimpleObject, painted.GripObject}) o->installEventFilter(&painted);
+    const QRect readout = bar.findChild<QLabel*>("ReadoutPanel")->geometry();
+    c.Change(bar);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    if (c.Whole) {
+      EXPECT_TRUE(painted.Bar.boundingRect().contains(bar.rect())) << painted.Bar.boundingRect().width();
+    } else {
+      EXPECT_FALSE(painted.Bar.isEmpty());  // the readout stands on the bar's ground
+      EXPECT_TRUE(readout.contains(painted.Bar.boundingRect()));
+      EXPECT_EQ(painted.Simple, 0);
+      EXPECT_EQ(painted.Grip, 0);
+    }
+  }
 }
 
 // The readout's size hints skip measuring its text: the bar's hints and

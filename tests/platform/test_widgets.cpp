@@ -262,6 +262,25 @@ TEST(Fonts, DesignFacesComeAsLiberationSans) {
   }
 }
 
+// A font asked for by the installed family gets the face Qt gives for the
+// name itself, and the name is the database's own.
+TEST(Fonts, InstalledFamilyIsTheFaceQtWouldChoose) {
+  quellix::InstallFontSubstitutes();
+  for (const char* name : {"MS Sans Serif", "Tahoma", "Arial", "liberation sans", "DejaVu Sans"}) {
+    SCOPED_TRACE(name);
+    const QString family = quellix::InstalledFamily(name);
+    QFont asked(name), installed(family);
+    asked.setPixelSize(13);
+    installed.setPixelSize(13);
+    EXPECT_EQ(QFontInfo(installed).family(), QFontInfo(asked).family());
+    // Spelled as the database spells it, or left as asked when nothing fits.
+    EXPECT_TRUE(QFontDatabase::families().contains(family) || family == name) << family.toStdString();
+  }
+  EXPECT_EQ(quellix::InstalledFamily("liberation sans"), "Liberation Sans");
+  // Neither installed nor with a substitute: left to Qt's own search.
+  EXPECT_EQ(quellix::InstalledFamily("No Such Face Qx"), "No Such Face Qx");
+}
+
 }  // namespace
 
 // Text on a ground: the preferred colour while it reads there, else black or
