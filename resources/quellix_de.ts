@@ -450,7 +450,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>Period</source>
-        <translation>Zeitraum</translation>
+        <translation>Tage</translation>
     </message>
     <message>
         <source>Customize</source>

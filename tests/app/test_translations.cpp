@@ -36,7 +36,7 @@ const TText kMainTexts[] = {
     {"Manager", [](const TFMain& f) { return ButtonText(f, "fpbut"); }, "Manager...", "Verwaltung..."},
     {"Birth Date label", [](const TFMain& f) { return f.Label1->text(); }, "Birth Date", "Geboren"},
     {"Period label", [](const TFMain& f) { return f.Panel1->findChild<QLabel*>("Label3")->text(); }, "Period",
-     "Zeitraum"},
+     "Tage"},
     {"File menu", [](const TFMain& f) { return f.File1->title(); }, "&File", "&Datei"},
     {"Save As menu", [](const TFMain& f) { return f.SaveAs1->title(); }, "&Save As...",
      "&Speichern unter..."},
