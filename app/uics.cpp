@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/udate.h"
+#include "platform/textutil.h"
 #include "plot/upoints.h"
 
 namespace quellix {
@@ -59,7 +60,7 @@ std::string IcsFold(const std::string& Line) {
   while (Line.size() - start > room) {
     std::size_t cut = start + room;
     // Back off to the first byte of a UTF-8 character.
-    while (cut > start && (static_cast<unsigned char>(Line[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > start && IsUtf8Continuation(Line[cut])) --cut;
     if (cut == start) cut = start + room;  // not UTF-8: cut anyway
     out.append(Line, start, cut - start);
     out += "\r\n ";

@@ -13,14 +13,6 @@ namespace {
 
 std::string Key(std::int32_t N, const char* Field) { return "P" + std::to_string(N) + Field; }
 
-// The first Count code points of a well-formed text.
-std::string CutTo(const std::string& Text, std::size_t Count) {
-  std::size_t points = 0;
-  for (std::size_t i = 0; i < Text.size(); ++i)
-    if ((static_cast<unsigned char>(Text[i]) & 0xC0) != 0x80 && points++ == Count) return Text.substr(0, i);
-  return Text;
-}
-
 // The birth of entry N as a day count, or nothing when it cannot be read.
 std::optional<std::int32_t> ReadBorn(TRegData& Settings, std::int32_t N) {
   const std::optional<std::int32_t> born = GetBornDay(Settings, Key(N, "Born"), Key(N, "Dec31"));
@@ -33,17 +25,10 @@ std::optional<std::int32_t> ReadBorn(TRegData& Settings, std::int32_t N) {
 
 }  // namespace
 
-std::size_t CodePoints(const std::string& Text) {
-  std::size_t n = 0;
-  for (char c : Text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 std::optional<std::string> StoredName(const std::string& Stored) {
   // "-1" is the store's answer for a value it cannot read.
   if (Stored == "-1" || !WellFormedUtf8(Stored)) return std::nullopt;
-  return CodePoints(Stored) > MaxNameLength ? CutTo(Stored, MaxNameLength) : Stored;
+  return CodePoints(Stored) > MaxNameLength ? std::string(CutToPoints(Stored, MaxNameLength)) : Stored;
 }
 
 TPersons LoadPersons(TRegData& Settings) {

@@ -51,7 +51,4 @@ std::optional<std::string> StoredName(const std::string& Stored);
 // Why the manager refuses Name, or nothing when it takes it.
 std::optional<std::string> NameProblem(const std::string& Name);
 
-// Number of code points of a well-formed UTF-8 text.
-std::size_t CodePoints(const std::string& Text);
-
 }  // namespace quellix

@@ -54,6 +54,25 @@ constexpr std::size_t Utf8Sequence(std::string_view S, std::size_t I, std::uint3
   return n;
 }
 
+// A byte that continues a UTF-8 sequence rather than starting a character.
+constexpr bool IsUtf8Continuation(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
+
+// The characters of a text: its bytes that start one.
+constexpr std::size_t CodePoints(std::string_view S) {
+  std::size_t n = 0;
+  for (char c : S)
+    if (!IsUtf8Continuation(c)) ++n;
+  return n;
+}
+
+// The first Count characters of a text.
+constexpr std::string_view CutToPoints(std::string_view S, std::size_t Count) {
+  std::size_t points = 0;
+  for (std::size_t i = 0; i < S.size(); ++i)
+    if (!IsUtf8Continuation(S[i]) && points++ == Count) return S.substr(0, i);
+  return S;
+}
+
 constexpr bool WellFormedUtf8(std::string_view S) {
   for (std::size_t i = 0; i < S.size();) {
     std::uint32_t cp = 0;

@@ -63,6 +63,26 @@ TEST(Utf8, ReadsPastTheEndNever) {
   EXPECT_TRUE(WellFormedUtf8(""));
 }
 
+TEST(Utf8, CharactersAreCountedAndCutWhole) {
+  const struct {
+    std::string_view Text;
+    std::size_t Points;
+    std::size_t Cut;  // characters kept
+    std::string_view Kept;
+  } cases[] = {
+      {"", 0, 3, ""},
+      {"Ann", 3, 2, "An"},
+      {"\xC3\xA9t\xC3\xA9", 3, 1, "\xC3\xA9"},                              // é t é
+      {"\xD0\x96\xD1\x83\xD0\xBA", 3, 2, "\xD0\x96\xD1\x83"},           // Cyrillic
+      {"\xF0\x9F\x98\x80x", 2, 1, "\xF0\x9F\x98\x80"},                    // an emoji, then x
+      {"ab", 2, 5, "ab"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CodePoints(c.Text), c.Points) << c.Text;
+    EXPECT_EQ(CutToPoints(c.Text, c.Cut), c.Kept) << c.Text;
+  }
+}
+
 TEST(OneLine, ControlsAndBadBytesBecomeBlanksAndLongNamesAreCut) {
   const struct {
     std::string_view In;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/textutil.h"
+
 namespace quellix::testing {
 
 namespace {
@@ -15,12 +17,6 @@ bool IsColorArg(std::string_view Op, std::size_t Index, std::size_t Count) {
   return false;
 }
 
-std::int32_t CodePoints(const std::string& S) {
-  std::int32_t n = 0;
-  for (unsigned char c : S)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
 }  // namespace
 
 std::string TCall::ToString() const {
@@ -116,7 +112,7 @@ void TRecordingOutput::FillTriangle(std::int32_t X1, std::int32_t Y1, std::int32
 }
 std::int32_t TRecordingOutput::TextWidth(const std::string& Text) {
   Record("TextWidth", {}, Text);
-  return CharWidth * CodePoints(Text);
+  return CharWidth * static_cast<std::int32_t>(CodePoints(Text));
 }
 std::int32_t TRecordingOutput::TextHeight(const std::string& Text) {
   Record("TextHeight", {}, Text);

@@ -25,6 +25,7 @@
 #include "platform/outfile.h"
 #include "platform/shell.h"
 #include "platform/streams.h"
+#include "platform/textutil.h"
 
 using namespace quellix;
 
@@ -161,8 +162,7 @@ std::string Padded(const std::string& Text, int Columns) {
   const std::size_t n = std::mbsrtowcs(wide.data(), &src, wide.size(), &state);
   int width = n == static_cast<std::size_t>(-1) ? -1 : ::wcswidth(wide.data(), n);
   if (width < 0) {  // not in this locale's terms: one column per UTF-8 character
-    width = 0;
-    for (unsigned char c : Text) width += (c & 0xC0) != 0x80 ? 1 : 0;
+    width = static_cast<int>(CodePoints(Text));
   }
   return Text + std::string(static_cast<std::size_t>(width < Columns ? Columns - width : 0), ' ');
 }
