@@ -18,6 +18,7 @@
 namespace quellix {
 
 namespace {
+
 Qt::PenStyle QtPenStyle(std::int32_t Style) {
   switch (Style) {
     case psDash:
@@ -66,19 +67,7 @@ double RayAngle16(double CX, double CY, double X, double Y) {
   if (a < 0) a += 360;
   return a * 16;
 }
-}  // namespace
 
-QColor ToQColor(TColor Color) {
-  const TColor c = ColorToRGB(Color);
-  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-TColor FromQColor(const QColor& Color) {
-  return RGB(static_cast<std::uint8_t>(Color.red()), static_cast<std::uint8_t>(Color.green()),
-             static_cast<std::uint8_t>(Color.blue()));
-}
-
-namespace {
 // Small least-recently-used sets of Qt pens and brushes. Building a QPen or
 // QBrush allocates; handing the painter one it already holds does not.
 template <typename TValue>
@@ -109,7 +98,123 @@ struct TStateSet {
     return oldest->Value;
   }
 };
+
+// An ellipse as Qt's aliased raster draws it for one size, pen and brush:
+// the colour of each pixel it sets (0: left alone), kMargin pixels of room
+// around the bounding square. Drawn again by writing those pixels: Qt's
+// pattern moves with the ellipse by whole pixels.
+struct TEllipseStamp {
+  static constexpr int kMargin = 2;
+  std::uint64_t Key = 0;
+  std::uint64_t Used = 0;  // 0: free
+  bool Usable = false;     // only opaque pixels, so they can be written as they are
+  int Width = 0, Height = 0;
+  std::vector<QRgb> Pixels;
+};
+
+constexpr std::uint32_t kTextPen = 0x100;  // pen kind of text, beside the pen styles
+constexpr TFontStyles kQtStyles = fsBold | fsItalic | fsUnderline | fsStrikeOut;
+// Sizes above this are drawn by Qt as outlines rather than from its glyph cache.
+constexpr std::int32_t kMaxCachedGlyphPixels = 64;
+
+std::uint64_t StateKey(TColor Color, std::uint32_t Kind) {
+  return static_cast<std::uint64_t>(Kind) << 32 | ColorToRGB(Color);
+}
+
+// Qt's 16.16 fixed-point quotient of two 26.6 lengths.
+std::int32_t FixedDiv(std::int32_t A, std::int32_t B) {
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(A) * 65536) / B);
+}
+
+// Cuts the line to one pixel beyond the image on every side, in floating
+// point, the way Qt's one-pixel pen does before it steps; false when nothing
+// is left.
+bool CutToImage(double& X1, double& Y1, double& X2, double& Y2, int W, int H) {
+  const double xmin = -1, xmax = W + 1, ymin = -1, ymax = H + 1;
+  if (X1 < xmin) {
+    if (X2 <= xmin) return false;
+    Y1 += (Y2 - Y1) / (X2 - X1) * (xmin - X1);
+    X1 = xmin;
+  } else if (X1 > xmax) {
+    if (X2 >= xmax) return false;
+    Y1 += (Y2 - Y1) / (X2 - X1) * (xmax - X1);
+    X1 = xmax;
+  }
+  if (X2 < xmin) {
+    Y2 += (Y2 - Y1) / (X2 - X1) * (xmin - X2);
+    X2 = xmin;
+  } else if (X2 > xmax) {
+    Y2 += (Y2 - Y1) / (X2 - X1) * (xmax - X2);
+    X2 = xmax;
+  }
+  if (Y1 < ymin) {
+    if (Y2 <= ymin) return false;
+    X1 += (X2 - X1) / (Y2 - Y1) * (ymin - Y1);
+    Y1 = ymin;
+  } else if (Y1 > ymax) {
+    if (Y2 >= ymax) return false;
+    X1 += (X2 - X1) / (Y2 - Y1) * (ymax - Y1);
+    Y1 = ymax;
+  }
+  if (Y2 < ymin) {
+    X2 += (X2 - X1) / (Y2 - Y1) * (ymin - Y2);
+    Y2 = ymin;
+  } else if (Y2 > ymax) {
+    X2 += (X2 - X1) / (Y2 - Y1) * (ymax - Y2);
+    Y2 = ymax;
+  }
+  return true;
+}
+
+// Steps along the major axis from Lo (26.6, its pixel included) to Hi (its
+// pixel left out); the minor coordinate, Minor in 26.6 at Lo, moves by Inc
+// (16.16) a pixel and is rounded as Qt's aliased cosmetic pen rounds it.
+template <typename TPlot>
+void StepLine(std::int32_t Lo, std::int32_t Hi, std::int32_t Minor, std::int32_t Inc, TPlot&& Plot) {
+  std::int32_t at = (Lo + 32) >> 6;
+  const std::int32_t end = (Hi + 32) >> 6;
+  if (at == end) return;
+  std::int32_t m = Minor * 1024;
+  m += ((at * 64 + (Inc > 0 ? 32 : 0) - Lo) * Inc) >> 6;
+  for (; at < end; ++at, m += Inc) Plot(at, m >> 16);
+}
+
+// The points as Qt points, on the stack for the few points of markers.
+template <typename TDraw>
+void WithQtPoints(const TPoint* Points, std::int32_t Count, TDraw&& Draw) {
+  constexpr std::int32_t kOnStack = 16;
+  QPoint stack[kOnStack];
+  std::vector<QPoint> heap;
+  QPoint* q = stack;
+  if (Count > kOnStack) {
+    heap.resize(static_cast<std::size_t>(Count));
+    q = heap.data();
+  }
+  for (std::int32_t i = 0; i < Count; ++i) q[i] = QPoint(Points[i].X, Points[i].Y);
+  Draw(q, static_cast<int>(Count));
+}
+
+// Plain source-over painting while it lives, whatever the pen mode.
+struct TPlainMode {
+  explicit TPlainMode(QPainter* P) : p(P), mode(P->compositionMode()) {
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  ~TPlainMode() { p->setCompositionMode(mode); }
+  QPainter* p;
+  QPainter::CompositionMode mode;
+};
+
 }  // namespace
+
+QColor ToQColor(TColor Color) {
+  const TColor c = ColorToRGB(Color);
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+TColor FromQColor(const QColor& Color) {
+  return RGB(static_cast<std::uint8_t>(Color.red()), static_cast<std::uint8_t>(Color.green()),
+             static_cast<std::uint8_t>(Color.blue()));
+}
 
 // A text as drawn in one font: its width, and its shaped glyphs so that
 // drawing it again needs no layout.
@@ -145,19 +250,6 @@ struct TCanvas::TFontInfo {
   std::unordered_map<std::string, TTextInfo> Texts;
 };
 
-// An ellipse as Qt's aliased raster draws it for one size, pen and brush:
-// the colour of each pixel it sets (0: left alone), kMargin pixels of room
-// around the bounding square. Drawn again by writing those pixels: Qt's
-// pattern moves with the ellipse by whole pixels.
-struct TEllipseStamp {
-  static constexpr int kMargin = 2;
-  std::uint64_t Key = 0;
-  std::uint64_t Used = 0;  // 0: free
-  bool Usable = false;     // only opaque pixels, so they can be written as they are
-  int Width = 0, Height = 0;
-  std::vector<QRgb> Pixels;
-};
-
 struct TCanvas::TCache {
   TStateSet<QPen> Pens;
   TStateSet<QBrush> Brushes;
@@ -180,19 +272,6 @@ struct TCanvas::TCache {
     Current = nullptr;
   }
 };
-
-namespace {
-constexpr std::uint32_t kTextPen = 0x100;  // pen kind of text, beside the pen styles
-constexpr TFontStyles kQtStyles = fsBold | fsItalic | fsUnderline | fsStrikeOut;
-// Sizes above this are drawn by Qt as outlines rather than from its glyph cache.
-constexpr std::int32_t kMaxCachedGlyphPixels = 64;
-}  // namespace
-
-namespace {
-std::uint64_t StateKey(TColor Color, std::uint32_t Kind) {
-  return static_cast<std::uint64_t>(Kind) << 32 | ColorToRGB(Color);
-}
-}  // namespace
 
 TCanvas::TCanvas(QPaintDevice* Device) : FCache(std::make_unique<TCache>()) { SetDevice(Device); }
 
@@ -543,66 +622,6 @@ void TCanvas::Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_
              static_cast<int>(std::lround(span)));
 }
 
-namespace {
-// Qt's 16.16 fixed-point quotient of two 26.6 lengths.
-std::int32_t FixedDiv(std::int32_t A, std::int32_t B) {
-  return static_cast<std::int32_t>((static_cast<std::int64_t>(A) * 65536) / B);
-}
-
-// Cuts the line to one pixel beyond the image on every side, in floating
-// point, the way Qt's one-pixel pen does before it steps; false when nothing
-// is left.
-bool CutToImage(double& X1, double& Y1, double& X2, double& Y2, int W, int H) {
-  const double xmin = -1, xmax = W + 1, ymin = -1, ymax = H + 1;
-  if (X1 < xmin) {
-    if (X2 <= xmin) return false;
-    Y1 += (Y2 - Y1) / (X2 - X1) * (xmin - X1);
-    X1 = xmin;
-  } else if (X1 > xmax) {
-    if (X2 >= xmax) return false;
-    Y1 += (Y2 - Y1) / (X2 - X1) * (xmax - X1);
-    X1 = xmax;
-  }
-  if (X2 < xmin) {
-    Y2 += (Y2 - Y1) / (X2 - X1) * (xmin - X2);
-    X2 = xmin;
-  } else if (X2 > xmax) {
-    Y2 += (Y2 - Y1) / (X2 - X1) * (xmax - X2);
-    X2 = xmax;
-  }
-  if (Y1 < ymin) {
-    if (Y2 <= ymin) return false;
-    X1 += (X2 - X1) / (Y2 - Y1) * (ymin - Y1);
-    Y1 = ymin;
-  } else if (Y1 > ymax) {
-    if (Y2 >= ymax) return false;
-    X1 += (X2 - X1) / (Y2 - Y1) * (ymax - Y1);
-    Y1 = ymax;
-  }
-  if (Y2 < ymin) {
-    X2 += (X2 - X1) / (Y2 - Y1) * (ymin - Y2);
-    Y2 = ymin;
-  } else if (Y2 > ymax) {
-    X2 += (X2 - X1) / (Y2 - Y1) * (ymax - Y2);
-    Y2 = ymax;
-  }
-  return true;
-}
-
-// Steps along the major axis from Lo (26.6, its pixel included) to Hi (its
-// pixel left out); the minor coordinate, Minor in 26.6 at Lo, moves by Inc
-// (16.16) a pixel and is rounded as Qt's aliased cosmetic pen rounds it.
-template <typename TPlot>
-void StepLine(std::int32_t Lo, std::int32_t Hi, std::int32_t Minor, std::int32_t Inc, TPlot&& Plot) {
-  std::int32_t at = (Lo + 32) >> 6;
-  const std::int32_t end = (Hi + 32) >> 6;
-  if (at == end) return;
-  std::int32_t m = Minor * 1024;
-  m += ((at * 64 + (Inc > 0 ? 32 : 0) - Lo) * Inc) >> 6;
-  for (; at < end; ++at, m += Inc) Plot(at, m >> 16);
-}
-}  // namespace
-
 void DrawSlantedLine(QImage& Image, TPoint From, TPoint To, QRgb Colour) {
   const int w = Image.width(), h = Image.height();
   double fx = From.X, fy = From.Y, tx = To.X, ty = To.Y;
@@ -630,23 +649,6 @@ void DrawSlantedLine(QImage& Image, TPoint From, TPoint To, QRgb Colour) {
   }
 }
 
-namespace {
-// The points as Qt points, on the stack for the few points of markers.
-template <typename TDraw>
-void WithQtPoints(const TPoint* Points, std::int32_t Count, TDraw&& Draw) {
-  constexpr std::int32_t kOnStack = 16;
-  QPoint stack[kOnStack];
-  std::vector<QPoint> heap;
-  QPoint* q = stack;
-  if (Count > kOnStack) {
-    heap.resize(static_cast<std::size_t>(Count));
-    q = heap.data();
-  }
-  for (std::int32_t i = 0; i < Count; ++i) q[i] = QPoint(Points[i].X, Points[i].Y);
-  Draw(q, static_cast<int>(Count));
-}
-}  // namespace
-
 void TCanvas::Polyline(const TPoint* Points, std::int32_t Count) {
   if (Count <= 0) return;
   if (QPainter* p = Painter())
@@ -667,18 +669,6 @@ void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::
   if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
   p->drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
 }
-
-namespace {
-// Plain source-over painting while it lives, whatever the pen mode.
-struct TPlainMode {
-  explicit TPlainMode(QPainter* P) : p(P), mode(P->compositionMode()) {
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  }
-  ~TPlainMode() { p->setCompositionMode(mode); }
-  QPainter* p;
-  QPainter::CompositionMode mode;
-};
-}  // namespace
 
 void TCanvas::FillRect(const TRect& R) {
   if (FBrushStyle != bsSolid && QtBrushStyle(FBrushStyle) == Qt::NoBrush) return;
