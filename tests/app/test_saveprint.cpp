@@ -38,6 +38,7 @@
 #include "app/usaveas.h"
 #include "platform/printjob.h"
 #include "tests/support/config_home.h"
+#include "tests/support/file_limit.h"
 #include "tests/support/python.h"
 #include "tests/support/scratch.h"
 
@@ -84,25 +85,7 @@ void WhenDialogShows(std::function<void(QWidget*)> Act) {
   });
 }
 
-// Writes fail beyond Bytes while it lives, as on a full disk.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t Bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit r = FOld;
-    r.rlim_cur = Bytes;
-    ::setrlimit(RLIMIT_FSIZE, &r);
-  }
-  ~TFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-
- private:
-  rlimit FOld{};
-  void (*FOldHandler)(int);
-};
+using quellix::testing::TFileSizeLimit;
 
 class SavePrint : public ::testing::Test {
  protected:

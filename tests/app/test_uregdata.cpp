@@ -29,6 +29,7 @@
 #include "app/usettingswrite.h"
 #endif
 #include "tests/support/config_home.h"
+#include "tests/support/file_limit.h"
 
 using namespace quellix;
 namespace fs = std::filesystem;
@@ -217,29 +218,7 @@ std::string Slurp(const std::string& Path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Writes fail beyond Bytes in any file (EFBIG, "File too large") while it lives.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t Bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit now = FOld;
-    now.rlim_cur = Bytes;
-    ::setrlimit(RLIMIT_FSIZE, &now);
-  }
-  ~TFileSizeLimit() { Lift(); }
-  void Lift() {
-    if (FLifted) return;
-    FLifted = true;
-    ::setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-
- private:
-  rlimit FOld{};
-  void (*FOldHandler)(int) = nullptr;
-  bool FLifted = false;
-};
+using quellix::testing::TFileSizeLimit;
 
 // Every way a write can fail: it answers false with the reason, keeps the
 // values pending, leaves the stored file and the folder as they were, and a

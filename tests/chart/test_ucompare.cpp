@@ -18,6 +18,14 @@
 namespace quellix {
 namespace {
 
+// Paints a panel's own collection once onto Out, then gives it its own device back.
+void PaintOnto(TGColl& Coll, TBaseOutput& Out) {
+  TBaseOutput* const shown = Coll.FOutput;
+  Coll.FOutput = &Out;
+  Coll.PaintAll();
+  Coll.FOutput = shown;
+}
+
 using testing::TRecordingOutput;
 
 class Compare : public ::testing::Test {
@@ -137,11 +145,7 @@ TEST_F(Compare, OnlyTheComparisonDrawsDashed) {
   // The panel's own collection, painted once onto a recording device (a
   // drawer belongs to one collection at a time).
   TRecordingOutput out(600, 260);
-  TGColl& coll = Chart->Panel->DrawerList();
-  TBaseOutput* const shown = coll.FOutput;
-  coll.FOutput = &out;
-  coll.PaintAll();
-  coll.FOutput = shown;
+  PaintOnto(Chart->Panel->DrawerList(), out);
   const std::vector<std::string> styles = out.Log({"SetPenStyle"});
   // Three curves, then three legend samples: dashed on, solid back.
   std::vector<std::string> want;
@@ -205,11 +209,7 @@ TEST_F(Compare, ThreePersonsEachWithItsOwnPattern) {
   // On the recording device: each person's three curves, then the nine
   // legend samples, each in its person's pattern and put back to solid.
   TRecordingOutput out(600, 260);
-  TGColl& coll = Chart->Panel->DrawerList();
-  TBaseOutput* const shown = coll.FOutput;
-  coll.FOutput = &out;
-  coll.PaintAll();
-  coll.FOutput = shown;
+  PaintOnto(Chart->Panel->DrawerList(), out);
   std::vector<std::string> want;
   for (int pass = 0; pass < 2; ++pass)  // curves, then legend samples
     for (std::size_t i = 0; i < 3; ++i)

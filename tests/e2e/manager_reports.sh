@@ -20,13 +20,6 @@ state=$tmp/state
 # The tip of the day has its own test (tips_help.sh): here it stays away.
 mkdir -p "$(dirname "$reg")"
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n"showtip"=dword:00000001\n' >"$reg"
-# the id of the visible window titled exactly $1, waiting for it
-window() { timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
-gone() {
-  for _ in $(seq 100); do xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
-  return 1
-}
-key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 
 qpid= win=
 start_program || exit 1

@@ -28,7 +28,6 @@ printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Brelvo\\Quellix]\n"showtip"=dw
 start_dir=$tmp
 start_program || exit 1
 today=$(date +%Y-%m-%d)
-key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 
 # $1: Downs from PNG in File > Save As (PNG BMP JPG SVG PDF); $2: the name
 # typed, empty to keep the proposed one, "-" to cancel; $3: the file

@@ -15,12 +15,6 @@ source "$(dirname "$0")/lib/xsession.sh"
 
 start_x
 
-window() { timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
-gone() {
-  for _ in $(seq 100); do xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
-  return 1
-}
-key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 mode() { stat -c %a "$1" 2>/dev/null; }
 
 # One run: $1 names it, $2 is the program's private folder (a pattern

@@ -56,6 +56,15 @@ expect_state() {
   for _ in $(seq 200); do [ "$(st "$name")" = "$want" ] && { ok "$what"; return; }; sleep 0.1; done
   fail "$what: $name is '$(st "$name")', expected '$want'"
 }
+# The id of the visible window titled exactly $1, waiting for it.
+window() { timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+# Waits until no visible window is titled exactly $1; false after 10 s.
+gone() {
+  for _ in $(seq 100); do xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  return 1
+}
+# Keys as the user types them, with a moment for the program to answer.
+key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 reg_has() { grep -qxF "$1" "$reg" && ok "saved $1" || fail "settings lack $1"; }
 # Starts the program and waits for its window:
 #   start_program [NAME=VALUE...] [-- COMMAND...]
